@@ -1,0 +1,57 @@
+// The worksheet program's routines that several subsystems call.  Each takes its inputs from
+// named fields of the program state and leaves its results there.
+#pragma once
+#include "core/program_state.h"
+
+namespace qm {
+
+// Worksheet core.
+void start_program(ProgramState& s);             // the whole start-up, then the main key loop
+void setup_screen(ProgramState& s);              // start-up from the screen geometry on
+void setup_screen_after_mode(ProgramState& s);   // start-up from the screen size on
+void draw_status_frame(ProgramState& s);         // status frame, then the main key loop
+void main_loop(ProgramState& s);
+void init_new_sheet(ProgramState& s);
+void note_used_extent(ProgramState& s);
+void reset_column_widths(ProgramState& s);
+void set_printer_codes(ProgramState& s);
+void read_cell_attr(ProgramState& s);
+void make_cell_name(ProgramState& s);
+void label_entry(ProgramState& s);
+void value_entry(ProgramState& s);
+void command_menu(ProgramState& s);              // the "/" menu chain
+// The error handler: runs the case that matches e and tells where the program goes on.
+enum class ResumeAt {
+    save_confirmed, setup_screen, finish_file_list, finish_second_window,
+    finish_pending_operator, finish_load, message_step
+};
+ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
+
+// Screen and keyboard services.
+void detect_display(ProgramState& s);
+void set_screen_geometry(ProgramState& s);
+void show_prompt(ProgramState& s);
+void clear_prompt_line(ProgramState& s);
+void clear_top_lines(ProgramState& s);
+void show_cell_error(ProgramState& s);
+void error_beep(ProgramState& s);
+void wait_key(ProgramState& s);
+void pause_half_second(ProgramState& s);
+void edit_top_line(ProgramState& s);
+void move_cursor(ProgramState& s);
+void redraw_sheet(ProgramState& s);
+void show_cursor_cell(ProgramState& s);
+void show_cell_at_cursor(ProgramState& s);
+void read_cell_coordinates(ProgramState& s);
+void recolour_status_field(ProgramState& s);
+void show_memory_indicator(ProgramState& s);
+void show_file_name(ProgramState& s);
+void apply_default_col_width(ProgramState& s);
+void count_visible_cols(ProgramState& s);
+
+// Formula engine.
+void evaluate_formula(ProgramState& s);
+void recalculate_sheet(ProgramState& s);
+void decode_reference(ProgramState& s);
+
+}  // namespace qm

@@ -1,0 +1,66 @@
+// Sequential files by number, with the item syntax of the programs' data files.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+enum class FileMode { input, output, append };
+
+// Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
+// "\\" becomes "/", a drive letter is dropped, a leading "/" means root; existing components
+// are found by exact name first, then case-insensitively; new names are kept as built.
+std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
+
+class FileTable {
+public:
+    explicit FileTable(std::filesystem::path root);
+    ~FileTable();
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
+
+    // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
+    // "LPT1:" .. "LPT3:" and other device names open like files (see device_path).
+    void open_file(const std::string& name, FileMode mode, int number);
+    void close_file(int number);   // a number not open: nothing
+    void close_all();
+    bool is_open(int number) const;
+
+    // Writing (error 52 when the number is not open).
+    void write_text(int number, const std::string& bytes);      // unchanged, no quotes
+    void write_number(int number, float v);                     // NumberText + one blank
+    void write_int(int number, int v);                          // NumberText of integer + one blank
+    void write_line_end(int number);                            // CR LF
+    // Columns counted since the last line end written (for tab_to_column in a file).
+    int output_column(int number) const;
+
+    // Reading by ItemSyntax (error 62 past the end, 52 not open).
+    double read_number_item(int number);          // the number as read (caller narrows)
+    int16_t read_int16_item(int number);          // rounded half to even; error 6 outside int16
+    float read_single_item(int number);           // error 6 when too large for single
+    std::string read_text_item(int number);
+    std::string read_line(int number);
+    bool at_end_of_file(int number);
+
+    // Folder operations.
+    bool exists(const std::string& name) const;
+    void delete_files(const std::string& pattern);                 // error 53 when none matches
+    std::vector<std::string> list_files(const std::string& pattern) const;  // error 53 when none
+    void rename_over(const std::string& from, const std::string& to);
+
+    // Printer devices: "LPT1:" .. "LPT3:" map to this file (appended) below root.
+    void set_device_path(const std::string& device, std::filesystem::path target);
+
+private:
+    struct OpenFile;
+    OpenFile& get(int number, const char* operation);
+    std::filesystem::path root_;
+    std::map<int, std::unique_ptr<OpenFile>> open_;
+    std::map<std::string, std::filesystem::path> devices_;
+};
+
+}  // namespace qm

@@ -1,0 +1,117 @@
+// The platform: one interface, two implementations (the real window and the headless one).
+// Program logic runs on one thread and calls these; the window draws and queues keys on its own.
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/key_queue.h"
+#include "platform/runtime_error.h"
+#include "platform/text_screen.h"
+
+namespace qm {
+
+struct WindowOptions {
+    std::string title;          // "" keeps the default caption
+    bool resizable = true;
+    bool builtin_font = false;  // 8 x 16 built-in cell font, fixed window size
+};
+
+class Platform {
+public:
+    explicit Platform(std::filesystem::path root);
+    virtual ~Platform();
+
+    TextScreen& screen() { return screen_; }
+    KeyQueue& keys() { return keys_; }
+    FileTable& files() { return files_; }
+    const std::filesystem::path& root() const { return files_.root(); }
+
+    // Keyboard.
+    std::string poll_key() { return keys_.poll(); }
+    // Waits (without spinning) until a key waits or max_wait passes.  The headless platform
+    // throws KeysExhausted when no key waits; the real one throws ProgramClosed once the
+    // window is gone.
+    virtual void idle_wait(std::chrono::milliseconds max_wait) = 0;
+    // Line input with echo at the cursor; Enter ends it and moves to the next row.
+    std::string input_line();
+
+    // Window and font.
+    virtual void set_window_title(const std::string& title) = 0;
+    virtual int load_font(const std::string& file, int pixel_height, const std::string& options) = 0;
+    virtual void select_font(int handle) = 0;   // -1: error 258
+    virtual std::string get_environment_variable(const std::string& name);
+    void hide_key_labels() {}
+
+    // Sound: never blocks; a tone asked for while one plays is dropped.
+    virtual void play_tone(double hz, double ticks) = 0;   // ticks of 1/18.2 s
+    virtual void beep() = 0;                               // 783.99 Hz 0.2 s, then 0.25 s silence
+
+    // Clock.
+    virtual double seconds_since_midnight();
+    virtual std::string current_date_text();   // MM-DD-YYYY
+    virtual std::string current_time_text();   // HH:MM:SS
+    virtual void pause(std::chrono::milliseconds d);   // monotonic; headless returns at once
+
+    // Outside programs: started directly (no shell), waits until it ends; returns its exit code.
+    virtual int run_program(const std::string& program, const std::vector<std::string>& args);
+    virtual void run_interactive_shell();
+
+    // Screen images (ScreenImageFile).  53 missing file, 54 bad header or short file.
+    void save_screen_image(const std::string& name, int offset, int length);
+    void load_screen_image(const std::string& name);
+
+    // Program end: closes files, "Press any key to continue" on the last row, waits for a key,
+    // then throws ProgramEnded.  stop_program_now throws ProgramEnded at once.
+    [[noreturn]] virtual void end_program();
+    [[noreturn]] void stop_program_now();
+    // Report for an error no handler takes: names the error and asks "Continue?".
+    // True to go on with the next step, false to end.
+    virtual bool unhandled_error_report(const RuntimeError& e);
+
+protected:
+    TextScreen screen_;
+    KeyQueue keys_;
+    FileTable files_;
+};
+
+// The headless platform that tests drive.
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(std::filesystem::path root);
+    void type(const std::string& keys);          // every byte one key
+    void press(const std::string& key_code) { keys_.push(key_code); }
+    void idle_wait(std::chrono::milliseconds max_wait) override;
+    void set_window_title(const std::string& title) override { title_ = title; }
+    const std::string& window_title() const { return title_; }
+    int load_font(const std::string&, int, const std::string&) override { return 1; }
+    void select_font(int handle) override;
+    void play_tone(double hz, double ticks) override { tones_.push_back({hz, ticks}); }
+    void beep() override { tones_.push_back({783.99, 0.2 * 18.2}); }
+    double seconds_since_midnight() override { return 43200.0; }
+    std::string current_date_text() override { return "12-31-1999"; }
+    std::string current_time_text() override { return "12:00:00"; }
+    void pause(std::chrono::milliseconds d) override { paused_ms_ += d.count(); }
+    int run_program(const std::string& program, const std::vector<std::string>& args) override;
+    std::function<int(const std::string&, const std::vector<std::string>&)> on_run_program;
+    bool unhandled_error_report(const RuntimeError& e) override;
+    bool continue_after_error = true;
+    std::vector<RuntimeError> reported_errors;
+
+    struct Tone { double hz, ticks; };
+    std::vector<Tone> tones_;
+    long paused_ms_ = 0;
+    std::string text(int row) const { return screen_.row_text(row); }
+    std::string dump() const;   // all rows joined by "\n"
+private:
+    std::string title_;
+};
+
+// Runs program(platform) on a logic thread inside a real freeglut window, returns when it ends.
+int run_in_window(const WindowOptions& options, const std::function<void(Platform&)>& program);
+
+}  // namespace qm

@@ -1,0 +1,69 @@
+// Run-time errors of the programs: a numbered error plus the operation that failed.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+// The operations that the worksheet program's error handler tells apart.
+enum class ErrOp {
+    none,
+    save_exists_test,      // Save: opening (and closing) the file about to be written
+    load_open,             // Load: opening the worksheet file
+    load_read,             // Load: reading the records
+    extf_read,             // start-up: reading the external-function list
+    file_list,             // Storage file list: clearing the screen and listing the folder
+    second_window_header,  // placing the cursor for the second window's header
+    evaluate,              // a formula evaluation is running
+    external_readback,     // an external function's result is read back
+};
+
+// Run-time error numbers met by the programs.
+namespace err {
+constexpr int illegal_function_call = 5;
+constexpr int overflow = 6;
+constexpr int subscript_out_of_range = 9;
+constexpr int duplicate_definition = 10;
+constexpr int bad_file_name_or_number = 52;
+constexpr int file_not_found = 53;
+constexpr int bad_file_mode = 54;
+constexpr int file_already_open = 55;
+constexpr int input_past_end = 62;
+constexpr int bad_file_name = 64;
+constexpr int device_unavailable = 68;
+constexpr int permission_denied = 70;
+constexpr int path_file_access = 75;
+constexpr int path_not_found = 76;
+constexpr int invalid_handle = 258;
+}  // namespace err
+
+struct RuntimeError : std::runtime_error {
+    int code;
+    std::string operation;   // the platform operation that failed, e.g. "open_file TAVOLK.INI"
+    ErrOp op = ErrOp::none;  // which of the handler's operations was running (set by the caller)
+    RuntimeError(int c, std::string what_failed, ErrOp o = ErrOp::none)
+        : std::runtime_error("error " + std::to_string(c) + " in " + what_failed),
+          code(c), operation(std::move(what_failed)), op(o) {}
+};
+
+[[noreturn]] inline void raise_error(int code, const std::string& operation) {
+    throw RuntimeError(code, operation);
+}
+
+// Runs body; a RuntimeError escaping it is tagged with the handler operation.
+template <class F>
+auto tag_operation(ErrOp op, F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (RuntimeError& e) {
+        if (e.op == ErrOp::none) e.op = op;
+        throw;
+    }
+}
+
+// Control transfers that are not errors.
+struct ProgramClosed {};   // the window was closed: end at once
+struct KeysExhausted {};   // headless platform: a wait found no more keys to give
+struct ProgramEnded {};    // end_program finished
+
+}  // namespace qm
