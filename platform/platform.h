@@ -98,6 +98,8 @@ public:
     void pause(std::chrono::milliseconds d) override { paused_ms_ += d.count(); }
     int run_program(const std::string& program, const std::vector<std::string>& args) override;
     std::function<int(const std::string&, const std::vector<std::string>&)> on_run_program;
+    void run_interactive_shell() override { ++shells_run; }
+    int shells_run = 0;
     bool unhandled_error_report(const RuntimeError& e) override;
     bool continue_after_error = true;
     std::vector<RuntimeError> reported_errors;

@@ -46,6 +46,9 @@ struct RuntimeError : std::runtime_error {
           code(c), operation(std::move(what_failed)), op(o) {}
 };
 
+// The error's name as the platform's own report gives it ("File not found").
+std::string error_name(int code);
+
 [[noreturn]] inline void raise_error(int code, const std::string& operation) {
     throw RuntimeError(code, operation);
 }

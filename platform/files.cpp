@@ -1,0 +1,440 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "platform/number_text.h"
+#include "platform/runtime_error.h"
+
+namespace fs = std::filesystem;
+
+namespace qm {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// Splits a program path into its components: "\" and "/" separate, a drive letter is dropped,
+// "." is skipped and ".." steps back but never above the root.
+std::vector<std::string> components(const std::string& name) {
+    std::string s = name;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+        s.erase(0, 2);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= s.size()) {
+        size_t slash = s.find('/', from);
+        if (slash == std::string::npos) slash = s.size();
+        std::string part = s.substr(from, slash - from);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = slash + 1;
+    }
+    return parts;
+}
+
+// The entry of folder dir named part: exact name first, then ignoring case.
+std::optional<std::string> find_entry(const fs::path& dir, const std::string& part) {
+    std::error_code ec;
+    if (fs::exists(dir / part, ec)) return part;
+    fs::directory_iterator it(dir, ec), end;
+    if (ec) return std::nullopt;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::string entry = it->path().filename().string();
+        if (same_ignoring_case(entry, part)) return entry;
+    }
+    return std::nullopt;
+}
+
+bool bad_name_char(unsigned char c, bool wildcards_allowed) {
+    if (c < 32) return true;
+    if (c == '"' || c == '<' || c == '>' || c == '|') return true;
+    if (!wildcards_allowed && (c == '*' || c == '?')) return true;
+    return false;
+}
+
+void check_name(const std::string& name, const std::string& what, bool wildcards_allowed) {
+    const auto parts = components(name);
+    if (parts.empty()) raise_error(err::bad_file_name, what);
+    for (unsigned char c : name)
+        if (bad_name_char(c, wildcards_allowed)) raise_error(err::bad_file_name, what);
+    std::string s = name;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.size() >= 2 && s[1] == ':') s.erase(0, 2);
+    if (s.find(':') != std::string::npos) raise_error(err::bad_file_name, what);
+}
+
+// Error number for an operating-system error met on path.
+int error_for(int e, const fs::path& path) {
+    switch (e) {
+    case ENOENT: {
+        std::error_code ec;
+        const fs::path parent = path.parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec)) return err::path_not_found;
+        return err::file_not_found;
+    }
+    case ENOTDIR: return err::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return err::permission_denied;
+    case ENAMETOOLONG:
+    case EINVAL: return err::bad_file_name;
+    case EISDIR: return err::path_file_access;
+    default: return err::path_file_access;
+    }
+}
+
+// DOS-style name pattern: "*" any run, "?" one character, case ignored; "X.*" also
+// matches "X" without an extension.
+bool matches(const std::string& pattern, const std::string& name) {
+    size_t p = 0, n = 0, star_p = std::string::npos, star_n = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star_p = p++;
+            star_n = n;
+        } else if (star_p != std::string::npos) {
+            p = star_p + 1;
+            n = ++star_n;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    if (p == pattern.size()) return true;
+    if (pattern.compare(p, std::string::npos, ".*") == 0 ||
+        pattern.compare(p, std::string::npos, ".") == 0)
+        return name.find('.') == std::string::npos;
+    return false;
+}
+
+bool is_line_end(int c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+fs::path map_path(const fs::path& root, const std::string& name) {
+    fs::path out = root;
+    bool found = true;
+    for (const std::string& part : components(name)) {
+        if (found) {
+            if (auto entry = find_entry(out, part)) {
+                out /= *entry;
+                continue;
+            }
+            found = false;
+        }
+        out /= part;
+    }
+    return out;
+}
+
+struct FileTable::OpenFile {
+    FileMode mode = FileMode::input;
+    std::string name;
+    // Input: the whole data up to the first byte 26, and the reading position.
+    std::string data;
+    size_t pos = 0;
+    // Output.
+    std::FILE* out = nullptr;
+    int column = 0;
+
+    ~OpenFile() {
+        if (out) std::fclose(out);
+    }
+    int peek() const { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
+    bool at_end() const { return pos >= data.size(); }
+    // Consumes a line end (CR, LF, CR LF or LF CR) when one stands at the position.
+    bool take_line_end() {
+        const int c = peek();
+        if (!is_line_end(c)) return false;
+        ++pos;
+        const int d = peek();
+        if (is_line_end(d) && d != c) ++pos;
+        return true;
+    }
+    // Ends an item: skips the rest up to a comma or line end and takes that delimiter.
+    void finish_item(bool skip_other) {
+        if (skip_other)
+            while (!at_end() && peek() != ' ' && peek() != ',' && !is_line_end(peek())) ++pos;
+        while (peek() == ' ') ++pos;
+        if (peek() == ',')
+            ++pos;
+        else
+            take_line_end();
+    }
+};
+
+FileTable::FileTable(fs::path root) : root_(std::move(root)) {
+    for (int i = 1; i <= 3; ++i)
+        devices_["LPT" + std::to_string(i)] = "LPT" + std::to_string(i) + ".PRN";
+}
+
+FileTable::~FileTable() = default;
+
+void FileTable::set_device_path(const std::string& device, fs::path target) {
+    std::string key = upper(device);
+    if (!key.empty() && key.back() == ':') key.pop_back();
+    devices_[key] = std::move(target);
+}
+
+void FileTable::open_file(const std::string& name, FileMode mode, int number) {
+    const std::string what = "open_file " + name;
+    if (number < 1 || number > 255) raise_error(err::bad_file_name_or_number, what);
+    if (open_.count(number)) raise_error(err::file_already_open, what);
+
+    fs::path path;
+    std::string device = upper(name);
+    if (!device.empty() && device.back() == ':') device.pop_back();
+    auto dev = devices_.find(device);
+    if (dev != devices_.end()) {
+        path = dev->second.is_absolute() ? dev->second : map(dev->second.generic_string());
+        if (mode == FileMode::output) mode = FileMode::append;   // a printer port keeps what it got
+    } else {
+        check_name(name, what, false);
+        path = map(name);
+    }
+
+    auto f = std::make_unique<OpenFile>();
+    f->mode = mode;
+    f->name = name;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
+    if (mode == FileMode::input) {
+        errno = 0;
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        if (!in) raise_error(error_for(errno, path), what);
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) f->data.append(buf, n);
+        const bool failed = std::ferror(in);
+        std::fclose(in);
+        if (failed) raise_error(err::path_file_access, what);
+        const size_t eof = f->data.find('\x1a');
+        if (eof != std::string::npos) f->data.resize(eof);
+    } else {
+        errno = 0;
+        f->out = std::fopen(path.c_str(), mode == FileMode::output ? "wb" : "ab");
+        if (!f->out) raise_error(error_for(errno, path), what);
+    }
+    open_[number] = std::move(f);
+}
+
+void FileTable::close_file(int number) { open_.erase(number); }
+
+void FileTable::close_all() { open_.clear(); }
+
+bool FileTable::is_open(int number) const { return open_.count(number) != 0; }
+
+FileTable::OpenFile& FileTable::get(int number, const char* operation) {
+    auto it = open_.find(number);
+    if (it == open_.end())
+        raise_error(err::bad_file_name_or_number, std::string(operation) + " #" + std::to_string(number));
+    return *it->second;
+}
+
+void FileTable::write_text(int number, const std::string& bytes) {
+    OpenFile& f = get(number, "write");
+    if (!f.out) raise_error(err::bad_file_mode, "write #" + std::to_string(number));
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
+        raise_error(err::path_file_access, "write #" + std::to_string(number));
+    for (char c : bytes) {
+        if (c == '\r' || c == '\n')
+            f.column = 0;
+        else
+            ++f.column;
+    }
+}
+
+void FileTable::write_number(int number, float v) { write_text(number, number_to_text(v) + " "); }
+
+void FileTable::write_int(int number, int v) { write_text(number, int_to_text(v) + " "); }
+
+void FileTable::write_line_end(int number) { write_text(number, "\r\n"); }
+
+int FileTable::output_column(int number) const {
+    auto it = open_.find(number);
+    if (it == open_.end())
+        raise_error(err::bad_file_name_or_number, "column #" + std::to_string(number));
+    return it->second->column + 1;
+}
+
+double FileTable::read_number_item(int number) {
+    OpenFile& f = get(number, "read");
+    const std::string what = "read #" + std::to_string(number);
+    if (f.out) raise_error(err::bad_file_mode, what);
+    if (f.at_end()) raise_error(err::input_past_end, what);
+    while (f.peek() == ' ') ++f.pos;
+    // sign, digits, point and digits, exponent E or D with sign and digits
+    const size_t start = f.pos;
+    auto digit = [&] { return f.peek() >= '0' && f.peek() <= '9'; };
+    if (f.peek() == '+' || f.peek() == '-') ++f.pos;
+    bool any = false;
+    while (digit()) { ++f.pos; any = true; }
+    if (f.peek() == '.') {
+        ++f.pos;
+        while (digit()) { ++f.pos; any = true; }
+    }
+    if (any && (f.peek() == 'E' || f.peek() == 'e' || f.peek() == 'D' || f.peek() == 'd')) {
+        const size_t mark = f.pos;
+        ++f.pos;
+        if (f.peek() == '+' || f.peek() == '-') ++f.pos;
+        if (!digit()) f.pos = mark;
+        while (digit()) ++f.pos;
+    }
+    const std::string text = f.data.substr(start, f.pos - start);
+    const double v = any ? text_to_number(text) : 0.0;
+    f.finish_item(true);
+    return v;
+}
+
+int16_t FileTable::read_int16_item(int number) {
+    const double v = read_number_item(number);
+    const double r = std::nearbyint(v);   // the default rounding mode: halves to even
+    if (!(r >= -32768.0 && r <= 32767.0)) raise_error(err::overflow, "read #" + std::to_string(number));
+    return static_cast<int16_t>(r);
+}
+
+float FileTable::read_single_item(int number) {
+    const double v = read_number_item(number);
+    // Values from FLT_MAX + half a unit in the last place on round to infinity: too large.
+    const double limit = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+    if (!(std::fabs(v) < limit)) raise_error(err::overflow, "read #" + std::to_string(number));
+    return static_cast<float>(v);
+}
+
+std::string FileTable::read_text_item(int number) {
+    OpenFile& f = get(number, "read");
+    const std::string what = "read #" + std::to_string(number);
+    if (f.out) raise_error(err::bad_file_mode, what);
+    if (f.at_end()) raise_error(err::input_past_end, what);
+    while (f.peek() == ' ' || f.peek() == '\t') ++f.pos;
+    std::string out;
+    if (f.peek() == '"') {
+        ++f.pos;
+        while (!f.at_end() && f.peek() != '"') out.push_back(f.data[f.pos++]);
+        if (f.peek() == '"') ++f.pos;
+        while (!f.at_end() && f.peek() != ',' && !is_line_end(f.peek())) ++f.pos;
+        f.finish_item(false);
+        return out;
+    }
+    while (!f.at_end() && f.peek() != ',' && !is_line_end(f.peek())) out.push_back(f.data[f.pos++]);
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    f.finish_item(false);
+    return out;
+}
+
+std::string FileTable::read_line(int number) {
+    OpenFile& f = get(number, "read");
+    const std::string what = "read #" + std::to_string(number);
+    if (f.out) raise_error(err::bad_file_mode, what);
+    if (f.at_end()) raise_error(err::input_past_end, what);
+    std::string out;
+    while (!f.at_end() && !is_line_end(f.peek())) out.push_back(f.data[f.pos++]);
+    f.take_line_end();
+    return out;
+}
+
+bool FileTable::at_end_of_file(int number) {
+    OpenFile& f = get(number, "eof");
+    return f.out ? true : f.at_end();
+}
+
+bool FileTable::exists(const std::string& name) const {
+    std::error_code ec;
+    return fs::exists(map(name), ec);
+}
+
+namespace {
+
+struct PatternParts {
+    fs::path folder;
+    std::string pattern;
+};
+
+PatternParts split_pattern(const FileTable& table, const std::string& pattern, const std::string& what) {
+    check_name(pattern, what, true);
+    std::string s = pattern;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.size() >= 2 && s[1] == ':') s.erase(0, 2);
+    const size_t slash = s.rfind('/');
+    PatternParts out;
+    out.pattern = slash == std::string::npos ? s : s.substr(slash + 1);
+    out.folder = slash == std::string::npos ? table.root() : table.map(s.substr(0, slash + 1));
+    if (out.pattern.empty()) out.pattern = "*";
+    std::error_code ec;
+    if (!fs::is_directory(out.folder, ec)) raise_error(err::path_not_found, what);
+    return out;
+}
+
+std::vector<fs::path> matching_files(const PatternParts& p) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    fs::directory_iterator it(p.folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        if (matches(p.pattern, it->path().filename().string())) found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+void FileTable::delete_files(const std::string& pattern) {
+    const std::string what = "delete_files " + pattern;
+    const auto found = matching_files(split_pattern(*this, pattern, what));
+    if (found.empty()) raise_error(err::file_not_found, what);
+    for (const fs::path& p : found) {
+        std::error_code ec;
+        if (!fs::remove(p, ec) && ec) raise_error(error_for(ec.value(), p), what);
+    }
+}
+
+std::vector<std::string> FileTable::list_files(const std::string& pattern) const {
+    const std::string what = "list_files " + pattern;
+    const auto found = matching_files(split_pattern(*this, pattern, what));
+    if (found.empty()) raise_error(err::file_not_found, what);
+    std::vector<std::string> names;
+    for (const fs::path& p : found) names.push_back(p.filename().string());
+    return names;
+}
+
+void FileTable::rename_over(const std::string& from, const std::string& to) {
+    const std::string what = "rename " + from + " " + to;
+    check_name(from, what, false);
+    check_name(to, what, false);
+    const fs::path a = map(from), b = map(to);
+    std::error_code ec;
+    if (!fs::exists(a, ec)) raise_error(error_for(ENOENT, a), what);
+    fs::rename(a, b, ec);
+    if (ec) raise_error(error_for(ec.value(), b), what);
+}
+
+}  // namespace qm

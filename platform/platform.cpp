@@ -1,0 +1,281 @@
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace qm {
+
+namespace fs = std::filesystem;
+
+std::string error_name(int code) {
+    switch (code) {
+    case err::illegal_function_call: return "Illegal function call";
+    case err::overflow: return "Overflow";
+    case err::subscript_out_of_range: return "Subscript out of range";
+    case err::duplicate_definition: return "Duplicate Definition";
+    case err::bad_file_name_or_number: return "Bad file number";
+    case err::file_not_found: return "File not found";
+    case err::bad_file_mode: return "Bad file mode";
+    case err::file_already_open: return "File already open";
+    case err::input_past_end: return "Input past end";
+    case err::bad_file_name: return "Bad file name";
+    case err::device_unavailable: return "Device Unavailable";
+    case err::permission_denied: return "Permission Denied";
+    case err::path_file_access: return "Path/File access error";
+    case err::path_not_found: return "Path not found";
+    case err::invalid_handle: return "Invalid handle";
+    default: return "Unprintable error";
+    }
+}
+
+Platform::Platform(fs::path root) : files_(std::move(root)) {}
+
+Platform::~Platform() = default;
+
+std::string Platform::input_line() {
+    std::string line;
+    struct Pos { int row, col; };
+    std::vector<Pos> echoed;   // where each typed byte was shown
+    for (;;) {
+        std::string k = poll_key();
+        if (k.empty()) {
+            idle_wait(std::chrono::milliseconds(1000));
+            continue;
+        }
+        if (k == key::enter) {
+            screen_.print_text("", true);
+            return line;
+        }
+        if (k == key::backspace) {
+            if (line.empty()) continue;
+            line.pop_back();
+            const Pos p = echoed.back();
+            echoed.pop_back();
+            screen_.set_cursor_position(p.row, p.col);
+            screen_.print_text(" ");
+            screen_.set_cursor_position(p.row, p.col);
+            continue;
+        }
+        if (k.size() != 1 || static_cast<unsigned char>(k[0]) < 32 || line.size() >= 255) continue;
+        echoed.push_back({screen_.cursor_row(), screen_.cursor_column()});
+        line += k;
+        screen_.print_text(k);
+    }
+}
+
+std::string Platform::get_environment_variable(const std::string& name) {
+    const char* v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}
+
+namespace {
+std::tm local_now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+}  // namespace
+
+double Platform::seconds_since_midnight() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    const double secs = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ts.tv_nsec / 1e9;
+    return std::floor(secs * 18.2) / 18.2;   // the clock ticks 18.2 times a second
+}
+
+std::string Platform::current_date_text() {
+    const std::tm tm = local_now();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    return buf;
+}
+
+std::string Platform::current_time_text() {
+    const std::tm tm = local_now();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+void Platform::pause(std::chrono::milliseconds d) {
+    if (d.count() <= 0) return;
+    const auto until = std::chrono::steady_clock::now() + d;
+    while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
+}
+
+namespace {
+
+// Starts path with args in folder dir and waits for it; -1 when it cannot be started.
+int spawn_and_wait(const std::string& path, const std::vector<std::string>& args, const fs::path& dir,
+                   bool search_path) {
+    std::vector<std::string> argv_s;
+    argv_s.push_back(path);
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string dir_s = dir.string();
+    int fds[2];   // reports a failed exec back to the parent
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        if (chdir(dir_s.c_str()) == 0) {
+            if (search_path)
+                execvp(argv[0], argv.data());
+            else
+                execv(argv[0], argv.data());
+        }
+        const int e = errno;
+        ssize_t ignored = write(fds[1], &e, sizeof e);
+        (void)ignored;
+        _exit(127);
+    }
+    close(fds[1]);
+    int child_errno = 0;
+    const ssize_t got = read(fds[0], &child_errno, sizeof child_errno);
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof child_errno)) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
+}
+
+}  // namespace
+
+int Platform::run_program(const std::string& program, const std::vector<std::string>& args) {
+    const fs::path mapped = files_.map(program);
+    std::error_code ec;
+    const bool plain_name = program.find('/') == std::string::npos && program.find('\\') == std::string::npos;
+    if (!fs::exists(mapped, ec) && plain_name) return spawn_and_wait(program, args, root(), true);
+    return spawn_and_wait(mapped.string(), args, root(), false);
+}
+
+void Platform::run_interactive_shell() {
+    if (!isatty(STDIN_FILENO)) return;   // no terminal to talk to
+    std::string shell = get_environment_variable("SHELL");
+    if (shell.empty()) shell = "/bin/sh";
+    spawn_and_wait(shell, {}, root(), false);
+}
+
+void Platform::save_screen_image(const std::string& name, int offset, int length) {
+    const std::string what = "save_screen_image " + name;
+    if (length < 0 || length > 0xFFFF) raise_error(err::illegal_function_call, what);
+    const fs::path path = files_.map(name);
+    std::error_code ec;
+    if (!fs::is_directory(path.parent_path(), ec)) raise_error(err::path_not_found, what);
+    std::vector<uint8_t> bytes = screen_.image_bytes(offset, length);
+    const int seg = screen_.selected_segment() == 0 ? 0xB800 : screen_.selected_segment();
+    std::vector<uint8_t> out = {253,
+                                static_cast<uint8_t>(seg & 0xFF), static_cast<uint8_t>((seg >> 8) & 0xFF),
+                                static_cast<uint8_t>(offset & 0xFF), static_cast<uint8_t>((offset >> 8) & 0xFF),
+                                static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>((length >> 8) & 0xFF)};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) raise_error(err::permission_denied, what);
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!f) raise_error(err::path_file_access, what);
+}
+
+void Platform::load_screen_image(const std::string& name) {
+    const std::string what = "load_screen_image " + name;
+    const fs::path path = files_.map(name);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        raise_error(fs::is_directory(path.parent_path(), ec) ? err::file_not_found : err::path_not_found, what);
+    }
+    std::ifstream f(path, std::ios::binary);
+    if (!f) raise_error(err::permission_denied, what);
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (data.size() < 7 || data[0] != 253) raise_error(err::bad_file_mode, what);
+    const int offset = data[3] | (data[4] << 8);
+    const size_t length = static_cast<size_t>(data[5] | (data[6] << 8));
+    if (data.size() < 7 + length) raise_error(err::bad_file_mode, what);
+    screen_.load_image_bytes(offset, std::vector<uint8_t>(data.begin() + 7, data.begin() + 7 + static_cast<long>(length)));
+}
+
+void Platform::end_program() {
+    files_.close_all();
+    keys_.clear();
+    screen_.set_cursor_position(screen_.rows(), 1);
+    screen_.print_text("Press any key to continue");
+    try {
+        while (poll_key().empty()) idle_wait(std::chrono::milliseconds(1000));
+    } catch (const KeysExhausted&) {
+        // a test gave no key for the last wait: the program ends all the same
+    }
+    throw ProgramEnded{};
+}
+
+void Platform::stop_program_now() { throw ProgramEnded{}; }
+
+bool Platform::unhandled_error_report(const RuntimeError& e) {
+    const int row = screen_.rows();
+    screen_.set_cursor_position(row, 1);
+    std::string msg = error_name(e.code) + " (" + std::to_string(e.code) + "). Continue? (S/N)";
+    if (static_cast<int>(msg.size()) >= screen_.columns()) msg.resize(static_cast<size_t>(screen_.columns() - 1));
+    screen_.print_text(msg + std::string(static_cast<size_t>(screen_.columns() - 1 - static_cast<int>(msg.size())), ' '));
+    for (;;) {
+        std::string k = poll_key();
+        if (k.empty()) {
+            idle_wait(std::chrono::milliseconds(1000));
+            continue;
+        }
+        if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
+        if (k == "N" || k == "n" || k == key::esc) return false;
+    }
+}
+
+HeadlessPlatform::HeadlessPlatform(fs::path root) : Platform(std::move(root)) {}
+
+void HeadlessPlatform::type(const std::string& keys) {
+    for (char c : keys) keys_.push(std::string(1, c));
+}
+
+void HeadlessPlatform::idle_wait(std::chrono::milliseconds) {
+    if (keys_.empty()) throw KeysExhausted{};
+}
+
+void HeadlessPlatform::select_font(int handle) {
+    if (handle == -1) raise_error(err::invalid_handle, "select_font");
+}
+
+int HeadlessPlatform::run_program(const std::string& program, const std::vector<std::string>& args) {
+    if (on_run_program) return on_run_program(program, args);
+    return Platform::run_program(program, args);
+}
+
+bool HeadlessPlatform::unhandled_error_report(const RuntimeError& e) {
+    reported_errors.push_back(e);
+    return continue_after_error;
+}
+
+std::string HeadlessPlatform::dump() const {
+    std::string out;
+    for (int r = 1; r <= screen_.rows(); ++r) {
+        if (r > 1) out += "\n";
+        out += screen_.row_text(r);
+    }
+    return out;
+}
+
+}  // namespace qm
