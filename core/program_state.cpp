@@ -1,5 +1,7 @@
 #include "core/program_state.h"
 
+#include "platform/platform.h"
+
 namespace qm {
 
 int ProgramState::cell_index(int col, int row) {
@@ -16,6 +18,7 @@ int16_t& ProgramState::width_of(int col) {
 
 void reset_program_state(ProgramState& s) {
     Platform* p = s.plat;
+    if (p) p->files().close_all();
     s = ProgramState{};
     s.plat = p;
 }

@@ -125,7 +125,7 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     int16_t& width_of(int col);
 };
 
-// Every field zero or empty, the stores released; the platform pointer stays.
+// Every field zero or empty, the stores released, all files closed; the platform pointer stays.
 void reset_program_state(ProgramState& s);
 
 }  // namespace qm

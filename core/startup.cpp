@@ -1,0 +1,225 @@
+// Start-up of the worksheet program: settings, colours, external functions, screen and a new
+// sheet, then the main key loop.  Clear runs it again on an emptied state.
+#include <algorithm>
+#include <optional>
+
+#include "core/routines.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/display.h"
+
+namespace qm {
+
+namespace {
+
+const char* const kWindowTitle = "QUILLMOR 2.1 for DUXO";
+const char* const kSettingsFile = "TAVOLK.INI";
+const char* const kExternalList = "ZQEXTF.DAT";
+constexpr int kFile = 1;
+
+// A settings or colour file that cannot be read: the start-up cannot go on without it.
+// Shows which file failed and why, then ends through "Press any key to continue".
+[[noreturn]] void stop_on_startup_file(ProgramState& s, const char* name, const RuntimeError& e) {
+    Platform& p = *s.plat;
+    p.files().close_all();
+    ByteString why;
+    switch (e.code) {
+        case err::file_not_found:
+        case err::path_not_found:
+            why = "File non trovato: ";
+            break;
+        case err::input_past_end:
+            why = "File incompleto: ";
+            break;
+        default:
+            why = "Errore" + int_to_text(e.code) + " nel file ";
+            break;
+    }
+    TextScreen& scr = p.screen();
+    scr.set_screen_size(80, 25);
+    scr.set_text_colour(7, 0);
+    scr.clear_screen();
+    scr.set_cursor_position(1, 1);
+    scr.print_text(why + name);
+    p.end_program();
+    throw ProgramEnded{};   // end_program never comes back
+}
+
+void create_stores(ProgramState& s) {
+    const size_t cells = static_cast<size_t>(s.max_col + 1) * static_cast<size_t>(s.max_row + 1);
+    s.cell_value.assign(cells, 0.0f);
+    s.cell_text.assign(cells, ByteString());
+    s.cell_flags.assign(cells, 0);
+    s.column_width.assign(static_cast<size_t>(s.max_col + 1), 0);
+    s.eval_accumulator.assign(kEvalLevels, 0.0f);
+    s.level_operator.assign(kEvalLevels, 0);
+    s.level_function.assign(kEvalLevels, 0);
+    s.external_function_table.assign(kMaxExternal + 1, ByteString());
+    s.print_range_marks.assign(cells, 0);
+}
+
+void set_key_constants(ProgramState& s) {
+    s.key_up = key::ext('H');
+    s.key_down = key::ext('P');
+    s.key_left = key::ext('K');
+    s.key_right = key::ext('M');
+    s.key_pgup = key::ext('I');
+    s.key_pgdn = key::ext('Q');
+    s.key_home = key::ext('G');
+    s.key_end = key::ext('O');
+    s.key_insert = key::ext('R');
+    s.key_delete = key::ext('S');
+    s.key_ctrl_home = key::ext(119);
+    s.key_ctrl_end = key::ext(117);
+}
+
+// The seven settings in one reading step: a failing item leaves the rest unread.
+void read_settings(ProgramState& s) {
+    FileTable& f = s.plat->files();
+    try {
+        f.open_file(kSettingsFile, FileMode::input, kFile);
+        s.screen_rows = f.read_int16_item(kFile);
+        s.screen_cols = f.read_int16_item(kFile);
+        s.colour_scheme = f.read_int16_item(kFile);
+        s.data_path = f.read_text_item(kFile);
+        s.printer_device = f.read_text_item(kFile);
+        s.printer_type = f.read_int16_item(kFile);
+        s.sound_flag = f.read_int16_item(kFile);
+        f.close_file(kFile);
+    } catch (RuntimeError& e) {
+        stop_on_startup_file(s, kSettingsFile, e);
+    }
+}
+
+const char* colour_file_name(const ProgramState& s) {
+    if (s.colour_scheme == 1 || s.video_segment == kMonochromeSegment) return "MONO.COL";
+    if (s.colour_scheme == 0) return "STANDARD.COL";
+    return "ZADIRU.COL";
+}
+
+void read_colours(ProgramState& s) {
+    const char* name = colour_file_name(s);
+    FileTable& f = s.plat->files();
+    try {
+        f.open_file(name, FileMode::input, kFile);
+        int16_t* fields[] = {&s.cell_fg, &s.cell_bg, &s.frame_fg, &s.frame_bg,
+                             &s.highlight_fg_color, &s.highlight_bg_color, &s.mark_fg, &s.mark_bg};
+        for (int16_t* field : fields) *field = f.read_int16_item(kFile);
+        f.close_file(kFile);
+    } catch (RuntimeError& e) {
+        stop_on_startup_file(s, name, e);
+    }
+}
+
+// The external-function list (optional).  A missing list means no external functions.  Any
+// other failure (a 21st entry is error 9) is reported once the screen stands; the entries read
+// so far are kept, never more than the table holds.
+std::optional<ByteString> read_external_functions(ProgramState& s) {
+    FileTable& f = s.plat->files();
+    s.external_function_count = 0;
+    try {
+        tag_operation(ErrOp::extf_read, [&] {
+            f.open_file(kExternalList, FileMode::input, kFile);
+            while (!f.at_end_of_file(kFile)) {
+                ++s.external_function_count;
+                if (s.external_function_count > kMaxExternal)
+                    raise_error(err::subscript_out_of_range, "external_function_table");
+                s.external_function_table[s.external_function_count] = f.read_text_item(kFile);
+            }
+            f.close_file(kFile);
+        });
+    } catch (RuntimeError& e) {
+        s.external_function_count = std::min<int16_t>(s.external_function_count, kMaxExternal);
+        f.close_file(kFile);
+        if (e.code == err::file_not_found) return std::nullopt;
+        s.prompt_text.clear();
+        on_error_handler(s, e);
+        if (s.prompt_text.empty()) s.prompt_text = "Errore" + int_to_text(e.code);
+        return s.prompt_text;
+    }
+    return std::nullopt;
+}
+
+void show_startup_message(ProgramState& s, const std::optional<ByteString>& message) {
+    if (!message) return;
+    s.prompt_text = *message;
+    show_prompt(s);
+}
+
+// Steps 13 to 17 without entering the loop.
+void prepare_screen_and_sheet(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    s.plat->hide_key_labels();
+    scr.set_text_colour(7, 0);
+    scr.set_screen_size(s.screen_cols, s.screen_rows);
+    scr.clear_screen();
+    // A change of width keeps the cells, so it keeps the extent that covers them.
+    const int16_t used_col = s.last_used_col, used_row = s.last_used_row;
+    init_new_sheet(s);
+    s.last_used_col = used_col;
+    s.last_used_row = used_row;
+    redraw_sheet(s);
+    show_cursor_cell(s);
+    s.prompt_text = "Premi '/' per il menu";
+    show_prompt(s);
+}
+
+void print_status_frame(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    const ByteString bar(1, static_cast<char>(186));
+    scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
+    scr.set_cursor_position(s.screen_rows, 1);
+    if (s.wide_mode == 1) {
+        scr.print_text("  ZERANTO TAVOLK 2.1  " + bar);
+        scr.print_text(spaces(13));
+        scr.print_text(bar);
+        scr.print_text(spaces(19));
+        scr.print_text(bar + " Status   ");
+    } else {
+        scr.print_text("QUILLMOR 2.1" + bar);
+        scr.print_text(spaces(12));
+        scr.print_text(bar);
+    }
+    scr.set_text_colour(7, 0);
+}
+
+}  // namespace
+
+void start_program(ProgramState& s) {
+    Platform& p = *s.plat;
+    p.set_window_title(kWindowTitle);
+    // The font: a missing one never stops the program; the platform keeps its own then.
+    const int font = p.load_font(p.get_environment_variable("SYSTEMROOT") + "\\Fonts\\cour.ttf", 20,
+                                 "monospace,bold");
+    if (font != -1) p.select_font(font);
+    detect_display(s);
+    s.max_row = kSheetRows - 1;
+    s.max_col = kSheetCols - 1;
+    create_stores(s);
+    set_key_constants(s);
+    read_settings(s);
+    read_colours(s);
+    const std::optional<ByteString> message = read_external_functions(s);
+    set_screen_geometry(s);
+    prepare_screen_and_sheet(s);
+    print_status_frame(s);
+    show_startup_message(s, message);
+    main_loop(s);
+}
+
+void setup_screen(ProgramState& s) {
+    set_screen_geometry(s);
+    setup_screen_after_mode(s);
+}
+
+void setup_screen_after_mode(ProgramState& s) {
+    prepare_screen_and_sheet(s);
+    draw_status_frame(s);
+}
+
+void draw_status_frame(ProgramState& s) {
+    print_status_frame(s);
+    main_loop(s);
+}
+
+}  // namespace qm
