@@ -1,0 +1,234 @@
+// The worksheet file's records: one writer and one reader, shared by the worksheet program's
+// Save and Load and by the converter.  Both are templates over the state type; the state must
+// offer the worksheet program's field names (cell stores through text_at and width_of, the
+// viewport, window layout and mode fields, the exchange fields of make_cell_name and
+// decode_reference) and overloads of make_cell_name(S&) and decode_reference(S&).
+//
+// The differences between the two programs are the options below; the defaults are the
+// worksheet program's.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/routines.h"
+#include "platform/byte_string.h"
+#include "platform/files.h"
+#include "platform/number_text.h"
+#include "platform/runtime_error.h"
+
+namespace qm {
+
+struct RecordWriteOptions {
+    // false: cells of the used extent, from the bottom-right cell back to A1, row by row;
+    // true: every cell of the sheet, column by column (A1, A2 ... A512, B1 ...).
+    bool whole_sheet_by_columns = false;
+    // "/XM4" or "/XM8" from layout_wide_mode instead of wide_mode.
+    bool mode_from_layout = false;
+    // false: "/W1" or the split line by split_kind; true: the split line when either count is
+    // not 0 and nothing at all otherwise.
+    bool split_by_counts = false;
+};
+
+template <class S>
+struct RecordReadOptions {
+    bool apply_one_window = true;     // "/W1" cancels the split (the converter ignores it)
+    bool set_window_split = true;     // a split record sets window_split to -1
+    bool raise_used_extent = true;    // cell records raise last_used_col and last_used_row
+    // A settings name that decodes outside the sheet is error 9 (the converter takes it as it is).
+    bool check_settings_names = true;
+    void (*after_title_record)(S&) = nullptr;   // the screen-mode check after "/TH" and "/TV"
+};
+
+// The NumberText of a 16-bit value without its sign position ("12"; -3 gives "3").
+inline std::string bare_number(int v) { return int_to_text(static_cast<int16_t>(v)).substr(1); }
+
+template <class S>
+std::string record_cell_name(S& s, int col, int row) {
+    s.name_col = static_cast<int16_t>(col);
+    s.name_row = static_cast<int16_t>(row);
+    make_cell_name(s);
+    return s.cell_name;
+}
+
+// Every record line (without its CR LF), in file order, handed to emit.
+template <class S, class Emit>
+void build_worksheet_records(S& s, const RecordWriteOptions& o, Emit&& emit) {
+    auto cell_record = [&](int c, int r) {
+        const std::string& t = s.text_at(c, r);
+        if (t.empty()) return;
+        emit(">" + record_cell_name(s, c, r) + s.field_sep + "(" + left(t, 3) + ")" + mid(t, 4));
+    };
+    if (o.whole_sheet_by_columns) {
+        for (s.loop_col = 0; s.loop_col <= s.max_col; ++s.loop_col)
+            for (s.loop_row = 0; s.loop_row <= s.max_row; ++s.loop_row)
+                cell_record(s.loop_col, s.loop_row);
+    } else {
+        for (int r = s.last_used_row; r >= 0; --r)
+            for (int c = s.last_used_col; c >= 0; --c) cell_record(c, r);
+    }
+    emit("/X>" + record_cell_name(s, s.left_col, s.top_row) + s.field_sep + ">" +
+         record_cell_name(s, s.cursor_col, s.cursor_row));
+    emit(s.manual_recalc == 0 ? "/GRA" : "/GRM");
+    emit(s.calc_by_rows == 0 ? "/GOC" : "/GOR");
+    emit("/GC" + bare_number(s.default_col_width));
+    for (int c = 0; c <= s.max_col; ++c) {
+        if (s.width_of(c) != s.default_col_width)
+            emit("/GCC" + bare_number(s.width_of(c)) + s.field_sep + record_cell_name(s, c, 0));
+    }
+    int mode = o.mode_from_layout ? s.layout_wide_mode : s.wide_mode;
+    emit(mode == 0 ? "/XM4" : "/XM8");
+    bool split = o.split_by_counts ? (s.split_col_count != 0 || s.split_row_count != 0)
+                                   : s.split_kind != "N";
+    if (split) {
+        std::string line;
+        if (s.split_col_count != 0) line += "/WV" + bare_number(s.split_col_count);
+        if (s.split_row_count != 0) line += "/WH" + bare_number(s.split_row_count);
+        line += s.field_sep + record_cell_name(s, s.split_cell_col, s.split_cell_row) + s.field_sep +
+                record_cell_name(s, s.win2_left_col, s.win2_top_row);
+        emit(line);
+        emit(s.windows_synced != 0 ? "/WS" : "/WU");
+    } else if (!o.split_by_counts) {
+        emit("/W1");
+    }
+    if (s.title_rows != 0 || s.title_cols != 0) {
+        std::string anchor = record_cell_name(s, s.title_left_col, s.title_top_row);
+        if (s.title_rows != 0) emit("/TH" + bare_number(s.title_rows) + s.field_sep + anchor);
+        if (s.title_cols != 0) emit("/TV" + bare_number(s.title_cols) + s.field_sep + anchor);
+    }
+}
+
+// Writes every record, each ended by CR LF, to the open file `number`.
+template <class S>
+void write_worksheet_records(S& s, FileTable& files, int number, const RecordWriteOptions& o = {}) {
+    s.field_sep = ":";
+    build_worksheet_records(s, o, [&](const std::string& line) {
+        files.write_text(number, line);
+        files.write_line_end(number);
+    });
+}
+
+namespace records_detail {
+
+// A number from the characters [from, to) of the line (1-based), low 16 bits kept.
+inline int16_t number_in(const std::string& line, int from, int to_exclusive) {
+    return to_nearest_integer(to_single(text_to_number(mid(line, from, to_exclusive - from))));
+}
+
+template <class S>
+void decode_name(S& s, const std::string& name, const RecordReadOptions<S>& o, bool settings,
+                 int16_t& col, int16_t& row) {
+    if (name.empty()) raise_error(err::illegal_function_call, "worksheet record: empty cell name");
+    s.cell_body = name;
+    s.scan_char = mid(name, 1, 1);
+    s.loop_i = 1;
+    decode_reference(s);
+    if (settings && o.check_settings_names &&
+        (s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0 || s.eval_row > s.max_row))
+        raise_error(err::subscript_out_of_range, "worksheet record: cell name outside the sheet");
+    col = s.eval_col;
+    row = s.eval_row;
+}
+
+}  // namespace records_detail
+
+// Applies one record line to the state (every test in turn, as the reader's table gives them).
+// Settings records that need a ":" and have none are ignored.
+template <class S>
+void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptions<S>& o = {}) {
+    using records_detail::decode_name;
+    using records_detail::number_in;
+    s.record_line = line;
+    if (line == "/WS") s.windows_synced = -1;
+    if (line == "/WU") s.windows_synced = 0;
+    if (line == "/W1" && o.apply_one_window) {
+        s.split_kind = "N";
+        if constexpr (requires { s.window_split; }) s.window_split = 0;
+        s.split_col_count = 0;
+        s.split_row_count = 0;
+    }
+    if (line == "/GRA") s.manual_recalc = 0;
+    if (line == "/GRM") s.manual_recalc = 1;
+    if (line == "/GOR") s.calc_by_rows = 1;
+    if (line == "/GOC") s.calc_by_rows = 0;
+    if (line == "/XM4") s.layout_wide_mode = 0;
+    if (line == "/XM8") s.layout_wide_mode = 1;
+
+    const std::string head = left(line, 3);
+    const int p = instr(line, s.field_sep);
+    s.scan_pos = static_cast<int16_t>(p);
+    int16_t col = 0, row = 0;
+    if (head == "/X>" && p != 0) {
+        decode_name(s, mid(line, 4, p - 4), o, true, col, row);
+        s.left_col = col;
+        s.top_row = row;
+        decode_name(s, mid(line, p + 2), o, true, col, row);
+        s.cursor_col = col;
+        s.cursor_row = row;
+    }
+    if (head == "/GC") {
+        if (mid(line, 4, 1) == "C") {
+            if (p != 0) {
+                decode_name(s, mid(line, p + 1), o, false, col, row);
+                int16_t width = number_in(line, 5, p);
+                s.width_of(col) = width;
+            }
+        } else {
+            s.default_col_width = number_in(line, 4, static_cast<int>(line.size()) + 1);
+            for (int c = 0; c <= s.max_col; ++c) s.width_of(c) = s.default_col_width;
+        }
+    }
+    if ((head == "/TV" || head == "/TH") && p != 0) {
+        int16_t count = number_in(line, 4, p);
+        decode_name(s, mid(line, p + 1), o, true, col, row);
+        (head == "/TV" ? s.title_cols : s.title_rows) = count;
+        s.title_left_col = col;
+        s.title_top_row = row;
+        if (o.after_title_record) o.after_title_record(s);
+    }
+    if ((head == "/WV" || head == "/WH") && p != 0) {
+        const int q = instr(p + 1, line, s.field_sep);
+        s.scan_pos2 = static_cast<int16_t>(q);
+        if (q != 0) {
+            int16_t count = number_in(line, 4, p);
+            int16_t cell_col = 0, cell_row = 0;
+            decode_name(s, mid(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
+            decode_name(s, mid(line, q + 1), o, true, col, row);
+            if (head == "/WV") {
+                s.split_col_count = count;
+                s.split_kind = "V";
+            } else {
+                s.split_row_count = count;
+                s.split_kind = "H";
+            }
+            if constexpr (requires { s.window_split; })
+                if (o.set_window_split) s.window_split = -1;
+            s.split_cell_col = cell_col;
+            s.split_cell_row = cell_row;
+            s.win2_left_col = col;
+            s.win2_top_row = row;
+        }
+    }
+    if (left(line, 1) == ">") {
+        std::string name = p == 0 ? std::string() : mid(line, 2, p - 2);
+        decode_name(s, name, o, false, col, row);
+        s.scratch_col = col;
+        s.scratch_row = row;
+        s.record_tail = mid(line, p + 1);
+        s.text_at(col, row) = mid(s.record_tail, 2, 3) + mid(s.record_tail, 6);
+        if constexpr (requires { s.last_used_col; }) {
+            if (o.raise_used_extent) {
+                if (col > s.last_used_col) s.last_used_col = col;
+                if (row > s.last_used_row) s.last_used_row = row;
+            }
+        }
+    }
+}
+
+// Reads every line of the open file `number` up to its end and applies it.
+template <class S>
+void read_worksheet_records(S& s, FileTable& files, int number, const RecordReadOptions<S>& o = {}) {
+    s.field_sep = ":";
+    while (!files.at_end_of_file(number)) apply_worksheet_record(s, files.read_line(number), o);
+}
+
+}  // namespace qm
