@@ -37,6 +37,8 @@ public:
     int background() const { return bg_; }
 
     // Screen memory, bounds-checked: outside reads give a blank (32), outside writes are dropped.
+    // Segment 0 is the low memory (every byte, the display-type byte at 1097 included, reads 0;
+    // writes are dropped); any other segment (0xB800 by default) addresses the text screen.
     void select_memory_segment(int segment) { segment_ = segment; }
     int selected_segment() const { return segment_; }
     int read_memory_byte(int offset) const;
@@ -68,7 +70,7 @@ private:
     int cur_row_ = 1, cur_col_ = 1;
     bool waiting_ = false;   // a print ended in the last column
     int fg_ = 7, bg_ = 0;
-    int segment_ = 0;
+    int segment_ = 0xB800;
     uint64_t version_ = 0;
 };
 
