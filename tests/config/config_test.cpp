@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "config/config.h"
+#include "core/routines.h"
+#include "platform/platform.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below the system's temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        static int serial = 0;
+        path_ = fs::temp_directory_path() /
+                ("qm_config_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const {
+        fs::create_directories((path_ / name).parent_path());
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const;
+private:
+    fs::path path_;
+};
+
+// A headless platform that feeds a long script of keys into the 15-key queue as it empties.
+class ScriptedPlatform : public HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    void lines(const std::vector<std::string>& typed) {
+        for (const auto& l : typed) {
+            for (char c : l) script_.push_back(std::string(1, c));
+            script_.push_back(key::enter);
+        }
+        refill();
+    }
+    void idle_wait(std::chrono::milliseconds max_wait) override {
+        refill();
+        HeadlessPlatform::idle_wait(max_wait);
+    }
+private:
+    void refill() {
+        while (!script_.empty() && keys_.push(script_.front())) script_.pop_front();
+    }
+    std::deque<std::string> script_;
+};
+
+std::string file_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string TempFolder::read(const std::string& name) const { return file_bytes(path_ / name); }
+
+const std::string kShipped = " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n";
+
+// One settings-editor run on a headless platform in a fresh folder.
+class ConfigRun : public ::testing::Test {
+protected:
+    ConfigRun() : plat(dir.path()) {
+        s.plat = &plat;
+        const fs::path help = fs::path(QM_BINARY_DIR) / "data" / "HELP";
+        for (const char* image : {"KRELOF_C.BLD", "KRELOF_M.BLD"})
+            dir.write(std::string("HELP/") + image, file_bytes(help / image));
+    }
+    // Types the lines (each followed by Enter).  True when the program came to its end,
+    // false when it was still waiting for a key.
+    bool run(const std::vector<std::string>& lines) {
+        plat.lines(lines);
+        try {
+            start_config(s);
+        } catch (ProgramEnded&) {
+            return true;
+        } catch (KeysExhausted&) {
+            return false;
+        }
+        return false;
+    }
+    std::string panel(int row) const { return plat.text(row).substr(kPanelColumn - 1); }
+    std::vector<int> reported() const {
+        std::vector<int> codes;
+        for (const auto& e : plat.reported_errors) codes.push_back(e.code);
+        return codes;
+    }
+    int beeps() const { return static_cast<int>(plat.tones_.size()); }
+
+    TempFolder dir;
+    ScriptedPlatform plat;
+    ConfigState s;
+};
+
+TEST_F(ConfigRun, SaveWritesTheWholeFileEvenUnchanged) {
+    dir.write("TAVOLK.INI", kShipped);
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+    EXPECT_EQ(dir.read("TAVOLK.INI").size(), 38u);
+    EXPECT_TRUE(reported().empty());
+    EXPECT_EQ(plat.window_title(), "QUILLMOR 2.1 Config for DUXO");
+    // The end: a cleared screen and the closing prompt on row 25.
+    EXPECT_EQ(plat.text(25).substr(0, 25), "Press any key to continue");
+    EXPECT_EQ(plat.text(7), std::string(80, ' '));
+}
+
+TEST_F(ConfigRun, StartUpShowsImageAndPanel) {
+    dir.write("TAVOLK.INI", kShipped);
+    EXPECT_FALSE(run({}));
+    const char* expected[] = {" 25 ", " 80 ", " 0  ", " C: ", " LPT1:     ", " 1  ", " 1  "};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(panel(7 + i).substr(0, std::string(expected[i]).size()), expected[i]) << 7 + i;
+        EXPECT_EQ(plat.screen().attribute_at(7 + i, kPanelColumn), 0x70);
+    }
+    EXPECT_NE(plat.text(1).find("Configurazione"), std::string::npos);
+    EXPECT_EQ(plat.text(15).substr(kMenuColumn - 1, 2), "? ");
+    EXPECT_EQ(plat.text(17), std::string(80, ' '));   // left free for the option prompt
+    EXPECT_EQ(plat.screen().foreground(), 7);
+    EXPECT_EQ(plat.screen().background(), 0);
+    EXPECT_EQ(s.video_segment, -18432);
+    EXPECT_EQ(s.font_options, "monospace,bold");
+    EXPECT_EQ(s.font_path, s.system_root + "\\Fonts\\cour.ttf");
+}
+
+TEST_F(ConfigRun, QuitNeverTouchesTheFile) {
+    dir.write("TAVOLK.INI", kShipped);
+    ASSERT_TRUE(run({"2", "40", "5", "", "9"}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+}
+
+TEST_F(ConfigRun, UnknownMenuAnswersBeepAndAskAgain) {
+    dir.write("TAVOLK.INI", kShipped);
+    ASSERT_TRUE(run({"", "8", "00", "10", "a", " 1", "1 ", "0"}));
+    EXPECT_EQ(beeps(), 7);
+    EXPECT_EQ(plat.tones_[0].hz, 783.99);
+    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+}
+
+// Option answers: refused ones re-ask at once without a beep; the saved file shows what was
+// accepted.
+TEST_F(ConfigRun, OptionAnswersTable) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string file;
+    } cases[] = {
+        {{"1", "50"}, kShipped},
+        {{"2", "", "60", "40.5", "4E1"}, " 25 \r\n 40 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n"},
+        {{"2", "8 0"}, kShipped},
+        {{"2", "80.0"}, kShipped},
+        {{"3", "-0.5", "3", "2.9"}, " 25 \r\n 80 \r\n 2 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n"},
+        {{"3", "2", "3", "abc"}, kShipped},
+        {{"4", "c:", "1:", "C", "CC", "", "D:"}, " 25 \r\n 80 \r\n 0 \r\nD:\r\nLPT1:\r\n 1 \r\n 1 \r\n"},
+        {{"5", ""}, " 25 \r\n 80 \r\n 0 \r\nC:\r\n\r\n 1 \r\n 1 \r\n"},
+        {{"5", " PRN.TXT "}, " 25 \r\n 80 \r\n 0 \r\nC:\r\n PRN.TXT \r\n 1 \r\n 1 \r\n"},
+        {{"6", "1.0", "01", "3", "2"}, " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 2 \r\n 1 \r\n"},
+        {{"7", "2", "-1", "0"}, " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 0 \r\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ScriptedPlatform p(folder.path());
+        ConfigState st;
+        st.plat = &p;
+        folder.write("TAVOLK.INI", kShipped);
+        auto lines = c.lines;
+        lines.push_back("0");
+        p.lines(lines);
+        EXPECT_THROW(start_config(st), ProgramEnded) << c.lines[0];
+        EXPECT_EQ(folder.read("TAVOLK.INI"), c.file) << c.lines[0] << " " << c.lines.back();
+        EXPECT_TRUE(p.tones_.empty());
+    }
+}
+
+TEST_F(ConfigRun, OptionPromptRowIsNeverBlanked) {
+    dir.write("TAVOLK.INI", kShipped);
+    EXPECT_FALSE(run({"2", "12345", "80"}));
+    EXPECT_EQ(plat.text(17).substr(2, 16), "Opzione 2? 80345");
+}
+
+TEST_F(ConfigRun, WideValuesShowPercentAndLeaveTheirSurplus) {
+    dir.write("TAVOLK.INI", " 100 \r\n 80 \r\n 0 \r\nC:\\DATI\r\nLONGPRINTERNAME\r\n 1 \r\n-1 \r\n");
+    EXPECT_FALSE(run({}));
+    EXPECT_EQ(panel(7).substr(0, 6), " %100 ");
+    EXPECT_EQ(panel(10).substr(0, 4), " C:\\");
+    EXPECT_EQ(panel(11), " LONGPRINTE ");
+    EXPECT_EQ(panel(13).substr(0, 6), " %-1  ");
+}
+
+TEST_F(ConfigRun, NarrowerValueKeepsTheOldSurplus) {
+    dir.write("TAVOLK.INI", " 100 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+    EXPECT_FALSE(run({"1", ""}));
+    EXPECT_EQ(panel(7).substr(0, 6), " 25 0 ");
+}
+
+TEST_F(ConfigRun, NumbersKeepSinglePrecisionThroughLoadAndSave) {
+    const std::string file = " 2.5 \r\n 32768 \r\n .5 \r\nC:\r\nLPT1:\r\n-1 \r\n 1.234568E+07 \r\n";
+    dir.write("TAVOLK.INI", file);
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), file);
+}
+
+TEST_F(ConfigRun, ItemsOnOneLineOrWithExtraLinesReadAlike) {
+    dir.write("TAVOLK.INI", "25,80,1,C:,LPT2:,2,0\r\nextra\r\n");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 25 \r\n 80 \r\n 1 \r\nC:\r\nLPT2:\r\n 2 \r\n 0 \r\n");
+}
+
+TEST_F(ConfigRun, MissingFileReportsOpenThenOneReadingStep) {
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{53, 52}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 0 \r\n 0 \r\n 0 \r\n\r\n\r\n 0 \r\n 0 \r\n");
+}
+
+TEST_F(ConfigRun, ShortFileKeepsTheItemsRead) {
+    dir.write("TAVOLK.INI", " 25 \r\n 40 \r\n 2 \r\nD:\r\n");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{62}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 25 \r\n 40 \r\n 2 \r\nD:\r\n\r\n 0 \r\n 0 \r\n");
+}
+
+TEST_F(ConfigRun, NumberBeyondSinglePrecisionIsOverflowAndStopsTheReading) {
+    dir.write("TAVOLK.INI", " 25 \r\n 1E39 \r\n 2 \r\nD:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{6}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 25 \r\n 0 \r\n 0 \r\n\r\n\r\n 0 \r\n 0 \r\n");
+}
+
+TEST_F(ConfigRun, HexOverflowReAsksOption2AndStoresZeroForOption3) {
+    dir.write("TAVOLK.INI", " 25 \r\n 80 \r\n 2 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+    ASSERT_TRUE(run({"2", "&H10000000000000000", "&H28", "3", "&O7777777777777777777777", "0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{6, 6}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 25 \r\n 40 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+}
+
+TEST_F(ConfigRun, DecliningTheReportEndsAtOnceWithoutWriting) {
+    plat.continue_after_error = false;
+    EXPECT_TRUE(run({"0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{53}));
+    EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK.INI"));
+}
+
+TEST_F(ConfigRun, FailedSaveReportsTheOpenThenEachWrite) {
+    dir.write("TAVOLK.INI", kShipped);
+    read_settings(s);
+    // A folder of the file's name: opening it for output must fail.
+    fs::remove(dir.path() / "TAVOLK.INI");
+    fs::create_directory(dir.path() / "TAVOLK.INI");
+    plat.lines({"0"});
+    EXPECT_THROW(config_menu(s), ProgramEnded);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "TAVOLK.INI"));
+    ASSERT_EQ(reported().size(), 8u);
+    EXPECT_NE(reported()[0], 52);
+    for (size_t i = 1; i < 8; ++i) EXPECT_EQ(reported()[i], 52);
+}
+
+}  // namespace
+}  // namespace qm
