@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "config/config.h"
+#include "core/program_state.h"
 #include "core/routines.h"
 #include "platform/platform.h"
 
@@ -268,6 +269,68 @@ TEST_F(ConfigRun, FailedSaveReportsTheOpenThenEachWrite) {
     ASSERT_EQ(reported().size(), 8u);
     EXPECT_NE(reported()[0], 52);
     for (size_t i = 1; i < 8; ++i) EXPECT_EQ(reported()[i], 52);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// What the editor saves, the worksheet program's start-up reads.
+TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
+    TempFolder folder;
+    for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
+        fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+    folder.write("TAVOLK.INI", " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+    {
+        ScriptedPlatform p(folder.path());
+        ConfigState st;
+        st.plat = &p;
+        p.lines({"2", "40", "3", "2", "4", "D:", "5", "PRN.TXT", "6", "2", "7", "0", "0"});
+        EXPECT_THROW(start_config(st), ProgramEnded);
+    }
+    HeadlessPlatform p(folder.path());
+    ProgramState ws;
+    ws.plat = &p;
+    EXPECT_THROW(start_program(ws), KeysExhausted);   // waiting in the main key loop
+    EXPECT_EQ(ws.screen_rows, 25);
+    EXPECT_EQ(ws.screen_cols, 40);
+    EXPECT_EQ(ws.colour_scheme, 2);
+    EXPECT_EQ(ws.data_path, "D:");
+    EXPECT_EQ(ws.printer_device, "PRN.TXT");
+    EXPECT_EQ(ws.printer_type, 2);
+    EXPECT_EQ(ws.sound_flag, 0);
+}
+
+TEST(ConfigRoundTrip, HalvesReadToEvenAndTooLargeStopsTheWorksheetProgram) {
+    TempFolder folder;
+    for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
+        fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+    folder.write("TAVOLK.INI", " 25 \r\n 80 \r\n 2.5 \r\nC:\r\nLPT1:\r\n 3.5 \r\n 1 \r\n");
+    {
+        HeadlessPlatform p(folder.path());
+        ProgramState ws;
+        ws.plat = &p;
+        EXPECT_THROW(start_program(ws), KeysExhausted);
+        EXPECT_EQ(ws.colour_scheme, 2);
+        EXPECT_EQ(ws.printer_type, 4);
+    }
+    // 32768 passes through the editor unchanged but cannot be read by the worksheet program.
+    const std::string big = " 32768 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n";
+    folder.write("TAVOLK.INI", big);
+    {
+        ScriptedPlatform p(folder.path());
+        ConfigState st;
+        st.plat = &p;
+        p.lines({"0"});
+        EXPECT_THROW(start_config(st), ProgramEnded);
+        EXPECT_EQ(folder.read("TAVOLK.INI"), big);
+    }
+    HeadlessPlatform p(folder.path());
+    ProgramState ws;
+    ws.plat = &p;
+    EXPECT_THROW(start_program(ws), ProgramEnded);   // stopped with a message, not a crash
 }
 
 }  // namespace
