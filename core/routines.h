@@ -19,6 +19,13 @@ void read_cell_attr(ProgramState& s);
 void make_cell_name(ProgramState& s);
 void label_entry(ProgramState& s);
 void value_entry(ProgramState& s);
+void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
+void enter_label(ProgramState& s);
+void edit_label_text(ProgramState& s);           // label entry from the editor on (Edit)
+void store_label_text(ProgramState& s);          // label entry from the Esc test on (Repeat)
+void enter_value(ProgramState& s);
+void edit_value_text(ProgramState& s);           // value entry from the editor on (Edit)
+void edit_cell(ProgramState& s);                 // Edit (Ctrl+E and "/E")
 void command_menu(ProgramState& s);              // the "/" menu chain
 // The error handler: runs the case that matches e and tells where the program goes on.
 enum class ResumeAt {
@@ -38,6 +45,16 @@ void error_beep(ProgramState& s);
 void wait_key(ProgramState& s);
 void pause_half_second(ProgramState& s);
 void edit_top_line(ProgramState& s);
+void continue_top_line_edit(ProgramState& s);
+void edit_top_line_from_key(ProgramState& s);
+void show_clock(ProgramState& s);
+void pad_screen_line(ProgramState& s);
+void use_frame_colours(ProgramState& s);
+void use_cell_colours(ProgramState& s);
+void use_mark_colours(ProgramState& s);
+void prompt_goto_cell(ProgramState& s);          // ">" in the main key loop
+void place_window_at_cursor(ProgramState& s);
+void switch_window_pane(ProgramState& s);
 void move_cursor(ProgramState& s);
 void redraw_sheet(ProgramState& s);
 void show_cursor_cell(ProgramState& s);
