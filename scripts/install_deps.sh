@@ -3,6 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev googletest libbenchmark-dev
       freeglut3-dev libfreetype-dev libfontconfig-dev fontconfig libopenal-dev
+      libx11-dev libgl1-mesa-dri
       fonts-dejavu-core fonts-liberation2 xvfb xdotool x11-apps imagemagick)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,83 @@
+// Pieces of the real window that need no window system: the character set, the palette,
+// cell glyphs, the CPU picture of the text screen, key translation and error texts.
+// The freeglut side (window_platform.cpp) puts them together.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text_screen.h"
+
+namespace qm::win {
+
+// Code page 437 byte -> Unicode code point (0 shows as a blank).
+char32_t cp437_to_unicode(uint8_t byte);
+// Latin-1 byte (as keyboards deliver it) -> code page 437 byte, or -1 when it has none.
+int latin1_to_cp437(uint8_t byte);
+
+// The 16 colours of the PC text palette as 0xRRGGBB.
+uint32_t palette_rgb(int colour);
+
+// Glyph coverage bitmaps for the 256 characters at one cell size (0 = background, 255 = ink).
+struct GlyphAtlas {
+    int cell_w = 8, cell_h = 16;
+    std::string source;                 // font file the glyphs came from ("" built in)
+    std::vector<uint8_t> coverage;      // 256 cells of cell_w * cell_h bytes
+    uint8_t* cell(int ch) { return coverage.data() + static_cast<size_t>(ch & 255) * cell_w * cell_h; }
+    const uint8_t* cell(int ch) const {
+        return coverage.data() + static_cast<size_t>(ch & 255) * cell_w * cell_h;
+    }
+};
+
+// Draws the line-drawing and block characters (176 to 223) of one cell into coverage.
+// Returns false for other characters.
+bool draw_box_glyph(int ch, int w, int h, uint8_t* coverage);
+// A small font of our own for ASCII, used when no TrueType font can be had.
+void draw_fallback_glyph(int ch, int w, int h, uint8_t* coverage);
+
+// Atlas rasterised from a TrueType file at a pixel height (bold: embolden a regular face);
+// nullptr when the file is no usable font.
+std::shared_ptr<GlyphAtlas> atlas_from_font_file(const std::string& file, int pixel_height, bool bold);
+// 8 x 16 cells: a monospace font from fontconfig rasterised to fit, else the small font.
+std::shared_ptr<GlyphAtlas> builtin_atlas();
+// The file of a monospace (bold when asked) outline font found through fontconfig, or "".
+std::string find_monospace_font(bool bold);
+
+// What is drawn over the text screen: the unhandled-error report.
+struct Overlay {
+    std::vector<std::string> lines;   // code page 437 text
+};
+
+// Paints the screen copy into rgba (width cols*cell_w, height rows*cell_h, 4 bytes a pixel).
+// blink_on: phase of blinking characters (attribute bit 7).
+void render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
+                   bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height);
+bool has_blinking(const TextScreen::Snapshot& snap);
+
+// freeglut input -> KeyCode ("" when the key never reaches the queue).
+std::string key_from_char(unsigned char key);
+std::string key_from_special(int glut_key, bool ctrl);
+
+// Tones through OpenAL on a thread of their own: play() never waits, a tone asked for while
+// one plays is dropped, and without an audio device nothing sounds and nothing fails.
+class ToneGenerator {
+public:
+    ToneGenerator();
+    ~ToneGenerator();
+    // A square wave of hz for `seconds`, then `silence` seconds in which no other tone starts.
+    // False when dropped.
+    bool play(double hz, double seconds, double silence = 0.0);
+    // Samples of a request (mono 16-bit), for the player and for tests.
+    static std::vector<int16_t> samples(double hz, double seconds, double silence, int rate);
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The message a run-time error number stands for.
+std::string error_message(int code);
+// The lines of the unhandled-error report.
+std::vector<std::string> error_report_lines(int code, const std::string& operation);
+
+}  // namespace qm::win

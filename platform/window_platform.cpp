@@ -1,0 +1,366 @@
+// The real window: freeglut on the main thread draws the text screen and queues keys; the
+// program's logic runs on a thread of its own and meets the window only through the platform.
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/control.h"
+#include "platform/platform.h"
+#include "platform/window_internal.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kFrameMs = 25;            // how often the window looks for changes (40 per second)
+constexpr int kBlinkMs = 500;
+constexpr double kTickSeconds = 1.0 / 18.2;
+
+class WindowPlatform : public Platform {
+public:
+    explicit WindowPlatform(const WindowOptions& opt)
+        : Platform(std::filesystem::current_path()), options_(opt), atlas_(win::builtin_atlas()) {}
+
+    void idle_wait(std::chrono::milliseconds max_wait) override {
+        if (closed_) throw ProgramClosed{};
+        keys_.wait_for(max_wait);
+        if (closed_) throw ProgramClosed{};
+    }
+
+    void set_window_title(const std::string& title) override {
+        std::lock_guard<std::mutex> lock(mu_);
+        pending_title_ = title;
+    }
+
+    int load_font(const std::string& file, int pixel_height, const std::string& options) override {
+        const bool bold = options.find("bold") != std::string::npos;
+        std::shared_ptr<win::GlyphAtlas> atlas;
+        std::error_code ec;
+        if (!file.empty()) {
+            const std::filesystem::path path = files_.map(file);
+            if (std::filesystem::is_regular_file(path, ec)) atlas = win::atlas_from_font_file(path.string(), pixel_height, bold);
+        }
+        if (!atlas) {   // the named file is missing or no font: a monospace font of the system
+            const std::string found = win::find_monospace_font(bold);
+            if (!found.empty()) atlas = win::atlas_from_font_file(found, pixel_height, bold);
+        }
+        if (!atlas) return -1;
+        std::lock_guard<std::mutex> lock(mu_);
+        fonts_.push_back(std::move(atlas));
+        return static_cast<int>(fonts_.size());
+    }
+
+    void select_font(int handle) override {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (handle < 1 || handle > static_cast<int>(fonts_.size()))
+            raise_error(err::invalid_handle, "select_font");
+        if (options_.builtin_font) return;   // the cell font of a fixed window never changes
+        atlas_ = fonts_[static_cast<size_t>(handle - 1)];
+        resize_to_fit_ = true;
+        ++look_;
+    }
+
+    void play_tone(double hz, double ticks) override { tones_.play(hz, ticks * kTickSeconds); }
+    void beep() override { tones_.play(783.99, 0.2, 0.25); }
+
+    bool unhandled_error_report(const RuntimeError& e) override {
+        keys_.clear();   // keys typed before the error do not answer the question
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            overlay_.lines = win::error_report_lines(e.code, e.operation);
+            ++look_;
+        }
+        struct Hide {
+            WindowPlatform* p;
+            ~Hide() {
+                std::lock_guard<std::mutex> lock(p->mu_);
+                p->overlay_.lines.clear();
+                ++p->look_;
+            }
+        } hide{this};
+        for (;;) {
+            const std::string k = poll_key();
+            if (k.empty()) {
+                idle_wait(std::chrono::milliseconds(1000));
+                continue;
+            }
+            if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
+            if (k == "N" || k == "n" || k == key::esc) return false;
+        }
+    }
+
+    // Window side (main thread).
+    void close() {
+        closed_ = true;
+        keys_.wake();
+    }
+
+    const WindowOptions options_;
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> logic_done_{false};
+    int exit_code_ = 0;
+
+    std::mutex mu_;   // guards what follows
+    std::optional<std::string> pending_title_;
+    std::shared_ptr<const win::GlyphAtlas> atlas_;
+    std::vector<std::shared_ptr<win::GlyphAtlas>> fonts_;
+    win::Overlay overlay_;
+    uint64_t look_ = 0;   // changes with the font and the overlay
+    bool resize_to_fit_ = false;
+
+private:
+    win::ToneGenerator tones_;
+};
+
+// The freeglut side: one window per process.
+struct View {
+    WindowPlatform* plat = nullptr;
+    int window = 0;
+    GLuint texture = 0;
+    int tex_w = 0, tex_h = 0;
+    std::vector<uint8_t> rgba;
+    // What the texture shows, to skip redrawing an unchanged screen.
+    uint64_t shown_version = ~0ull, shown_look = ~0ull;
+    TextScreen::Snapshot shown;
+    bool blink_on = true, blinking = false;
+    std::chrono::steady_clock::time_point next_blink{};
+    bool dirty = true;
+    int fixed_w = 0, fixed_h = 0;   // the size of a window that cannot be resized
+    Display* dpy = nullptr;
+    Window xwin = 0;
+    bool lost = false;   // the window was destroyed from outside
+};
+View g_view;
+
+std::shared_ptr<const win::GlyphAtlas> current_atlas(uint64_t* look = nullptr) {
+    std::lock_guard<std::mutex> lock(g_view.plat->mu_);
+    if (look) *look = g_view.plat->look_;
+    return g_view.plat->atlas_;
+}
+
+// Brings the texture up to date; true when it changed.
+bool refresh_texture(bool force) {
+    WindowPlatform& p = *g_view.plat;
+    uint64_t look = 0;
+    const auto atlas = current_atlas(&look);
+    const uint64_t version = p.screen().version();
+    const auto now = std::chrono::steady_clock::now();
+    bool blink_changed = false;
+    if (g_view.blinking && now >= g_view.next_blink) {
+        g_view.blink_on = !g_view.blink_on;
+        g_view.next_blink = now + std::chrono::milliseconds(kBlinkMs);
+        blink_changed = true;
+    }
+    if (!force && !blink_changed && version == g_view.shown_version && look == g_view.shown_look) return false;
+    TextScreen::Snapshot snap = p.screen().snapshot();
+    if (!force && !blink_changed && look == g_view.shown_look && snap.cols == g_view.shown.cols &&
+        snap.rows == g_view.shown.rows && snap.cells == g_view.shown.cells) {
+        g_view.shown_version = version;   // rewritten with the same contents
+        return false;
+    }
+    win::Overlay overlay;
+    {
+        std::lock_guard<std::mutex> lock(p.mu_);
+        overlay = p.overlay_;
+    }
+    const bool blinking = win::has_blinking(snap);
+    if (blinking && !g_view.blinking) g_view.next_blink = now + std::chrono::milliseconds(kBlinkMs);
+    g_view.blinking = blinking;
+    int w = 0, h = 0;
+    win::render_screen(snap, *atlas, &overlay, g_view.blink_on || !blinking, g_view.rgba, w, h);
+    glBindTexture(GL_TEXTURE_2D, g_view.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (w != g_view.tex_w || h != g_view.tex_h) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, g_view.rgba.data());
+        g_view.tex_w = w;
+        g_view.tex_h = h;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, g_view.rgba.data());
+    }
+    g_view.shown_version = version;
+    g_view.shown_look = look;
+    g_view.shown = std::move(snap);
+    return true;
+}
+
+void on_display() {
+    refresh_texture(g_view.dirty);
+    g_view.dirty = false;
+    const int ww = glutGet(GLUT_WINDOW_WIDTH), wh = glutGet(GLUT_WINDOW_HEIGHT);
+    glViewport(0, 0, ww, wh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, g_view.texture);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);   // the whole screen, scaled into the window
+    glTexCoord2f(0, 1); glVertex2f(-1, -1);
+    glTexCoord2f(1, 1); glVertex2f(1, -1);
+    glTexCoord2f(1, 0); glVertex2f(1, 1);
+    glTexCoord2f(0, 0); glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glutSwapBuffers();
+}
+
+void on_reshape(int w, int h) {
+    if (g_view.fixed_w && (w != g_view.fixed_w || h != g_view.fixed_h)) {
+        glutReshapeWindow(g_view.fixed_w, g_view.fixed_h);
+        return;
+    }
+    glutPostRedisplay();
+}
+
+void push_key(const std::string& k) {
+    if (!k.empty()) g_view.plat->keys().push(k);   // a full queue drops the key
+}
+
+void on_key(unsigned char key, int, int) { push_key(win::key_from_char(key)); }
+
+void on_special(int key, int, int) {
+    push_key(win::key_from_special(key, (glutGetModifiers() & GLUT_ACTIVE_CTRL) != 0));
+}
+
+void on_close() { g_view.plat->close(); }
+
+// X errors never end the program; one about our window means it is gone.
+int on_x_error(Display*, XErrorEvent* e) {
+    if (e->resourceid == g_view.xwin) g_view.lost = true;
+    return 0;
+}
+
+// The connection to the display is lost (the window was killed): the program ends at once.
+int on_x_io_error(Display*) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+bool window_exists() {
+    if (!g_view.dpy || !g_view.xwin) return true;
+    XWindowAttributes attrs;
+    return XGetWindowAttributes(g_view.dpy, g_view.xwin, &attrs) != 0 && !g_view.lost;
+}
+
+void on_timer(int) {
+    WindowPlatform& p = *g_view.plat;
+    if (!window_exists()) p.close();   // destroyed by another program: closed like any window
+    if (p.logic_done_ || p.closed_) {
+        glutLeaveMainLoop();
+        return;
+    }
+    std::optional<std::string> title;
+    bool fit = false;
+    {
+        std::lock_guard<std::mutex> lock(p.mu_);
+        title.swap(p.pending_title_);
+        std::swap(fit, p.resize_to_fit_);
+    }
+    if (title) glutSetWindowTitle(title->empty() ? "Untitled" : title->c_str());
+    if (refresh_texture(false)) glutPostRedisplay();
+    if (fit) {   // a new font: the window takes the screen's natural size once
+        glutReshapeWindow(g_view.tex_w, g_view.tex_h);
+    }
+    glutTimerFunc(kFrameMs, on_timer, 0);
+}
+
+}  // namespace
+
+int run_in_window(const WindowOptions& options, const std::function<void(Platform&)>& program) {
+    WindowPlatform plat(options);
+    g_view = View{};
+    g_view.plat = &plat;
+
+    int argc = 1;
+    char name[] = "quillmor";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+    {
+        uint64_t look = 0;
+        const auto atlas = current_atlas(&look);
+        const int w = 80 * atlas->cell_w, h = TextScreen::kRows * atlas->cell_h;
+        glutInitWindowSize(options.builtin_font ? w : w * 3 / 2, options.builtin_font ? h : h * 3 / 2);
+        if (!options.resizable || options.builtin_font) {
+            g_view.fixed_w = w;
+            g_view.fixed_h = h;
+        }
+    }
+    g_view.window = glutCreateWindow(options.title.empty() ? "Untitled" : options.title.c_str());
+    g_view.dpy = glXGetCurrentDisplay();
+    g_view.xwin = glXGetCurrentDrawable();
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_x_io_error);
+    glGenTextures(1, &g_view.texture);
+    glBindTexture(GL_TEXTURE_2D, g_view.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glutDisplayFunc(on_display);
+    glutReshapeFunc(on_reshape);
+    glutKeyboardFunc(on_key);
+    glutSpecialFunc(on_special);
+    glutCloseFunc(on_close);
+    glutTimerFunc(kFrameMs, on_timer, 0);
+
+    std::mutex done_mu;
+    std::condition_variable done_cv;
+    std::thread logic([&] {
+        int code = 0;
+        try {
+            program(plat);
+        } catch (const ProgramEnded&) {
+        } catch (const ProgramClosed&) {
+        } catch (const QuitProgram&) {
+        } catch (const KeysExhausted&) {
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            code = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "error: %s\n", e.what());
+            code = 1;
+        } catch (...) {
+            std::fprintf(stderr, "error: the program ended on an unknown exception\n");
+            code = 1;
+        }
+        plat.files().close_all();
+        {
+            std::lock_guard<std::mutex> lock(done_mu);
+            plat.exit_code_ = code;
+            plat.logic_done_ = true;
+        }
+        done_cv.notify_all();
+    });
+
+    glutMainLoop();   // returns with the window destroyed
+    plat.close();     // a logic still waiting for a key ends now
+
+    // The logic ends at its next wait; one that does not come back soon is not waited for.
+    {
+        std::unique_lock<std::mutex> lock(done_mu);
+        if (!done_cv.wait_for(lock, std::chrono::seconds(3), [&] { return plat.logic_done_.load(); })) {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
+    }
+    logic.join();
+    g_view.plat = nullptr;
+    return plat.exit_code_;
+}
+
+}  // namespace qm

@@ -1,0 +1,155 @@
+// The error tone and the beep through OpenAL Soft, played on a thread of their own.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/window_internal.h"
+
+namespace qm::win {
+
+namespace {
+constexpr int kRate = 22050;
+struct Request { double hz, seconds, silence; };
+}  // namespace
+
+struct ToneGenerator::Impl {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<Request> pending;
+    bool busy = false;   // a request waits or plays
+    bool stop = false;
+    std::thread worker;
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    ALuint source = 0;
+    bool tried_device = false;
+
+    void open_device() {
+        tried_device = true;
+        // Without an audio device the sound libraries complain on stderr; the program stays
+        // silent instead, so their words are kept out of the terminal while the device opens.
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+        device = alcOpenDevice(nullptr);
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, STDERR_FILENO);
+            close(saved);
+        }
+        if (null_fd >= 0) close(null_fd);
+        if (!device) return;
+        context = alcCreateContext(device, nullptr);
+        if (!context || !alcMakeContextCurrent(context)) { close_device(); return; }
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR) { source = 0; close_device(); }
+    }
+    void close_device() {
+        if (source) alDeleteSources(1, &source);
+        source = 0;
+        if (context) { alcMakeContextCurrent(nullptr); alcDestroyContext(context); }
+        context = nullptr;
+        if (device) alcCloseDevice(device);
+        device = nullptr;
+    }
+
+    // Plays one request to its end (silence included); returns at once without a device.
+    void sound(const Request& r) {
+        if (!tried_device) open_device();
+        if (!source) return;
+        const std::vector<int16_t> pcm = ToneGenerator::samples(r.hz, r.seconds, r.silence, kRate);
+        if (pcm.empty()) return;
+        ALuint buf = 0;
+        alGenBuffers(1, &buf);
+        alBufferData(buf, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), kRate);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buf));
+        alSourcePlay(source);
+        const auto length = std::chrono::duration<double>(static_cast<double>(pcm.size()) / kRate);
+        const auto until = std::chrono::steady_clock::now() + length + std::chrono::milliseconds(20);
+        for (;;) {   // wait for the end without holding anyone up; stop() cuts it short
+            ALint state = AL_STOPPED;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING || std::chrono::steady_clock::now() >= until) break;
+            std::unique_lock<std::mutex> lock(mu);
+            if (cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return stop; })) break;
+        }
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(1, &buf);
+        alGetError();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mu);
+        for (;;) {
+            cv.wait(lock, [&] { return stop || pending.has_value(); });
+            if (stop) break;
+            Request r = *pending;
+            pending.reset();
+            lock.unlock();
+            sound(r);
+            lock.lock();
+            busy = false;
+        }
+        lock.unlock();
+        close_device();
+    }
+};
+
+ToneGenerator::ToneGenerator() : impl_(std::make_unique<Impl>()) {
+    impl_->worker = std::thread([this] { impl_->run(); });
+}
+
+ToneGenerator::~ToneGenerator() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mu);
+        impl_->stop = true;
+    }
+    impl_->cv.notify_all();
+    impl_->worker.join();
+}
+
+bool ToneGenerator::play(double hz, double seconds, double silence) {
+    if (!(hz > 0) || !(seconds > 0)) return false;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mu);
+        if (impl_->busy || impl_->stop) return false;
+        impl_->busy = true;
+        impl_->pending = Request{hz, seconds, std::max(0.0, silence)};
+    }
+    impl_->cv.notify_all();
+    return true;
+}
+
+std::vector<int16_t> ToneGenerator::samples(double hz, double seconds, double silence, int rate) {
+    if (!(hz > 0) || !(seconds > 0) || rate <= 0) return {};
+    seconds = std::min(seconds, 30.0);
+    silence = std::clamp(silence, 0.0, 30.0);
+    const size_t tone = static_cast<size_t>(std::lround(seconds * rate));
+    const size_t quiet = static_cast<size_t>(std::lround(silence * rate));
+    std::vector<int16_t> out(tone + quiet, 0);
+    constexpr int16_t kLevel = 6000;
+    const size_t fade = std::min<size_t>(tone / 2, static_cast<size_t>(rate / 500));   // no clicks
+    for (size_t i = 0; i < tone; ++i) {
+        const double phase = std::fmod(static_cast<double>(i) * hz / rate, 1.0);
+        double v = phase < 0.5 ? kLevel : -kLevel;
+        if (i < fade) v *= static_cast<double>(i) / fade;
+        else if (tone - i <= fade) v *= static_cast<double>(tone - i) / fade;
+        out[i] = static_cast<int16_t>(v);
+    }
+    return out;
+}
+
+}  // namespace qm::win
