@@ -93,6 +93,7 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ByteString attr_char;
     int16_t entry_from_key = 0, keep_case = 0, edit_free_arrows = 0;
     ByteString edit_exit_key;
+    ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
     int16_t eval_col = 0, eval_row = 0, eval_error = 0, freeze_flag = 0, special_display = 0;
     ByteString cell_body;
     float format_value = 0;

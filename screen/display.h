@@ -38,7 +38,7 @@ template <class State>
 void reset_windows_on_mode_change(State& s) {
     if (s.layout_wide_mode == s.wide_mode) return;
     s.window_split = 0;
-    s.split_kind = "N";
+    s.split_kind.assign(1, 'N');
     s.split_col_count = 0;
     s.split_row_count = 0;
     s.title_cols = 0;

@@ -1,0 +1,11 @@
+// Cell-coordinate input and go-to-cell.
+#pragma once
+#include "core/routines.h"
+
+namespace qm {
+
+// Moves the cursor to coord_col, coord_row (titles given up first when the cell lies inside
+// them) or shows "Errore di Cella" for a cell beyond the sheet; returns to its caller.
+void goto_cell(ProgramState& s);
+
+}  // namespace qm

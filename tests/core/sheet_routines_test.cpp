@@ -1,0 +1,155 @@
+// The sheet routines and the display routines on a bare program state.
+#include <gtest/gtest.h>
+
+#include "core/routines.h"
+#include "screen/display.h"
+
+namespace qm {
+namespace {
+
+ProgramState with_stores() {
+    ProgramState s;
+    s.max_col = 95;
+    s.max_row = 511;
+    s.cell_text.assign(96 * 512, "");
+    s.cell_flags.assign(96 * 512, 0);
+    s.column_width.assign(96, 0);
+    return s;
+}
+
+TEST(MakeCellName, ColumnLettersThenBareRowDigits) {
+    struct Case { int col, row; const char* name; };
+    const Case cases[] = {{0, 0, "A1"},      {25, 99, "Z100"}, {26, 0, "AA1"},  {27, 0, "AB1"},
+                          {51, 9, "AZ10"},   {52, 0, "BA1"},   {95, 511, "CR512"},
+                          {3, -5, "D4"},     {0, -1, "A0"},    {1, 32767, "B32768"}};
+    ProgramState s;
+    for (const Case& c : cases) {
+        s.name_col = static_cast<int16_t>(c.col);
+        s.name_row = static_cast<int16_t>(c.row);
+        make_cell_name(s);
+        EXPECT_EQ(s.cell_name, c.name) << c.col << "," << c.row;
+    }
+    s.name_col = -66;
+    EXPECT_THROW(make_cell_name(s), RuntimeError);
+}
+
+TEST(ReadCellAttr, ThirdCharacterReadUnsigned) {
+    struct Case { ByteString text; ByteString attr_char; int attr; };
+    const Case cases[] = {{"", "", -48},          {"L", "", -48},           {"LR0abc", "0", 0},
+                          {"VG5", "5", 5},        {"LL:x", ":", 10},        {"VI?1", "?", 15},
+                          {"LL\xE9x", "\xE9", 233 - 48}};
+    ProgramState s = with_stores();
+    s.cursor_col = 7;
+    s.cursor_row = 300;
+    for (const Case& c : cases) {
+        s.text_at(7, 300) = c.text;
+        read_cell_attr(s);
+        EXPECT_EQ(s.attr_char, c.attr_char) << c.text;
+        EXPECT_EQ(s.cell_attr, c.attr) << c.text;
+    }
+}
+
+TEST(NoteUsedExtent, RaisesEachCoordinateSeparately) {
+    ProgramState s;
+    s.last_used_col = 5;
+    s.last_used_row = 2;
+    s.cursor_col = 3;
+    s.cursor_row = 9;
+    note_used_extent(s);
+    EXPECT_EQ(s.last_used_col, 5);
+    EXPECT_EQ(s.last_used_row, 9);
+    s.cursor_col = 0;
+    s.cursor_row = 0;
+    note_used_extent(s);
+    EXPECT_EQ(s.last_used_col, 5);
+    EXPECT_EQ(s.last_used_row, 9);
+}
+
+TEST(SetPrinterCodes, StringsByPrinterType) {
+    const std::string esc = "\x1b";
+    struct Case { int type; std::string on, off, comp, norm; };
+    const Case cases[] = {{0, "", "", "", ""},
+                          {5, "", "", "", ""},
+                          {-1, "", "", "", ""},
+                          {1, esc + "E", esc + "F", "\x0f", "\x12"},
+                          {2, esc + "(s7B", esc + "(s0B", esc + "&k2S", esc + "&k0S"}};
+    ProgramState s;
+    for (const Case& c : cases) {
+        s.bold_on = "stale";
+        s.printer_type = static_cast<int16_t>(c.type);
+        set_printer_codes(s);
+        EXPECT_EQ(s.bold_on, c.on) << c.type;
+        EXPECT_EQ(s.bold_off, c.off) << c.type;
+        EXPECT_EQ(s.prn_compressed, c.comp) << c.type;
+        EXPECT_EQ(s.prn_normal, c.norm) << c.type;
+        EXPECT_EQ(s.prn_end, "\x0c") << c.type;
+        EXPECT_EQ(s.memory_total, 655360.0f);
+    }
+}
+
+TEST(ResetColumnWidths, EveryColumnGetsTheGlobalWidth) {
+    ProgramState s = with_stores();
+    s.default_col_width = 12;
+    reset_column_widths(s);
+    EXPECT_EQ(s.width_of(0), 12);
+    EXPECT_EQ(s.width_of(95), 12);
+}
+
+TEST(SetScreenGeometry, WidthByDisplayKindAndSetting) {
+    struct Case { double segment; int cols; int want_cols, want_wide; };
+    const Case cases[] = {{kColourTextSegment, 40, 40, 0}, {kColourTextSegment, 80, 80, 1},
+                          {kColourTextSegment, 60, 80, 1}, {kColourTextSegment, 0, 80, 1},
+                          {kMonochromeSegment, 40, 80, 1}};
+    for (const Case& c : cases) {
+        ProgramState s;
+        s.video_segment = c.segment;
+        s.screen_rows = 50;
+        s.screen_cols = static_cast<int16_t>(c.cols);
+        set_screen_geometry(s);
+        EXPECT_EQ(s.screen_rows, 25);
+        EXPECT_EQ(s.screen_cols, c.want_cols) << c.cols;
+        EXPECT_EQ(s.wide_mode, c.want_wide) << c.cols;
+    }
+}
+
+// A companion program's own state with just the layout fields.
+struct CompanionLayout {
+    int16_t layout_wide_mode = 0, wide_mode = 1;
+    int16_t window_split = -1, split_col_count = 3, split_row_count = 4;
+    ByteString split_kind = "V";
+    int16_t title_cols = 1, title_rows = 2, title_left_col = 5, title_top_row = 6;
+    int16_t split_cell_col = 7, split_cell_row = 8, win2_left_col = 9, win2_top_row = 10;
+    int16_t windows_synced = -1;
+};
+
+TEST(ResetWindowsOnModeChange, GivesUpSplitAndTitlesOnlyForAnotherMode) {
+    for (int layout : {0, 1, 2}) {
+        CompanionLayout c;
+        c.layout_wide_mode = static_cast<int16_t>(layout);
+        reset_windows_on_mode_change(c);
+        const bool reset = layout != 1;
+        EXPECT_EQ(c.window_split, reset ? 0 : -1) << layout;
+        EXPECT_EQ(c.split_kind, reset ? "N" : "V") << layout;
+        EXPECT_EQ(c.split_col_count, reset ? 0 : 3) << layout;
+        EXPECT_EQ(c.split_row_count, reset ? 0 : 4) << layout;
+        EXPECT_EQ(c.title_cols + c.title_rows + c.title_left_col + c.title_top_row, reset ? 0 : 14);
+        // Kept whatever the mode.
+        EXPECT_EQ(c.layout_wide_mode, layout);
+        EXPECT_EQ(c.split_cell_col + c.split_cell_row + c.win2_left_col + c.win2_top_row, 34);
+        EXPECT_EQ(c.windows_synced, -1);
+    }
+
+    ProgramState s;
+    s.wide_mode = 0;
+    s.layout_wide_mode = 1;
+    s.title_rows = 3;
+    s.active_pane = 1;
+    s.scroll_left_flag = -1;
+    reset_windows_on_mode_change(s);
+    EXPECT_EQ(s.title_rows, 0);
+    EXPECT_EQ(s.active_pane, 1);
+    EXPECT_EQ(s.scroll_left_flag, -1);
+}
+
+}  // namespace
+}  // namespace qm
