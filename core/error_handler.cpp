@@ -1,0 +1,77 @@
+// The worksheet program's error handler: the first case that matches the error number and the
+// failed operation acts, and the handler says where the program goes on.
+#include "core/routines.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+// The message cases end the command: its files and what it holds are released first, so the
+// next command can open file 1 again.
+void end_command_resources(ProgramState& s) {
+    s.plat->files().close_file(1);
+    s.plat->files().close_file(2);
+    release_storage_resources(s);
+}
+
+ResumeAt run_case(ProgramState& s, const RuntimeError& e) {
+    const int code = e.code;
+    const ErrOp op = e.op;
+    if (op == ErrOp::save_exists_test) {
+        s.plat->files().close_file(1);
+        return ResumeAt::save_confirmed;
+    }
+    if (op == ErrOp::load_open) {
+        error_beep(s);
+        end_command_resources(s);
+        s.prompt_text = "File non trovato";
+        return ResumeAt::message_step;
+    }
+    if (code == err::file_not_found && op == ErrOp::extf_read) {
+        s.plat->files().close_file(1);
+        return ResumeAt::setup_screen;
+    }
+    if (code == err::file_not_found) {
+        end_command_resources(s);
+        s.prompt_text = "File non trovato !";
+        return ResumeAt::message_step;
+    }
+    if (op == ErrOp::file_list) return ResumeAt::finish_file_list;
+    if (code == err::illegal_function_call && op == ErrOp::second_window_header) {
+        error_beep(s);
+        s.window_split = 0;
+        s.split_col_count = 0;
+        s.windows_synced = 0;
+        // Nothing may later save a split without its counts.
+        s.split_kind = "N";
+        s.split_row_count = 0;
+        s.active_pane = 0;
+        return ResumeAt::finish_second_window;
+    }
+    // Overflow resumes in the evaluator only while an evaluation runs.
+    if (code == err::overflow && (op == ErrOp::evaluate || op == ErrOp::external_readback)) {
+        if (s.paren_level >= 0 && s.paren_level < static_cast<int>(s.eval_accumulator.size()))
+            s.eval_accumulator[s.paren_level] = kErrorValue;
+        return ResumeAt::finish_pending_operator;
+    }
+    // The end of the data ends Load only while Load reads its records.
+    if (code == err::input_past_end && op == ErrOp::load_read) return ResumeAt::finish_load;
+    end_command_resources(s);
+    s.prompt_text = "Errore" + int_to_text(code);
+    return ResumeAt::message_step;
+}
+
+}  // namespace
+
+ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
+    s.last_error_code = e.code;
+    s.last_error_line = e.op;
+    ResumeAt at = run_case(s, e);
+    s.last_error_code = 0;
+    s.last_error_line = ErrOp::none;
+    return at;
+}
+
+}  // namespace qm

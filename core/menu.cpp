@@ -1,0 +1,83 @@
+// The "/" command menu chain, Clear and Quit.
+#include "core/menu.h"
+
+#include "core/control.h"
+#include "platform/platform.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+// The chain in its fixed order.  Blank, Edit and Repeat belong to the sheet routines; the
+// commands of the layout, block editing and printing subsystems join here when they land.
+const MenuLink kCommandChain[] = {
+    {'B', nullptr},        // Blank
+    {'E', nullptr},        // Edit
+    {'C', clear_command},  // Clear
+    {'S', storage_menu},   // Storage menu
+    {'G', nullptr},        // Global
+    {'P', nullptr},        // Print
+    {'?', nullptr},        // Help
+    {'-', nullptr},        // Repeat
+    {'I', nullptr},        // Insert
+    {'D', nullptr},        // Delete
+    {'R', nullptr},        // Replicate
+    {'F', nullptr},        // Format
+    {'W', nullptr},        // Window
+    {'T', nullptr},        // Title
+    {'A', nullptr},        // Attribute
+    {'V', nullptr},        // Version
+    {'M', nullptr},        // Move
+    {'X', nullptr},        // Service
+};
+
+// A confirmation: the question on the prompt line, one key, the line cleared again.
+bool confirmed(ProgramState& s, const char* question) {
+    s.prompt_text = question;
+    show_prompt(s);
+    wait_key(s);
+    clear_prompt_line(s);
+    return s.work_text == "S";
+}
+
+}  // namespace
+
+bool run_menu_chain(ProgramState& s, const MenuLink* chain, int count) {
+    if (s.work_text.size() != 1) return false;
+    for (int i = 0; i < count; ++i) {
+        if (s.work_text[0] != chain[i].letter) continue;
+        if (!chain[i].handler) return false;
+        chain[i].handler(s);
+        return true;
+    }
+    return false;
+}
+
+void command_menu(ProgramState& s) {
+    s.prompt_text = "Comandi: ABCDEFGIMPRSTVWX-?";
+    show_prompt(s);
+    wait_key(s);
+    clear_prompt_line(s);
+    run_menu_chain(s, kCommandChain, static_cast<int>(std::size(kCommandChain)));
+}
+
+void clear_command(ProgramState& s) {
+    if (!confirmed(s, "Clear: Confermi (S/N)?")) return;
+    s.plat->files().close_all();
+    throw RestartProgram{};
+}
+
+void quit_command(ProgramState& s) {
+    if (!confirmed(s, "Quit: Confermi (S/N)?")) return;
+    TextScreen& screen = s.plat->screen();
+    screen.set_screen_size(80, 25);
+    screen.set_text_colour(7, 0);
+    screen.clear_screen();
+    try {
+        s.plat->end_program();
+    } catch (const ProgramEnded&) {
+    }
+    throw QuitProgram{};
+}
+
+}  // namespace qm

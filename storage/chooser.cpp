@@ -1,0 +1,100 @@
+// The file chooser of the name prompts: the worksheet folder's names, browsed with Right.
+#include "core/pure_functions.h"
+#include "platform/platform.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+constexpr int kMaxListed = 80;
+const char* const kListFile = "TAVOLK.VID";
+
+// The bare names matching list_pattern, one per line in "TAVOLK.VID", read back into
+// file_list; the listing file and every other ".VID" file of the current folder go afterwards.
+// The folder is read directly: no command line is built from the folder's name.
+void list_directory(ProgramState& s) {
+    FileTable& files = s.plat->files();
+    std::vector<std::string> names;
+    try {
+        names = files.list_files(s.list_pattern);
+    } catch (const RuntimeError&) {
+        names.clear();   // no folder or no matching file: an empty listing
+    }
+    files.open_file(kListFile, FileMode::output, 1);
+    for (const std::string& n : names) {
+        files.write_text(1, n);
+        files.write_line_end(1);
+    }
+    files.close_file(1);
+    files.open_file(kListFile, FileMode::input, 1);
+    int count = 0;
+    while (!files.at_end_of_file(1)) {
+        s.work_text = files.read_line(1);
+        ++count;
+        if (count > kMaxListed) raise_error(err::subscript_out_of_range, "file list");
+        s.file_list[count] = s.work_text;
+    }
+    files.close_file(1);
+    files.delete_files("*.VID");
+    s.listed_count = static_cast<int16_t>(count);
+}
+
+void show_on_top_line(ProgramState& s, const std::string& text) {
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(1, 1);
+    scr.print_text(left(text + s.blank_line, 80));
+}
+
+}  // namespace
+
+void release_storage_resources(ProgramState& s) {
+    s.file_list.clear();
+    s.file_list.shrink_to_fit();
+}
+
+void choose_file_name(ProgramState& s) {
+    s.file_list.assign(kMaxListed + 1, std::string());
+    s.list_pattern = s.storage_folder + "\\*" + s.chooser_extension;
+    list_directory(s);
+    s.browse_index = 0;
+    s.chosen_name = "";
+    s.name_chosen = -1;
+    std::string last_key;
+    if (s.listed_count == 0) {
+        s.name_chosen = 0;
+    } else {
+        for (;;) {
+            wait_key(s);
+            last_key = s.work_text;
+            if (last_key == key::right) {
+                if (s.name_chosen == 0) continue;
+                ++s.browse_index;
+                const std::string entry =
+                    s.browse_index <= kMaxListed ? s.file_list[s.browse_index] : std::string();
+                show_on_top_line(s, entry);
+                s.chosen_name = entry;
+                if (s.browse_index > s.listed_count) s.name_chosen = 0;
+                continue;
+            }
+            if (last_key == "\r" && !s.chosen_name.empty()) break;
+            if (last_key == "\x1b") {
+                s.name_chosen = 0;
+                break;
+            }
+            if (last_key.size() == 1 && (is_letter(last_key) || is_digit(last_key))) {
+                s.chosen_name = last_key;
+                show_on_top_line(s, last_key);
+                s.name_chosen = 0;
+                break;
+            }
+        }
+    }
+    if (last_key == "\x1b" || s.name_chosen != 0) {
+        const int at = instr(s.chosen_name, s.chooser_extension);
+        if (at != 0) s.chosen_name = left(s.chosen_name, at - 1);
+    }
+    s.work_text = s.chosen_name;
+    release_storage_resources(s);
+}
+
+}  // namespace qm

@@ -1,0 +1,89 @@
+// Load: the name prompt, the worksheet file's records, two recalculations and the redraw.
+#include "platform/platform.h"
+#include "screen/display.h"
+#include "screen/prompt_status.h"
+#include "storage/storage.h"
+#include "storage/worksheet_records.h"
+
+namespace qm {
+namespace {
+
+void after_title_record(ProgramState& s) { reset_windows_on_mode_change(s); }
+
+// The used extent covers every non-empty cell, those the file did not name included, so that
+// nothing shown is left out of the recalculation and the next Save.
+void cover_every_cell(ProgramState& s) {
+    for (int r = 0; r <= s.max_row; ++r)
+        for (int c = 0; c <= s.max_col; ++c)
+            if (!s.text_at(c, r).empty()) {
+                if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
+                if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
+            }
+}
+
+}  // namespace
+
+void storage_load(ProgramState& s) {
+    s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
+    s.prompt_text = "Load: Nome file (--\x10 scorre dir)";
+    show_prompt(s);
+    s.chooser_extension = ".VCC";
+    choose_file_name(s);
+    if (s.name_chosen == 0) {
+        if (s.work_text.empty()) {
+            // An empty editor starts on a blank line: nothing left on row 1 joins the name.
+            TextScreen& scr = s.plat->screen();
+            scr.set_text_colour(7, 0);
+            scr.set_cursor_position(1, 1);
+            scr.print_text(left(s.blank_line + s.blank_line, 80));
+        }
+        s.scratch_row = static_cast<int16_t>(s.work_text.size());
+        s.scratch_col = static_cast<int16_t>(s.work_text.size() + 1);
+        s.edit_free_arrows = -1;
+        continue_top_line_edit(s);
+        s.edit_free_arrows = 0;
+        if (s.work_text == "\x1b" || s.work_text.empty()) {
+            clear_top_lines(s);
+            return;
+        }
+    }
+    s.work_text = left(s.work_text, 8);
+    s.sheet_name = s.work_text;
+    show_file_name(s);
+
+    FileTable& files = s.plat->files();
+    tag_operation(ErrOp::load_open,
+                  [&] { files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1); });
+    s.prompt_text = "Lettura in corso ....";
+    show_prompt(s);
+    s.field_sep = ":";
+    s.last_used_col = 0;
+    s.last_used_row = 0;
+    RecordReadOptions<ProgramState> options;
+    options.after_title_record = after_title_record;
+    try {
+        tag_operation(ErrOp::load_read, [&] { read_worksheet_records(s, files, 1, options); });
+    } catch (const RuntimeError& e) {
+        cover_every_cell(s);
+        // Only the end of the data resumes here; every other error ends the command.
+        if (e.code != err::input_past_end) throw;
+        if (on_error_handler(s, e) != ResumeAt::finish_load) {
+            show_prompt(s);
+            return;
+        }
+    }
+    finish_load(s);
+}
+
+void finish_load(ProgramState& s) {
+    s.plat->files().close_file(1);
+    cover_every_cell(s);
+    s.skip_external_call = -1;
+    count_visible_cols(s);
+    recalculate_sheet(s);
+    recalculate_sheet(s);
+    redraw_sheet(s);
+    show_cursor_cell(s);
+}
+
+}  // namespace qm

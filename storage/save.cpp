@@ -1,0 +1,100 @@
+// Save: the name prompt, the overwrite question and the worksheet file.
+#include <filesystem>
+
+#include "core/control.h"
+#include "platform/platform.h"
+#include "screen/prompt_status.h"
+#include "storage/storage.h"
+#include "storage/worksheet_records.h"
+
+namespace qm {
+namespace {
+
+void choose_storage_folder(ProgramState& s) {
+    s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
+}
+
+// Row 1 shows the cursor cell again (asterisks for a hidden cell).
+void restore_top_line(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(1, 1);
+    read_cell_attr(s);
+    std::string shown;
+    if (s.cell_attr > 9) {
+        int width = s.width_of(s.cursor_col);
+        shown = repeat_char(width < 0 ? 0 : (width > 80 ? 80 : width), '*');
+    } else {
+        shown = mid(s.text_at(s.cursor_col, s.cursor_row), 4);
+    }
+    scr.print_text(left(shown + s.blank_line + s.blank_line, 80));
+}
+
+}  // namespace
+
+void storage_save(ProgramState& s) {
+    choose_storage_folder(s);
+    s.prompt_text = "Save: Nome file";
+    show_prompt(s);
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(1, 1);
+    scr.print_text(left(s.sheet_name + s.blank_line, 80));
+    s.scratch_row = static_cast<int16_t>(s.sheet_name.size());
+    s.edit_free_arrows = -1;
+    edit_top_line(s);
+    s.edit_free_arrows = 0;
+    if (s.work_text == "\x1b" || s.work_text.empty()) {
+        clear_top_lines(s);
+        return;
+    }
+    s.work_text = left(s.work_text, 8);
+    s.sheet_name = s.work_text;
+    show_file_name(s);
+
+    // Existence test: any file of that name gets the question.
+    bool exists = false;
+    try {
+        const std::string path = worksheet_path(s, s.work_text);
+        exists = tag_operation(ErrOp::save_exists_test, [&] { return s.plat->files().exists(path); });
+    } catch (const RuntimeError& e) {
+        if (on_error_handler(s, e) != ResumeAt::save_confirmed) throw;
+        exists = false;
+    }
+    if (exists) {
+        s.prompt_text = "Il file esiste gi\x85: S per sovrascrivere";
+        show_prompt(s);
+        wait_key(s);
+        if (s.work_text != "S") {
+            clear_prompt_line(s);
+            return;
+        }
+    }
+    save_confirmed(s);
+}
+
+void save_confirmed(ProgramState& s) {
+    FileTable& files = s.plat->files();
+    const std::string target = worksheet_path(s, s.sheet_name);
+    // The records go to a temporary file of the same folder, which replaces the old file only
+    // once it is complete: a failed Save leaves the previous file as it was.
+    const std::string temp = s.storage_folder + "\\" + s.sheet_name + ".$$$";
+    files.open_file(temp, FileMode::output, 1);
+    try {
+        s.prompt_text = "Salvo i dati ....";
+        show_prompt(s);
+        s.field_sep = ":";
+        write_worksheet_records(s, files, 1);
+        files.close_file(1);
+        files.rename_over(temp, target);
+    } catch (...) {
+        files.close_file(1);
+        std::error_code ec;
+        std::filesystem::remove(files.map(temp), ec);
+        throw;
+    }
+    poke_status_cell(s, 14, ' ');
+    restore_top_line(s);
+    clear_prompt_line(s);
+    move_cursor(s);
+}
+
+}  // namespace qm

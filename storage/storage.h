@@ -1,0 +1,23 @@
+// The Storage menu and the worksheet file commands of the worksheet program.
+#pragma once
+#include "core/routines.h"
+
+namespace qm {
+
+void storage_menu(ProgramState& s);     // "S" of the command menu: the Storage chain
+void storage_save(ProgramState& s);     // Save: the name prompt, the overwrite question, the file
+void save_confirmed(ProgramState& s);   // Save from the creation of the file on
+void storage_load(ProgramState& s);     // Load: the name prompt, the records, two recalculations
+void finish_load(ProgramState& s);      // Load's closing steps
+// The file chooser of the name prompts: storage_folder and chooser_extension in; work_text and
+// name_chosen out.
+void choose_file_name(ProgramState& s);
+// Releases what a storage command holds while it runs (the chooser's name list).
+void release_storage_resources(ProgramState& s);
+
+// Path of a worksheet file of the current storage folder.
+inline std::string worksheet_path(const ProgramState& s, const std::string& name) {
+    return s.storage_folder + "\\" + name + ".VCC";
+}
+
+}  // namespace qm

@@ -1,0 +1,292 @@
+// The worksheet file's record writer and reader, in both programs' forms.
+#include <functional>
+
+#include "screen/display.h"
+#include "storage/worksheet_records.h"
+#include "storage_fixture.h"
+
+namespace qm::testing_storage {
+namespace {
+
+using Records = StorageState;
+
+std::string written(ProgramState& s, const RecordWriteOptions& o = {}) {
+    std::string out;
+    s.field_sep = ":";
+    build_worksheet_records(s, o, [&](const std::string& line) { out += line + "\r\n"; });
+    return out;
+}
+
+void apply_lines(ProgramState& s, const std::vector<std::string>& lines,
+                 const RecordReadOptions<ProgramState>& o = {}) {
+    s.field_sep = ":";
+    for (const std::string& l : lines) apply_worksheet_record(s, l, o);
+}
+
+TEST_F(Records, EmptySheetGivesOnlyTheSettings) {
+    EXPECT_EQ(written(s), "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n");
+}
+
+TEST_F(Records, CellsOfTheUsedExtentFromBottomRightBackToA1) {
+    s.text_at(1, 1) = "VG0A1+2";
+    s.text_at(0, 4) = "LL0Totale";
+    s.text_at(0, 0) = "LR0a:b) c";   // ":" and ")" are written as they are
+    s.text_at(1, 4) = "LL";           // shorter than its prefix
+    s.text_at(5, 5) = "LL0outside";   // beyond the used extent
+    s.last_used_col = 1;
+    s.last_used_row = 4;
+    s.left_col = 1;
+    s.top_row = 2;
+    s.cursor_col = 27;
+    s.cursor_row = 99;
+    EXPECT_EQ(written(s),
+              ">B5:(LL)\r\n>A5:(LL0)Totale\r\n>B2:(VG0)A1+2\r\n>A1:(LR0)a:b) c\r\n"
+              "/X>B3:>AB100\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n");
+}
+
+TEST_F(Records, SettingsRecordsInTheirOrder) {
+    s.manual_recalc = 1;
+    s.calc_by_rows = 1;
+    s.default_col_width = 12;
+    for (auto& w : s.column_width) w = 12;
+    s.width_of(3) = 7;
+    s.width_of(95) = 32;   // outside the used extent too
+    s.width_of(4) = 9;     // differs from the default of 12
+    s.wide_mode = 0;
+    s.split_kind = "V";
+    s.split_col_count = 5;
+    s.split_cell_col = 3;
+    s.win2_left_col = 0;
+    s.windows_synced = -1;
+    s.title_rows = 2;
+    s.title_cols = 1;
+    s.title_left_col = 1;
+    s.title_top_row = 3;
+    EXPECT_EQ(written(s),
+              "/X>A1:>A1\r\n/GRM\r\n/GOR\r\n/GC12\r\n/GCC7:D1\r\n/GCC9:E1\r\n/GCC32:CR1\r\n"
+              "/XM4\r\n/WV5:D1:A1\r\n/WS\r\n/TH2:B4\r\n/TV1:B4\r\n");
+
+    s.split_kind = "H";
+    s.split_col_count = 0;
+    s.split_row_count = 6;
+    s.windows_synced = 0;
+    s.title_rows = 0;
+    const std::string out = written(s);
+    EXPECT_NE(out.find("/XM4\r\n/WH6:D1:A1\r\n/WU\r\n/TV1:B4\r\n"), std::string::npos) << out;
+}
+
+TEST_F(Records, ConverterFormColumnByColumnWithoutOneWindowRecord) {
+    RecordWriteOptions conv{.whole_sheet_by_columns = true, .mode_from_layout = true, .split_by_counts = true};
+    s.text_at(1, 0) = "LL0b";
+    s.text_at(0, 511) = "LL0a";   // written though the used extent is A1
+    s.layout_wide_mode = 0;       // wide_mode stays 1
+    s.split_kind = "V";           // both counts 0: no window record at all
+    EXPECT_EQ(written(s, conv), ">A512:(LL0)a\r\n>B1:(LL0)b\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM4\r\n");
+
+    s.split_col_count = 3;
+    s.split_row_count = -2;       // a negative count loses its minus
+    EXPECT_NE(written(s, conv).find("/XM4\r\n/WV3/WH2:A1:A1\r\n/WU\r\n"), std::string::npos);
+}
+
+TEST_F(Records, WriterWritesCrLfLinesToTheFile) {
+    s.text_at(0, 0) = "VG012";
+    FileTable& files = plat->files();
+    files.open_file("OUT.VCC", FileMode::output, 1);
+    write_worksheet_records(s, files, 1);
+    files.close_file(1);
+    EXPECT_EQ(read("OUT.VCC"), ">A1:(VG0)12\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n");
+}
+
+// Each case: lines read into a fresh sheet, then a check of the state.
+struct ReadCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::function<void(const ProgramState&)> check;
+};
+
+TEST_F(Records, ReaderAppliesEachRecord) {
+    const ReadCase cases[] = {
+        {"ignored lines", {"/WS ", "/XM6", "", "/gra", "/GRAX", "x"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.windows_synced, 0);
+             EXPECT_EQ(st.layout_wide_mode, 1);
+             EXPECT_EQ(st.manual_recalc, 0);
+         }},
+        {"modes", {"/GRM", "/GOR", "/WS", "/XM4"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.manual_recalc, 1);
+             EXPECT_EQ(st.calc_by_rows, 1);
+             EXPECT_EQ(st.windows_synced, -1);
+             EXPECT_EQ(st.layout_wide_mode, 0);
+         }},
+        {"window and cursor", {"/X>B3:>D10"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.left_col, 1);
+             EXPECT_EQ(st.top_row, 2);
+             EXPECT_EQ(st.cursor_col, 3);
+             EXPECT_EQ(st.cursor_row, 9);
+         }},
+        {"default then one column", {"/GC12", "/GCC7:C1", "/GCC10:D37"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.default_col_width, 12);
+             EXPECT_EQ(st.column_width[0], 12);
+             EXPECT_EQ(st.column_width[2], 7);
+             EXPECT_EQ(st.column_width[3], 10);
+             EXPECT_EQ(st.column_width[95], 12);
+         }},
+        {"a column width before the default is lost", {"/GCC7:C1", "/GC12"},
+         [](const ProgramState& st) { EXPECT_EQ(st.column_width[2], 12); }},
+        {"/GC without digits", {"/GC"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.default_col_width, 0);
+             EXPECT_EQ(st.column_width[50], 0);
+         }},
+        {"numbers keep their low 16 bits", {"/GC70000"},
+         [](const ProgramState& st) { EXPECT_EQ(st.default_col_width, 4464); }},
+        {"titles share one anchor", {"/TV2:A1", "/TH3:B5"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.title_cols, 2);
+             EXPECT_EQ(st.title_rows, 3);
+             EXPECT_EQ(st.title_left_col, 1);
+             EXPECT_EQ(st.title_top_row, 4);
+         }},
+        {"titles of the other screen mode cancel titles and split",
+         {"/WV3:F1:A1", "/XM4", "/TH2:A3"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.title_rows, 0);
+             EXPECT_EQ(st.split_kind, "N");
+             EXPECT_EQ(st.window_split, 0);
+             EXPECT_EQ(st.split_col_count, 0);
+         }},
+        {"vertical split", {"/WV3:F1:B2"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.split_kind, "V");
+             EXPECT_EQ(st.window_split, -1);
+             EXPECT_EQ(st.split_col_count, 3);
+             EXPECT_EQ(st.split_cell_col, 5);
+             EXPECT_EQ(st.split_cell_row, 0);
+             EXPECT_EQ(st.win2_left_col, 1);
+             EXPECT_EQ(st.win2_top_row, 1);
+         }},
+        {"a split line with both counts reads as vertical", {"/WH4:A1:A1", "/WV3/WH2:F5:A1"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.split_kind, "V");
+             EXPECT_EQ(st.split_col_count, 3);
+             EXPECT_EQ(st.split_row_count, 4);
+         }},
+        {"one window cancels the split", {"/WH4:A5:A1", "/W1"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.split_kind, "N");
+             EXPECT_EQ(st.window_split, 0);
+             EXPECT_EQ(st.split_row_count, 0);
+         }},
+        {"cell records", {">A1:(LL0)Total", ">B2:(LL0)Note: see A1", ">C3:(LR0)", ">BA7:(VG0)1+1", ">A4:(LL)"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.cell_text[0], "LL0Total");
+             EXPECT_EQ(st.cell_text[1 * 96 + 1], "LL0Note: see A1");
+             EXPECT_EQ(st.cell_text[2 * 96 + 2], "LR0");
+             EXPECT_EQ(st.cell_text[6 * 96 + 52], "VG01+1");
+             EXPECT_EQ(st.cell_text[3 * 96 + 0], "LL)");
+             EXPECT_EQ(st.last_used_col, 52);
+             EXPECT_EQ(st.last_used_row, 6);
+         }},
+        {"a lower-case name decodes to column 32", {">a1:(LL0)x", ">CR512:(LL0)y"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.cell_text[32], "LL0x");
+             EXPECT_EQ(st.cell_text[511 * 96 + 95], "LL0y");
+         }},
+        {"settings records without their ':' are ignored", {"/TH3", "/X>B2", "/GCC7", "/WV3"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.title_rows, 0);
+             EXPECT_EQ(st.left_col, 0);
+             EXPECT_EQ(st.column_width[0], 9);
+             EXPECT_EQ(st.split_kind, "N");
+         }},
+    };
+    RecordReadOptions<ProgramState> o;
+    o.after_title_record = [](ProgramState& st) { reset_windows_on_mode_change(st); };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramState st;
+        st.plat = plat.get();
+        fresh_sheet(st, 80);
+        apply_lines(st, c.lines, o);
+        c.check(st);
+    }
+}
+
+TEST_F(Records, BadNamesRaiseErrorsAndChangeNothing) {
+    struct Bad { const char* line; int code; };
+    const Bad cases[] = {
+        {">1A:(LL0)x", 9},  {">CS1:(LL0)x", 9},     {">A513:(LL0)x", 9}, {">:(LL0)x", 5},
+        {">A1(LL0)x", 5},   {"/GCC7:CS1", 9},       {"/X>A600:>A1", 9},  {"/X>A1:>CS3", 9},
+        {"/TH2:A0", 9},     {"/WV2:A1:ZZ1", 9},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.line);
+        ProgramState st;
+        st.plat = plat.get();
+        fresh_sheet(st, 80);
+        try {
+            apply_lines(st, {c.line});
+            ADD_FAILURE() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.code, c.code);
+        }
+        EXPECT_EQ(st.left_col, 0);
+        EXPECT_EQ(st.title_rows, 0);
+        EXPECT_EQ(st.split_kind, "N");
+        EXPECT_EQ(st.last_used_col, 0);
+    }
+}
+
+TEST_F(Records, ConverterReaderIgnoresOneWindowAndTakesNamesAsTheyAre) {
+    RecordReadOptions<ProgramState> conv;
+    conv.apply_one_window = false;
+    conv.set_window_split = false;
+    conv.raise_used_extent = false;
+    conv.check_settings_names = false;
+    s.split_kind = "V";
+    s.split_col_count = 2;
+    apply_lines(s, {"/W1", "/X>A600:>A1", ">C3:(LL0)x"}, conv);
+    EXPECT_EQ(s.split_kind, "V");
+    EXPECT_EQ(s.split_col_count, 2);
+    EXPECT_EQ(s.top_row, 599);
+    EXPECT_EQ(s.last_used_col, 0);
+    apply_lines(s, {"/WH3:A1:A1"}, conv);
+    EXPECT_EQ(s.window_split, 0);
+    EXPECT_EQ(s.split_kind, "H");
+}
+
+TEST_F(Records, WrittenRecordsReadBackToTheSameSheet) {
+    s.text_at(2, 3) = "VG0A1*2";
+    s.text_at(0, 0) = "LC1Titolo: x)";
+    s.last_used_col = 2;
+    s.last_used_row = 3;
+    s.width_of(2) = 14;
+    s.cursor_col = 2;
+    s.cursor_row = 3;
+    s.split_kind = "H";
+    s.split_row_count = 5;
+    s.split_cell_row = 10;
+    s.windows_synced = -1;
+    s.title_cols = 1;
+    const std::string text = written(s);
+
+    ProgramState back;
+    back.plat = plat.get();
+    fresh_sheet(back, 80);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    apply_lines(back, lines);
+    EXPECT_EQ(back.cell_text, s.cell_text);
+    EXPECT_EQ(back.column_width, s.column_width);
+    EXPECT_EQ(written(back), text);
+}
+
+}  // namespace
+}  // namespace qm::testing_storage

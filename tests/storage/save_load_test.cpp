@@ -1,0 +1,238 @@
+// Save and Load through the Storage menu, driven by keys on the headless platform.
+#include "platform/number_text.h"
+#include "storage_fixture.h"
+
+namespace qm::testing_storage {
+namespace {
+
+const std::string kEsc = "\x1b";
+const std::string kSettings80 = "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n";
+
+class SaveLoad : public ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+    // A label, a number and a formula, entered into the stores as an entry leaves them.
+    void small_sheet() {
+        s.text_at(0, 0) = "LL0Totale";
+        s.text_at(0, 1) = "VG012";
+        s.text_at(1, 1) = "VG0A2*2";
+        s.last_used_col = 1;
+        s.last_used_row = 1;
+    }
+};
+
+TEST_F(SaveLoad, SaveWritesTheRecordsOfANewFile) {
+    small_sheet();
+    s.width_of(3) = 14;
+    EXPECT_EQ(type("/SSbudget\r"), "");
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC"),
+              ">B2:(VG0)A2*2\r\n>A2:(VG0)12\r\n>A1:(LL0)Totale\r\n"
+              "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/GCC14:D1\r\n/XM8\r\n/W1\r\n");
+    EXPECT_EQ(s.sheet_name, "BUDGET");
+    EXPECT_NE(row(25).find("BUDGET.VCC"), std::string::npos);
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_FALSE(exists("TAVOLK/BUDGET.$$$"));
+    EXPECT_FALSE(plat->files().is_open(1));
+}
+
+TEST_F(SaveLoad, SavePromptShowsAndOffersTheName) {
+    keys("/SS");
+    then([&] { EXPECT_EQ(prompt_line(), "Save: Nome file"); });
+    type(kEsc);
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_FALSE(exists("TAVOLK/.VCC"));
+
+    s.sheet_name = "BUDGET";
+    type("/SSNEW\r");   // typing overwrites the offered name
+    EXPECT_EQ(s.sheet_name, "NEWGET");
+    EXPECT_TRUE(exists("TAVOLK/NEWGET.VCC"));
+    type("/SS\r");      // Enter alone keeps it
+    EXPECT_EQ(s.sheet_name, "NEWGET");
+
+    s.sheet_name = "";
+    type("/SSABCDEFGHIJK\r");   // cut to 8 before ".VCC"
+    EXPECT_TRUE(exists("TAVOLK/ABCDEFGH.VCC"));
+    EXPECT_EQ(s.sheet_name, "ABCDEFGH");
+}
+
+TEST_F(SaveLoad, AnExistingFileIsOverwrittenOnlyAfterS) {
+    write("TAVOLK/OLD.VCC", "old contents\r\n");
+    small_sheet();
+    keys("/SSOLD\r");
+    then([&] { EXPECT_EQ(prompt_line(), "Il file esiste gi\x85: S per sovrascrivere"); });
+    type("N");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(read("TAVOLK/OLD.VCC"), "old contents\r\n");
+    EXPECT_EQ(s.sheet_name, "OLD");   // the declined name stays offered
+
+    s.sheet_name = "";
+    type("/SSOLD\rs");                // a lower-case answer counts as S
+    EXPECT_EQ(read("TAVOLK/OLD.VCC").substr(0, 14), ">B2:(VG0)A2*2\r");
+}
+
+TEST_F(SaveLoad, AnExistingFileOfAnotherCaseGetsTheQuestionToo) {
+    write("TAVOLK/old.vcc", "old\r\n");
+    keys("/SSOLD\r");
+    then([&] { EXPECT_EQ(prompt_line(), "Il file esiste gi\x85: S per sovrascrivere"); });
+    type("X");
+    EXPECT_EQ(read("TAVOLK/old.vcc"), "old\r\n");
+}
+
+TEST_F(SaveLoad, FailedSaveReportsAndLeavesTheOldFile) {
+    // A missing folder.
+    std::filesystem::remove_all(dir.path() / "TAVOLK");
+    type("/SSX\r");
+    EXPECT_EQ(prompt_line(), "Errore 76");
+    EXPECT_FALSE(plat->files().is_open(1));
+
+    // The old file cannot be replaced (it is a folder here): it stays as it was and no
+    // temporary file is left behind.
+    std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside");
+    type("/SSKEEP\rS");
+    EXPECT_EQ(prompt_line().substr(0, 6), "Errore");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside"));
+    EXPECT_FALSE(exists("TAVOLK/KEEP.$$$"));
+
+    // Afterwards a Save works again.
+    type("/SSFINE\r");
+    EXPECT_EQ(read("TAVOLK/FINE.VCC"), kSettings80);
+}
+
+TEST_F(SaveLoad, SaveShowsTheCursorCellAgainHidingHiddenCells) {
+    s.text_at(0, 0) = "LL:secret";   // attribute 10: hidden
+    type("/SSH\r");
+    EXPECT_EQ(row(1).substr(0, 10), "*********" + std::string(" "));
+    s.text_at(0, 0) = "LL0plain";
+    type("/SSH\rS");
+    EXPECT_EQ(row(1).substr(0, 6), "plain ");
+}
+
+TEST_F(SaveLoad, LoadAppliesTheRecordsAndRecalculates) {
+    write("TAVOLK/BUDGET.VCC",
+          "/GCC14:D1\r\n"           // lost: the default width comes after it
+          ">C3:(VG0)A1+1\r\n"
+          "/GC10\r\n"
+          "/GCC12:B1\r\n"
+          "garbage line\r\n"
+          "/WS \r\n"
+          ">A1:(LL0)Nota: a)b\r\n"
+          ">B5:(VG0)7\r\n"
+          "/X>B2:>C3\r\n"
+          "/GRM\r\n"
+          "/XM6");                  // no line end at the end of the file
+    type("/SLBUDGET\r");
+    EXPECT_EQ(s.sheet_name, "BUDGET");
+    EXPECT_EQ(s.text_at(2, 2), "VG0A1+1");
+    EXPECT_EQ(s.text_at(0, 0), "LL0Nota: a)b");
+    EXPECT_EQ(s.text_at(1, 4), "VG07");
+    EXPECT_EQ(s.default_col_width, 10);
+    EXPECT_EQ(s.width_of(1), 12);
+    EXPECT_EQ(s.width_of(3), 10);
+    EXPECT_EQ(s.left_col, 1);
+    EXPECT_EQ(s.top_row, 1);
+    EXPECT_EQ(s.cursor_col, 2);
+    EXPECT_EQ(s.cursor_row, 2);
+    EXPECT_EQ(s.manual_recalc, 1);
+    EXPECT_EQ(s.last_used_col, 2);
+    EXPECT_EQ(s.last_used_row, 4);
+    EXPECT_EQ(s.skip_external_call, -1);
+    EXPECT_EQ(s.value_at(1, 4), 7.0f);   // recalculated although recalculation is manual
+    EXPECT_FALSE(plat->files().is_open(1));
+    EXPECT_NE(row(25).find("BUDGET.VCC"), std::string::npos);
+}
+
+TEST_F(SaveLoad, LoadOfAMissingFileLeavesTheSheet) {
+    s.text_at(0, 0) = "LL0keep";
+    write("TAVOLK/OTHER.VCC", ">A1:(LL0)x\r\n");
+    plat->tones_.clear();
+    type("/SLNOPE\r");
+    EXPECT_EQ(prompt_line(), "File non trovato");
+    EXPECT_EQ(plat->tones_.size(), 1u);
+    EXPECT_EQ(s.text_at(0, 0), "LL0keep");
+    EXPECT_EQ(s.sheet_name, "NOPE");
+    EXPECT_FALSE(plat->files().is_open(1));
+    type("/SLOTHER\r");   // file 1 is free again
+    EXPECT_EQ(s.text_at(0, 0), "LL0x");
+}
+
+TEST_F(SaveLoad, BadRecordsStopTheLoadWithAMessage) {
+    write("TAVOLK/BAD.VCC", ">B2:(LL0)first\r\n>1A:(LL0)x\r\n>C3:(LL0)never\r\n");
+    type("/SLBAD\r");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_EQ(s.text_at(1, 1), "LL0first");
+    EXPECT_EQ(s.text_at(2, 2), "");
+    EXPECT_EQ(s.last_used_col, 1);
+    EXPECT_FALSE(plat->files().is_open(1));
+
+    write("TAVOLK/EMPTYNAM.VCC", ">:(LL0)x\r\n");
+    type("/SLEMPTYNAM\r");
+    EXPECT_EQ(prompt_line(), "Errore 5");
+
+    // A hostile origin or cursor is refused; the sheet stays usable.
+    write("TAVOLK/FAR.VCC", "/X>A1:>A9999\r\n");
+    type("/SLFAR\r");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_EQ(s.cursor_row, 0);
+}
+
+TEST_F(SaveLoad, LoadKeepsOtherCellsInsideTheUsedExtent) {
+    s.text_at(5, 40) = "LL0stays";
+    write("TAVOLK/SMALL.VCC", ">A1:(LL0)x\r\n");
+    type("/SLSMALL\r");
+    EXPECT_EQ(s.text_at(5, 40), "LL0stays");
+    EXPECT_EQ(s.last_used_col, 5);
+    EXPECT_EQ(s.last_used_row, 40);
+    type("/SSSMALL\rS");
+    EXPECT_NE(read("TAVOLK/SMALL.VCC").find(">F41:(LL0)stays\r\n"), std::string::npos);
+}
+
+TEST_F(SaveLoad, LoadNameFromTheListWithRightAndEnter) {
+    write("TAVOLK/AAA.VCC", ">A1:(LL0)a\r\n");
+    write("TAVOLK/BBB.VCC", ">A1:(LL0)b\r\n");
+    keys("/SL");
+    then([&] { EXPECT_EQ(prompt_line(), "Load: Nome file (--\x10 scorre dir)"); });
+    key_code(key::right);
+    then([&] { EXPECT_EQ(row(1).substr(0, 8), "AAA.VCC "); });
+    key_code(key::right);
+    type("\r");
+    EXPECT_EQ(s.sheet_name, "BBB");
+    EXPECT_EQ(s.text_at(0, 0), "LL0b");
+    EXPECT_FALSE(exists("TAVOLK.VID"));
+}
+
+TEST_F(SaveLoad, LoadNameTypedOnAStaleTopLine) {
+    // No file in the folder: the editor starts empty over row 1, which shows a long text.
+    type("\"Hello world\r");
+    ASSERT_EQ(row(1).substr(0, 11), "Hello world");
+    type("/SLAB\r");
+    EXPECT_EQ(s.sheet_name, "AB");
+    EXPECT_EQ(prompt_line(), "File non trovato");
+    type("/SL" + kEsc);
+    EXPECT_EQ(prompt_line(), "");
+}
+
+TEST_F(SaveLoad, SaveThenLoadGivesTheSameSheet) {
+    small_sheet();
+    s.text_at(40, 300) = "LR1right";
+    s.last_used_col = 40;
+    s.last_used_row = 300;
+    s.width_of(40) = 20;
+    s.calc_by_rows = 1;
+    type("/SSROUND\r");
+    const std::string saved = read("TAVOLK/ROUND.VCC");
+
+    const auto texts = s.cell_text;
+    for (auto& t : s.cell_text) t.clear();
+    s.width_of(40) = 9;
+    s.calc_by_rows = 0;
+    type("/SLROUND\r");
+    EXPECT_EQ(s.cell_text, texts);
+    EXPECT_EQ(s.width_of(40), 20);
+    EXPECT_EQ(s.calc_by_rows, 1);
+    EXPECT_EQ(s.value_at(1, 1), 24.0f);
+    type("/SSROUND\rS");
+    EXPECT_EQ(read("TAVOLK/ROUND.VCC"), saved);
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
