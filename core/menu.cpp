@@ -1,6 +1,7 @@
 // The "/" command menu chain, Clear and Quit.
 #include "core/menu.h"
 
+#include "core/blank_edit_repeat.h"
 #include "core/control.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
@@ -11,14 +12,14 @@ namespace {
 // The chain in its fixed order.  Blank, Edit and Repeat belong to the sheet routines; the
 // commands of the layout, block editing and printing subsystems join here when they land.
 const MenuLink kCommandChain[] = {
-    {'B', nullptr},        // Blank
-    {'E', nullptr},        // Edit
+    {'B', blank_command},  // Blank
+    {'E', edit_cell},      // Edit
     {'C', clear_command},  // Clear
     {'S', storage_menu},   // Storage menu
     {'G', nullptr},        // Global
     {'P', nullptr},        // Print
     {'?', nullptr},        // Help
-    {'-', nullptr},        // Repeat
+    {'-', repeat_char_command},  // Repeat
     {'I', nullptr},        // Insert
     {'D', nullptr},        // Delete
     {'R', nullptr},        // Replicate
