@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <string>
+
+#include "core/pure_functions.h"
+#include "core/routines.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
+#include "screen/render.h"
+
+namespace qm {
+
+namespace {
+
+// Status-field cells written here.
+constexpr int kColumnFirst = 7, kColumnLast = 8, kRowDigits = 9, kTypeCell = 12, kFormatCell = 13,
+              kActivityCell = 14;
+
+// Attribute bytes of a main-window slot: `screen_row` counted from the first grid row (0),
+// `x` columns right of the first cell column.  Only cells of the grid rows, inside the line,
+// are touched.
+void paint_slot(ProgramState& s, int screen_row, int x, int width, int attr) {
+    TextScreen& scr = s.plat->screen();
+    const int cols = screen_line_width(s);
+    const int row = screen_row + 4;
+    if (row < 4 || row > std::min<int>(s.screen_rows, scr.rows()) - 2) return;
+    for (int i = 0; i < width; ++i) {
+        const int col = x + 4 + i;
+        if (col < 1) continue;
+        if (col > cols) break;
+        scr.write_memory_byte(2 * ((row - 1) * cols + col - 1) + 1, attr);
+    }
+}
+
+int cursor_width(ProgramState& s) { return std::max<int>(0, s.width_of(s.cursor_col)); }
+
+char type_char(const ByteString& text) { return text.empty() ? ' ' : text[0]; }
+char format_char(const ByteString& text) { return text.size() < 2 ? ' ' : text[1]; }
+
+}  // namespace
+
+void show_cursor_cell(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    const int cols = screen_line_width(s);
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(1, 1);
+    read_cell_attr(s);
+    const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
+    const ByteString top = s.cell_attr > 9 ? left(repeat_char(cursor_width(s), '*') + spaces(80), 80)
+                                           : mid(text + spaces(80), 4, 80);
+    put_screen_text(s, left(top, cols));
+    if (cols < 80) put_screen_text(s, mid(top, cols + 1, cols));
+
+    // Cell name into the status field: column letters, then the row digits from the left.
+    const int col = s.cursor_col;
+    poke_status_cell(s, kRowDigits + 1, ' ');
+    poke_status_cell(s, kRowDigits + 2, ' ');
+    poke_status_cell(s, kColumnFirst, col < 26 ? ' ' : 64 + col / 26);
+    poke_status_cell(s, kColumnLast, 65 + ((col % 26) + 26) % 26);
+    const std::string digits = std::to_string(s.cursor_row + 1);
+    for (int i = 0; i < 3 && i < static_cast<int>(digits.size()); ++i)
+        poke_status_cell(s, kRowDigits + i, digits[static_cast<size_t>(i)]);
+    poke_status_cell(s, kTypeCell, type_char(text));
+    poke_status_cell(s, kFormatCell, format_char(text));
+
+    // The previous slot gets the cell pair back; the new one the highlight pair.
+    paint_slot(s, s.cursor_row_on_screen, s.cursor_x_offset, s.cursor_slot_width,
+               colour_attribute(s.cell_fg, s.cell_bg));
+    check_cursor_in_second_window(s);
+    if (s.cursor_in_second_window == 0) {
+        sum_widths_left_of_cursor(s);
+        paint_slot(s, s.cursor_row - s.top_row, s.cursor_x_offset, cursor_width(s),
+                   highlight_attribute(s));
+    }
+    s.cursor_col_on_screen = static_cast<int16_t>(s.cursor_col - s.left_col);
+    s.cursor_row_on_screen = static_cast<int16_t>(s.cursor_row - s.top_row);
+    sum_widths_left_of_cursor(s);
+    s.cursor_slot_width = s.width_of(s.loop_i);
+}
+
+void move_cursor(ProgramState& s) {
+    clear_prompt_line(s);
+    bool moved = false;
+    poke_status_cell(s, kActivityCell, '#');
+    const int max_col = s.max_col, max_row = s.max_row;
+    [&] {
+        if (s.cursor_row < 0 || s.cursor_col < 0) error_beep(s);
+        if (s.cursor_row <= s.title_rows - 1) s.cursor_row = s.title_rows;
+        if (s.cursor_row - s.top_row == s.title_rows - s.title_top_row - 1) {
+            moved = true;
+            if (s.top_row > 0) --s.top_row;
+            return;
+        }
+        if (s.cursor_col <= s.title_cols - 1) s.cursor_col = s.title_cols;
+        if (s.cursor_col - s.left_col == s.title_cols - s.title_left_col - 1) {
+            moved = true;
+            if (s.left_col > 0) --s.left_col;
+            return;
+        }
+        if (s.cursor_col < 0) s.cursor_col = 0;
+        if (s.cursor_row < 0) s.cursor_row = 0;
+        if (s.cursor_col > max_col) {
+            s.cursor_col = static_cast<int16_t>(max_col);
+            error_beep(s);
+            if (s.split_col_count != 0) return;
+        }
+        if (s.cursor_row > max_row) {
+            s.cursor_row = static_cast<int16_t>(max_row);
+            error_beep(s);
+            if (s.split_row_count != 0) return;
+        }
+        if (s.left_col > s.cursor_col) {
+            s.left_col = s.cursor_col;
+            moved = true;
+        }
+        if (s.cursor_col > s.left_col + s.visible_cols - 1 - s.split_col_count) {
+            s.left_col = static_cast<int16_t>(s.cursor_col - s.visible_cols + 1 + s.split_col_count);
+            moved = true;
+        }
+        if (s.top_row > s.cursor_row) {
+            s.top_row = s.cursor_row;
+            moved = true;
+        }
+        if (s.cursor_row > s.top_row + s.screen_rows - 6 - s.split_row_count) {
+            s.top_row = static_cast<int16_t>(s.cursor_row - s.screen_rows + 6 + s.split_row_count);
+            moved = true;
+        }
+        if (s.top_row > max_row - 19 + s.split_row_count)
+            s.top_row = static_cast<int16_t>(max_row - 19 + s.split_row_count);
+    }();
+    if (moved) redraw_sheet(s);
+    show_cursor_cell(s);
+    poke_status_cell(s, kActivityCell, ' ');
+    if (s.window_split != 0) draw_second_window(s);
+    s.work_text = "";
+}
+
+void show_cell_at_cursor(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
+    const int w = cursor_width(s);
+    NumberRendering number;   // a picture request lives only inside this call
+    if (s.work_text.empty()) {
+        poke_status_cell(s, kTypeCell, ' ');
+        poke_status_cell(s, kFormatCell, ' ');
+    } else {
+        poke_status_cell(s, kTypeCell, type_char(text));
+        poke_status_cell(s, kFormatCell, format_char(text));
+        s.cell_format_code = mid(text, 2, 1);
+        read_cell_attr(s);
+        if (s.cell_attr > 9) {
+            s.work_text = repeat_char(w, '*');
+        } else if (type_char(text) == 'L') {
+            s.format_width = static_cast<int16_t>(w);
+            s.work_text = render_label(mid(text, 4), w, s.cell_format_code);
+        } else if (type_char(text) == 'V') {
+            s.format_value = s.value_at(s.cursor_col, s.cursor_row);
+            s.format_width = static_cast<int16_t>(w);
+            number = render_number(s.format_value, w, s.cell_format_code,
+                                   s.histogram_char.empty() ? '*' : s.histogram_char[0]);
+            s.format_value = number.value;
+            s.work_text = number.text;
+        }
+    }
+    // The type the status field now shows decides how the slot is drawn.
+    const int shown_type = scr.read_memory_byte(status_cell_offset(s, kTypeCell));
+
+    check_cursor_in_second_window(s);
+    s.format_overflow = kNoPicture;
+    if (s.cursor_in_second_window != 0) return;
+    sum_widths_left_of_cursor(s);
+    const int x = s.cursor_col > s.left_col ? s.cursor_x_offset : 0;
+    const int row = s.cursor_row + 4 - s.top_row;
+    // A slot off the grid (the cursor outside the main window) is not drawn.
+    if (row < 4 || row > std::min<int>(s.screen_rows, scr.rows()) - 2 || x + 4 > screen_line_width(s))
+        return;
+    scr.set_cursor_position(row, x + 4);
+
+    scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
+    s.arg_col = s.cursor_col;
+    s.arg_row = s.cursor_row;
+    decide_error_display(s);
+    if (shown_type != 'V') {
+        put_screen_text(s, fill_right(s.work_text, w));
+    } else if (left(mid(text, 4), 9) == "@LCHOOSE(") {
+        const LchooseChoice c = lchoose_choice(s, number_to_text(s.value_at(s.cursor_col, s.cursor_row)));
+        if (c.col >= 0) {
+            s.arg_col = static_cast<int16_t>(c.col);
+            s.arg_row = static_cast<int16_t>(c.row);
+        }
+        s.cell_format_code = c.format_code;
+        s.format_width = static_cast<int16_t>(w);
+        s.work_text = render_label(c.text, w, c.format_code);
+        put_screen_text(s, fill_right(s.work_text, w));
+    } else {
+        format_logical_value(s);
+        if (number.picture != kNoPicture)
+            put_screen_text(s, number_field(s.number_picture_source, number, w));
+        else
+            put_screen_text(s, align_right(s.work_text, w));
+    }
+    scr.set_text_colour(7, 0);
+}
+
+void place_window_at_cursor(ProgramState& s) {
+    move_cursor(s);
+    if (s.title_cols > 0) s.left_col = static_cast<int16_t>(s.left_col - (s.title_cols - 1));
+    if (s.title_rows > 0) s.top_row = static_cast<int16_t>(s.top_row - (s.title_rows - 1));
+    if (s.left_col <= s.title_left_col) s.left_col = s.title_left_col;
+    if (s.top_row <= s.title_top_row) s.top_row = s.title_top_row;
+    redraw_sheet(s);
+}
+
+// Until split windows exist the cursor is always in the main window; a split screen
+// replaces this with the full test.
+__attribute__((weak)) void check_cursor_in_second_window(ProgramState& s) {
+    s.cursor_in_second_window = 0;
+    if (s.window_split != -1) return;
+    if (s.split_kind == "V" &&
+        s.cursor_col - s.left_col >= s.wide_mode + (s.visible_cols - 1 - s.split_col_count) + 2)
+        s.cursor_in_second_window = -1;
+    if (s.split_kind == "H" && s.cursor_row - s.top_row >= (s.screen_rows - 5) - s.split_row_count)
+        s.cursor_in_second_window = -1;
+}
+
+}  // namespace qm

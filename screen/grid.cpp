@@ -1,0 +1,227 @@
+#include <algorithm>
+
+#include "core/pure_functions.h"
+#include "core/routines.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
+#include "screen/render.h"
+
+namespace qm {
+
+namespace {
+
+bool is_control_byte(unsigned char c) { return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
+
+int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
+
+// Fit count from left_col: the columns whose widths, after the three-column margin, stay
+// within the line less its last column.
+int fit_columns(ProgramState& s) {
+    const int limit = 40 * s.wide_mode + 39;
+    int sum = 3;
+    s.fit_count = 0;
+    for (int i = 0;; ++i) {
+        const int col = s.left_col + i;
+        if (col > s.max_col) break;
+        sum += s.width_of(col);
+        if (sum > limit) break;
+        ++s.fit_count;
+    }
+    return s.fit_count;
+}
+
+void build_header(ProgramState& s, bool marked) {
+    const int col = s.header_col;
+    if (col > s.max_col) return;
+    const int w = bounded_width(s, col);
+    ByteString text = left(s.field_sep + spaces(w - 1), w);
+    const int h = w / 2;
+    auto put = [&](int pos, char c) {   // 1-based, never past the end
+        if (pos >= 1 && pos <= static_cast<int>(text.size())) text[pos - 1] = c;
+    };
+    int after;
+    if (col <= 25) {
+        put(h + 1, static_cast<char>(65 + col));
+        after = h + 2;
+    } else {
+        const ByteString letters = two_letter_column(static_cast<int16_t>(col));
+        put(h, letters[0]);
+        put(h + 1, letters[1]);
+        after = h + 2;
+    }
+    if (marked) put(after, '*');
+    s.pad_text = text;
+}
+
+}  // namespace
+
+int screen_line_width(const ProgramState& s) { return 40 * (s.wide_mode + 1); }
+
+int colour_attribute(int fg, int bg) { return (fg + 16 * bg) & 0xFF; }
+
+void put_screen_text(ProgramState& s, const ByteString& text) {
+    TextScreen& scr = s.plat->screen();
+    const int row = scr.cursor_row();
+    const int col = scr.cursor_column();
+    const int cols = scr.columns();
+    if (row < 1 || row > scr.rows() - 2) return;
+    const int n = std::min(static_cast<int>(text.size()), cols - col + 1);
+    if (n <= 0) return;
+    const ByteString piece = text.substr(0, static_cast<size_t>(n));
+    if (std::none_of(piece.begin(), piece.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); })) {
+        scr.print_text(piece);
+        return;
+    }
+    // Control bytes are stored as they are, so that the screen shows their characters.
+    scr.print_text(spaces(n));
+    const int base = ((row - 1) * cols + (col - 1)) * 2;
+    for (int i = 0; i < n; ++i) scr.write_memory_byte(base + 2 * i, static_cast<unsigned char>(piece[static_cast<size_t>(i)]));
+}
+
+void count_shown_cols(ProgramState& s) { s.shown_col_count = static_cast<int16_t>(fit_columns(s)); }
+
+void count_visible_cols(ProgramState& s) { s.visible_cols = static_cast<int16_t>(fit_columns(s)); }
+
+void apply_default_col_width(ProgramState& s) {
+    const int w = s.default_col_width;
+    int visible = 79 / std::max(1, w);   // a width of 0 from a damaged file divides by 1
+    if (s.wide_mode == 0) visible /= 2;
+    s.default_visible_cols = static_cast<int16_t>(visible);
+    s.int_picture = integer_picture(s.number_picture_source, w);
+    s.money_picture = money_picture_of(s.int_picture);
+    reset_column_widths(s);
+    s.visible_cols = s.default_visible_cols;
+}
+
+void build_column_header(ProgramState& s) { build_header(s, false); }
+
+void draw_column_header(ProgramState& s) {
+    s.header_col = s.scratch_col;
+    s.field_sep = chr(179);
+    build_header(s, false);
+    put_screen_text(s, s.pad_text);
+}
+
+void draw_marked_column_header(ProgramState& s) {
+    s.header_col = s.scratch_col;
+    s.field_sep = chr(179);
+    build_header(s, true);
+    put_screen_text(s, s.pad_text);
+}
+
+void sum_widths_left_of_cursor(ProgramState& s) {
+    int sum = 0;
+    s.loop_i = s.left_col;
+    for (; s.loop_i <= s.cursor_col - 1; ++s.loop_i) sum += bounded_width(s, s.loop_i);
+    s.cursor_x_offset = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+}
+
+void draw_cell(ProgramState& s) {
+    const int col = s.scratch_col;
+    const int row = s.scratch_row - 1;
+    const int w = bounded_width(s, col);
+    const ByteString& text = s.text_at(col, row);
+    NumberRendering number;   // a picture request lives only inside this call
+    s.arg_col = static_cast<int16_t>(col);
+    s.arg_row = static_cast<int16_t>(row);
+    s.special_display = 0;
+    decide_error_display(s);
+    if (s.error_text_shown == -1) {
+        s.work_text = align_right(s.work_text, w);
+    } else {
+        const ByteString padded = text + " ";
+        s.cell_format_code = mid(padded, 2, 1);
+        s.attr_char = mid(padded, 3, 1);
+        s.cell_attr = static_cast<int16_t>(s.attr_char.empty() ? -48 : asc(s.attr_char) - 48);
+        const ByteString type = left(text, 1);
+        if (s.cell_attr > 9) {
+            s.work_text = repeat_char(w, '*');
+        } else if (type == "L") {
+            s.format_width = static_cast<int16_t>(w);
+            s.work_text = fill_right(render_label(mid(text, 4), w, s.cell_format_code), w);
+        } else if (type == "V" && left(mid(text, 4), 9) == "@LCHOOSE(") {
+            const LchooseChoice c = lchoose_choice(s, number_to_text(s.value_at(col, row)));
+            if (c.col >= 0) {
+                s.arg_col = static_cast<int16_t>(c.col);
+                s.arg_row = static_cast<int16_t>(c.row);
+            }
+            s.cell_format_code = c.format_code;
+            s.format_width = static_cast<int16_t>(w);
+            s.work_text = fill_right(render_label(c.text, w, c.format_code), w);
+        } else if (type == "V") {
+            if (auto shown = logical_display(s, col, row)) {
+                s.special_display = 1;
+                s.work_text = align_right(*shown, w);
+            } else {
+                s.format_value = s.value_at(col, row);
+                s.format_width = static_cast<int16_t>(w);
+                number = render_number(s.format_value, w, s.cell_format_code,
+                                       s.histogram_char.empty() ? '*' : s.histogram_char[0]);
+                s.format_value = number.value;
+                s.work_text = number_field(s.number_picture_source, number, w);
+            }
+        } else {
+            s.work_text = spaces(w);
+        }
+    }
+    s.format_overflow = kNoPicture;
+    use_cell_colours(s);
+    if (s.print_range_marks[static_cast<size_t>(ProgramState::cell_index(col, row))] == 1) use_mark_colours(s);
+    put_screen_text(s, s.work_text);
+}
+
+void redraw_sheet(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    const int line = screen_line_width(s);
+    scr.set_text_colour(7, 0);
+    for (int r = 1; r <= 2; ++r) {
+        scr.set_cursor_position(r, 1);
+        put_screen_text(s, spaces(line));
+    }
+    count_shown_cols(s);
+    use_frame_colours(s);
+    scr.set_cursor_position(3, 1);
+    put_screen_text(s, "   ");
+    // The cursor just right of the last column that fits: the window moves one column.
+    if (s.cursor_col == s.left_col + s.shown_col_count) ++s.left_col;
+    const int last_col = std::min<int>(s.left_col + s.shown_col_count - 1, s.max_col);
+    // Columns wider than the screen (a damaged file) are cut at the row's end, never wrapped.
+    int x = 4;
+    for (int c = s.left_col; c <= last_col && x <= line; ++c) {
+        s.scratch_col = static_cast<int16_t>(c);
+        draw_column_header(s);
+        x += bounded_width(s, c);
+    }
+    if (x <= line) put_screen_text(s, chr(179));
+    pad_screen_line(s);
+    const int rows = std::min(s.screen_rows - 5, scr.rows() - 5);
+    for (int i = 0; i < rows; ++i) {
+        const int n = s.top_row + 1 + i;
+        if (n > s.max_row + 1) continue;
+        scr.set_cursor_position(4 + i, 1);
+        use_frame_colours(s);
+        put_screen_text(s, right(" " + int_to_text(n), 3));
+        x = 4;
+        for (int c = s.left_col; c <= last_col && x <= line; ++c) {
+            s.scratch_col = static_cast<int16_t>(c);
+            s.scratch_row = static_cast<int16_t>(n);
+            draw_cell(s);
+            x += bounded_width(s, c);
+        }
+        pad_screen_line(s);
+    }
+    if (s.title_rows != 0 || s.title_cols != 0) draw_main_window_titles(s);
+    if (s.window_split != 0) draw_second_window(s);
+    poke_status_cell(s, 6, s.calc_by_rows != 0 ? 'R' : 'C');
+    poke_status_cell(s, 5, s.manual_recalc != 0 ? 'M' : 'A');
+    s.work_text = "";
+    show_memory_indicator(s);
+}
+
+// Until the split windows and locked titles are drawn, the main window stands alone.
+__attribute__((weak)) void draw_main_window_titles(ProgramState&) {}
+__attribute__((weak)) void draw_second_window(ProgramState&) {}
+
+}  // namespace qm

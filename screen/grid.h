@@ -1,0 +1,39 @@
+// The worksheet grid: column fit counts, column headers, grid cells and the cursor slot.
+// (redraw_sheet, move_cursor, show_cursor_cell, show_cell_at_cursor, place_window_at_cursor,
+// apply_default_col_width and count_visible_cols are declared in core/routines.h.)
+#pragma once
+#include "platform/byte_string.h"
+
+namespace qm {
+
+struct ProgramState;
+
+// Columns that fit from left_col: into shown_col_count / visible_cols.
+void count_shown_cols(ProgramState& s);
+// Header cell of header_col with field_sep in front, into pad_text (unchanged above max_col).
+void build_column_header(ProgramState& s);
+// Header cell of scratch_col at the screen cursor (the marked form puts "*" after the letters).
+void draw_column_header(ProgramState& s);
+void draw_marked_column_header(ProgramState& s);
+// cursor_x_offset := the widths of the columns left_col .. cursor_col - 1 (loop_i ends on
+// the column where the sum stopped).
+void sum_widths_left_of_cursor(ProgramState& s);
+// Grid cell (column scratch_col, row scratch_row - 1) at the screen cursor, exactly its
+// column's width, in the cell pair (the mark pair when marked for printing).
+void draw_cell(ProgramState& s);
+
+// Prints text at the screen cursor in the current colours, cut at the end of the row, with
+// control bytes shown as characters.  Nothing is printed on the prompt and status lines, so
+// the screen never scrolls because of it.
+void put_screen_text(ProgramState& s, const ByteString& text);
+// Screen line width: 40 or 80.
+int screen_line_width(const ProgramState& s);
+// Attribute byte of a colour pair.
+int colour_attribute(int fg, int bg);
+
+// Split windows and locked titles: drawn on top of the main window when set up.
+void draw_main_window_titles(ProgramState& s);
+void draw_second_window(ProgramState& s);
+void check_cursor_in_second_window(ProgramState& s);
+
+}  // namespace qm

@@ -1,0 +1,307 @@
+#include "screen/render.h"
+
+#include <cmath>
+
+#include "core/program_state.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+
+namespace qm {
+
+namespace {
+
+bool contains(const ByteString& text, const char* piece) { return instr(text, piece) > 0; }
+
+// The exponent form of a fixed NumberText whose magnitude is 1 or more, its mantissa cut so
+// that the whole text takes `width` characters (a sign position and one digit at least).
+ByteString cut_exponent_form(const ByteString& fixed, int width) {
+    const char sign = fixed.empty() ? ' ' : fixed[0];
+    const ByteString body = mid(fixed, 2);
+    const int point = instr(body, ".");
+    const ByteString int_digits = point > 0 ? left(body, point - 1) : body;
+    ByteString digits = int_digits + (point > 0 ? mid(body, point + 1) : ByteString());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    ByteString mantissa = digits.substr(0, 1);
+    if (digits.size() > 1) mantissa += "." + digits.substr(1);
+    const int exponent = static_cast<int>(int_digits.size()) - 1;
+    ByteString head = left(ByteString(1, sign) + mantissa, std::max(width - 4, 2));
+    if (!head.empty() && head.back() == '.') head.pop_back();
+    ByteString exp_text = std::to_string(exponent);
+    if (exp_text.size() < 2) exp_text = "0" + exp_text;
+    return head + "E+" + exp_text;
+}
+
+bool in_integer_picture_range(double v) {
+    const double a = std::fabs(v);
+    return a >= 10000000.0 && a < 100000000.0;
+}
+
+// General path (also the end of the integer step).
+NumberRendering general_number(float value, int width) {
+    NumberRendering r;
+    r.value = value;
+    ByteString t = number_to_text(value);
+    const int e = instr(t, "E");
+    if (e > 0) {
+        const double x = round_half_even(text_to_number(mid(t, e + 1)));
+        if (x != 7 && e > width - 4) {
+            t = left(t, width - 4) + mid(t, e);
+            r.value = to_single(text_to_number(t));
+        }
+    }
+    ByteString shown = number_to_text(r.value);
+    if (in_integer_picture_range(r.value)) {
+        r.picture = kIntegerPicture;
+        r.text = left(shown, width);
+        return r;
+    }
+    // Integer digits that do not fit are shown in the exponent form, never cut off.
+    if (instr(shown, "E") == 0 && std::fabs(r.value) >= 1) {
+        const int point = instr(shown, ".");
+        const int int_len = point > 0 ? point - 1 : static_cast<int>(shown.size());
+        if (int_len > width) {
+            shown = cut_exponent_form(shown, width);
+            r.value = to_single(text_to_number(shown));
+        }
+    }
+    r.text = left(shown, width);
+    return r;
+}
+
+NumberRendering money_number(float value, int width) {
+    NumberRendering r;
+    r.value = value;
+    ByteString t = number_to_text(value);
+    const int e = instr(t, "E");
+    if (e > 0) {
+        r.text = t;
+        if (in_integer_picture_range(value) || std::fabs(value) <= 0.1f) {
+            r.picture = kMoneyPicture;
+            return r;
+        }
+        const int cut = std::min(e, width - 3);
+        r.text = align_right(left(t, cut - 1) + right(t, 4), width);
+        return r;
+    }
+    const int p = instr(t, ".");
+    if (p == 0)
+        t += ".00";
+    else
+        t = left(t + "00", p + 2);
+    if (left(t, 2) == " ." || left(t, 2) == "-.") t = left(t, 1) + "0" + mid(t, 2);
+    r.text = static_cast<int>(t.size()) > width ? left(t, width) : align_right(t, width);
+    return r;
+}
+
+NumberRendering bar_number(float value, int width, char bar_char) {
+    NumberRendering r;
+    r.value = value;
+    double n = truncate_value(value);
+    if (n > width) n = width;
+    if (n < 0 || std::isnan(n)) n = 0;
+    const int bars = static_cast<int>(n);
+    r.text = left(" " + repeat_char(bars, bar_char) + spaces(width), width);
+    return r;
+}
+
+}  // namespace
+
+ByteString fill_right(const ByteString& text, int width) {
+    if (width <= 0) return "";
+    ByteString out = left(text, width);
+    return out + spaces(width - static_cast<int>(out.size()));
+}
+
+ByteString align_right(const ByteString& text, int width) {
+    if (width <= 0) return "";
+    ByteString out = left(text, width);
+    return spaces(width - static_cast<int>(out.size())) + out;
+}
+
+NumberRendering render_number(float value, int width, const ByteString& format_code, char bar_char) {
+    const char code = format_code.empty() ? ' ' : format_code[0];
+    switch (code) {
+    case '$':
+        return money_number(value, width);
+    case '*':
+        return bar_number(value, width, bar_char);
+    case 'I': {
+        const double v = value;
+        const double whole = std::floor(std::fabs(v) + 0.5) * (v > 0 ? 1 : v < 0 ? -1 : 0);
+        return general_number(to_single(whole), width);
+    }
+    default:
+        return general_number(value, width);
+    }
+}
+
+ByteString render_label(const ByteString& label, int width, const ByteString& format_code) {
+    const ByteString cut = left(label, width);
+    const ByteString pad = trim_right(cut);
+    const int h = (width - static_cast<int>(pad.size())) / 2;
+    const char code = format_code.empty() ? ' ' : format_code[0];
+    switch (code) {
+    case 'L':
+        return fill_right(pad, width);
+    case 'R':
+        return align_right(pad, width);
+    case 'C':
+        return fill_right(spaces(h) + pad, width);
+    case '-': {
+        const ByteString filled = fill_right(pad, width);
+        return repeat_char(width, filled.empty() ? ' ' : filled[0]);
+    }
+    default:
+        return cut;
+    }
+}
+
+ByteString integer_picture(const ByteString& source, int width) {
+    if (width <= 0) return "";
+    const int n = static_cast<int>(source.size());
+    if (width > n) return spaces(width - n) + source;
+    return right(source, width);
+}
+
+ByteString money_picture_of(const ByteString& int_picture) { return mid(int_picture, 4) + ".##"; }
+
+ByteString picture_text(const ByteString& source, const NumberRendering& r, int width) {
+    if (r.picture == kNoPicture) return r.text;
+    if (width <= 0) return "";
+    ByteString picture = integer_picture(source, width);
+    if (r.picture == kMoneyPicture) picture = money_picture_of(picture);
+    if (picture.find('#') == ByteString::npos) return spaces(width);   // no picture source
+    return format_with_picture(picture, r.value);
+}
+
+ByteString number_field(const ByteString& source, const NumberRendering& r, int width) {
+    if (r.picture != kNoPicture) return align_right(picture_text(source, r, width), width);
+    return align_right(r.text, width);
+}
+
+std::optional<ByteString> error_display(ProgramState& s, int col, int row) {
+    const ByteString& text = s.text_at(col, row);
+    if (left(text, 1) != "V") return std::nullopt;   // labels and empty cells show no error
+    const float v = s.value_at(col, row);
+    if (v != kErrorValue && (contains(text, "@ISERROR") || contains(text, "@ISNA")))
+        return std::nullopt;
+    std::optional<ByteString> shown;
+    const int16_t flags = s.flags_at(col, row);
+    if (flags > 127)
+        shown = "NA";
+    else if (flags > 63)
+        shown = "ERROR";
+    if (std::fabs(v) >= kErrorValue) shown = "ERROR";
+    return shown;
+}
+
+std::optional<ByteString> logical_display(ProgramState& s, int col, int row) {
+    const float v = s.value_at(col, row);
+    if (v < 0 || v != std::floor(v)) return std::nullopt;
+    const ByteString formula = mid(s.text_at(col, row), 4);
+    const int w = s.width_of(col);
+    if (formula == "@TRUE" || formula == "@FALSE") return align_right(mid(formula, 2), w);
+    const bool logical = (contains(formula, "NOT(") || contains(formula, ">") ||
+                          contains(formula, "<") || contains(formula, "=")) &&
+                         !contains(formula, "@IF");
+    if (!logical) return std::nullopt;
+    return align_right(v != 0 ? "TRUE" : "FALSE", w);
+}
+
+LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text) {
+    LchooseChoice c;
+    if (number_text == " 1.7E+38") {
+        c.text = "ERROR";
+        c.format_code = "L";
+        return c;
+    }
+    const double col = std::floor(text_to_number(number_text));
+    const int point = instr(number_text, ".");
+    const double row = std::floor(text_to_number(mid(number_text, point + 1)));
+    // A code that names no cell of the sheet (a formula that computed with the code) shows
+    // as an error rather than stopping every redraw.
+    if (!(col >= 0 && col <= s.max_col && row >= 0 && row <= s.max_row)) {
+        c.text = "ERROR";
+        c.format_code = "L";
+        return c;
+    }
+    c.col = static_cast<int>(col);
+    c.row = static_cast<int>(row);
+    const ByteString& chosen = s.text_at(c.col, c.row);
+    c.text = mid(chosen, 4);
+    c.format_code = mid(chosen, 2, 1);
+    return c;
+}
+
+// Field-based forms.
+
+void format_number(ProgramState& s) {
+    const NumberRendering r = render_number(s.format_value, s.format_width, s.cell_format_code,
+                                            s.histogram_char.empty() ? '*' : s.histogram_char[0]);
+    s.format_value = r.value;
+    s.format_overflow = r.picture;
+    s.work_text = r.text;
+}
+
+void trim_trailing_spaces(ProgramState& s) { s.pad_text = trim_right(s.work_text); }
+
+void format_label(ProgramState& s) {
+    s.work_text = left(s.work_text, s.format_width);
+    trim_trailing_spaces(s);
+    s.work_text = render_label(s.work_text, s.format_width, s.cell_format_code);
+}
+
+namespace {
+NumberRendering pending_picture(ProgramState& s) {
+    NumberRendering r;
+    r.picture = s.format_overflow;
+    r.value = s.format_value;
+    s.int_picture = integer_picture(s.number_picture_source, s.format_width);
+    s.money_picture = money_picture_of(s.int_picture);
+    s.format_overflow = kNoPicture;
+    return r;
+}
+}  // namespace
+
+void draw_number_using(ProgramState& s) {
+    const NumberRendering r = pending_picture(s);
+    if (r.picture == kNoPicture) return;
+    put_screen_text(s, number_field(s.number_picture_source, r, s.format_width));
+}
+
+void write_number_using(ProgramState& s) {
+    const NumberRendering r = pending_picture(s);
+    if (r.picture == kNoPicture) return;
+    s.plat->files().write_text(1, picture_text(s.number_picture_source, r, s.format_width));
+}
+
+void decide_error_display(ProgramState& s) {
+    s.error_text_shown = 0;
+    if (auto shown = error_display(s, s.arg_col, s.arg_row)) {
+        s.work_text = *shown;
+        s.error_text_shown = -1;
+    }
+}
+
+void format_logical_value(ProgramState& s) {
+    s.special_display = 0;
+    s.item_value = s.value_at(s.arg_col, s.arg_row);
+    s.rewrite_head = mid(s.text_at(s.arg_col, s.arg_row), 4);
+    if (auto shown = logical_display(s, s.arg_col, s.arg_row)) {
+        s.work_text = *shown;
+        s.special_display = 1;
+    }
+}
+
+void resolve_lchoose_text(ProgramState& s) {
+    const LchooseChoice c = lchoose_choice(s, s.work_text);
+    s.work_text = c.text;
+    s.cell_format_code = c.format_code;
+    if (c.col >= 0) {
+        s.arg_col = static_cast<int16_t>(c.col);
+        s.arg_row = static_cast<int16_t>(c.row);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,89 @@
+// A worksheet on a headless screen for the grid, rendering and cursor tests: stores, geometry
+// and a colour set whose pairs all differ, made a new sheet and drawn.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/program_state.h"
+#include "core/routines.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/render.h"
+
+namespace qm::testing_grid {
+
+constexpr int kCellAttr = 7 + 16 * 1;        // cell pair 7 on 1
+constexpr int kFrameAttr = 0 + 16 * 7;       // frame pair 0 on 7
+constexpr int kHighlightAttr = 15 + 16 * 4;  // highlight pair 15 on 4
+constexpr int kMarkAttr = 14 + 16 * 2;       // mark pair 14 on 2
+
+class GridScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("qm_grid_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::create_directories(dir);
+        plat = std::make_unique<HeadlessPlatform>(dir);
+        s.plat = plat.get();
+        setup(80);
+    }
+    void TearDown() override {
+        plat.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A new sheet on a screen `cols` wide, drawn with the cursor on A1.
+    void setup(int cols) {
+        s.max_col = 95;
+        s.max_row = 511;
+        const size_t cells = 96 * 512;
+        s.cell_text.assign(cells, "");
+        s.cell_value.assign(cells, 0.0f);
+        s.cell_flags.assign(cells, 7);
+        s.print_range_marks.assign(cells, 0);
+        s.column_width.assign(96, 9);
+        s.screen_rows = 25;
+        s.screen_cols = static_cast<int16_t>(cols);
+        s.wide_mode = cols == 80 ? 1 : 0;
+        s.cell_fg = 7, s.cell_bg = 1, s.frame_fg = 0, s.frame_bg = 7;
+        s.highlight_fg_color = 15, s.highlight_bg_color = 4, s.mark_fg = 14, s.mark_bg = 2;
+        s.cursor_col = s.cursor_row = 0;
+        detect_display(s);
+        plat->screen().set_screen_size(cols, 25);
+        init_new_sheet(s);
+        redraw_sheet(s);
+        show_cursor_cell(s);
+    }
+
+    void put(int col, int row, const std::string& text, float value = 0, int flags = 7) {
+        s.text_at(col, row) = text;
+        s.value_at(col, row) = value;
+        s.flags_at(col, row) = static_cast<int16_t>(flags);
+    }
+    // Cursor to (col, row) the way the key loop asks for it.
+    void go(int col, int row) {
+        s.cursor_col = static_cast<int16_t>(col);
+        s.cursor_row = static_cast<int16_t>(row);
+        move_cursor(s);
+    }
+
+    std::string row(int r) const { return plat->text(r); }
+    int attr(int r, int c) const { return plat->screen().attribute_at(r, c); }
+    int chr_at(int r, int c) const { return plat->screen().char_at(r, c); }
+    std::string status_cells() const {
+        const std::string t = row(25);
+        return t.substr(t.size() - 14);
+    }
+    size_t tones() const { return plat->tones_.size(); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<HeadlessPlatform> plat;
+    ProgramState s;
+};
+
+}  // namespace qm::testing_grid
