@@ -7,6 +7,58 @@
 namespace qm {
 
 struct FormulaFields {
+    // Scanner.
+    float operand_value = 0;       // the operand just read
+    int16_t scanned_operator = 0;  // operator code just read, 0 otherwise
+    int16_t function_code = 0;     // code of the @-name just read
+    std::string function_name;     // the @-name being collected
+    int16_t literal_negative = 0;  // 0 or -1: sign of the numeric literal being read
+    float decimal_place = 0;       // place value of the next decimal digit of that literal
+    int formula_x = 0;             // scan position (1-based) in the rewritten text; wide
+    int16_t last_ref_col = 0, last_ref_row = 0;       // last reference read; kept between runs
+    int16_t range_start_col = 0, range_start_row = 0;
+    int16_t range_end_col = 0, range_end_row = 0;
+    bool evaluating = false;       // an evaluation is running
+    bool sweeping = false;         // a recalculation sweep is running
+    bool rewrite_too_long = false; // the rewriting stopped at the length bound
+    int hash_inlinings = 0;        // "#" references inlined in this evaluation
+
+    // Functions.
+    int16_t round_digits = 0;
+    float factorial_product = 0;
+    std::string external_command_entry;
+
+    // Range pass results (kept until the next pass).
+    float range_sum = 0;
+    int16_t range_count = 0;
+    float range_max = 0, range_min = 0, range_npv = 0;
+    int16_t npv_period = 0;
+    float range_lookup = 0, range_choose = 0, range_lchoose = 0;
+    int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the last pass chose
+    std::string exchange_bytes;    // what the range exchange file must hold
+    bool exchange_pending = false; // exchange_bytes not yet written out
+    std::string key_text;
+    float key_value = 0;
+
+    // @DOTPROD.
+    std::string dot_range1_text, dot_range2_text, dot_direction;
+    int16_t ref_start_col = 0, ref_start_row = 0;
+    float dot_product = 0;
+    int16_t dot_index = 0;
+
+    // The exact cell that each cell's @LCHOOSE chose (row * 96 + column; -1 none), so the
+    // displays can show that cell whatever the numeric code reads back as.
+    std::vector<int32_t> lchoose_target;
+
+    // Rewritten text of each cell, keyed on the exact source text and the inputs the
+    // rewriting reads; entry per cell (row * 96 + column).
+    struct RewriteCacheEntry {
+        std::string source;
+        std::string rewritten;
+        int16_t col = -1, row = -1, iter = 0, width = 0;
+        bool valid = false;
+    };
+    std::vector<RewriteCacheEntry> rewrite_cache;
 };
 
 }  // namespace qm

@@ -1,0 +1,78 @@
+// The formula engine's own routines (the entry points for other subsystems are in
+// core/routines.h and formula/reference.h).
+#pragma once
+#include <string>
+
+#include "core/program_state.h"
+
+namespace qm {
+
+// Formula error codes.
+namespace ferr {
+constexpr int bad_expression = 1;      // "ESPRESSIONE ERRATA"
+constexpr int bad_function = 2;        // "FUNZIONE ERRATA"
+constexpr int bad_variable = 3;        // "VARIABILE ERRATA"
+constexpr int no_such_cell = 4;        // "CELLA INESISTENTE"
+constexpr int too_many_parens = 5;     // "TROPPE PARENTESI"
+constexpr int unbalanced_parens = 6;   // "PARENTESI SBILANCIATE"
+constexpr int bad_character = 7;       // "'" c "' NON AMMESSO"
+}  // namespace ferr
+
+// Byte codes that the rewriting hands to the scanner.
+constexpr unsigned char kUnaryMinus = 196;
+constexpr unsigned char kGreaterEqual = 242;
+constexpr unsigned char kLessEqual = 243;
+constexpr unsigned char kNotEqual = 247;
+
+// Cell flags.
+constexpr int16_t kFlagsPlain = 7;
+constexpr int16_t kFlagError = 64;
+constexpr int16_t kFlagNa = 128;
+
+// A rewritten text longer than this is reported as too many parentheses.
+constexpr size_t kMaxRewrittenLength = 1u << 20;
+// "#" inlinings per evaluation before the rest is left for the scanner to refuse.
+constexpr int kMaxHashInlinings = 1000;
+
+// Code of the byte at pos (1-based) of text, 0 one past the end; error 5 further out.
+int code_at(const std::string& text, int pos);
+
+// Rewriting.
+void inline_hash_references(ProgramState& s);
+void rewrite_formula_text(ProgramState& s);
+void rewrite_or_and_calls(ProgramState& s);
+void rewrite_if_calls(ProgramState& s);
+void rewrite_mod_calls(ProgramState& s);
+void rewrite_token_replacements(ProgramState& s);
+void rewrite_signs(ProgramState& s);
+void rewrite_sum_calls(ProgramState& s);
+
+// Scanner steps.
+void apply_pending_operator(ProgramState& s);
+[[noreturn]] void formula_error(ProgramState& s, int code, int bad_char = 0);
+[[noreturn]] void report_formula_error(ProgramState& s, int bad_char = 0);
+
+// Functions.
+void lookup_function_name(ProgramState& s);
+void read_round_digits(ProgramState& s);
+void apply_function(ProgramState& s);
+void run_external_function(ProgramState& s);
+
+// Ranges and keys.
+void aggregate_range(ProgramState& s);
+void read_first_function_argument(ProgramState& s);
+void evaluate_dotprod(ProgramState& s);
+void parse_cell_reference_text(ProgramState& s);
+void sentinel_to_na(ProgramState& s);
+// Writes the pending range exchange file (when a range pass changed it since the last write).
+void flush_exchange_file(ProgramState& s);
+
+// Status propagation and recalculation.
+void propagate_error_flags(ProgramState& s);
+void evaluate_and_show_cell(ProgramState& s);
+
+// The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
+// the chosen column and row (which may lie outside the sheet), false when none was chosen.
+bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_col, int& chosen_row);
+
+}  // namespace qm

@@ -1,0 +1,368 @@
+// The formula scanner: one pass from left to right over the rewritten text, without
+// operator precedence; parentheses are the only grouping.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/pure_functions.h"
+#include "core/routines.h"
+#include "formula/engine.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+
+namespace qm {
+
+namespace {
+
+// Ends the evaluation after a formula error has been reported.
+struct FormulaStop {};
+
+// Ends the scan normally.
+struct FormulaDone {};
+
+int16_t operator_code(int c) {
+    switch (c) {
+        case '*': return 1;
+        case '+': return 2;
+        case '-': return 3;
+        case '/': return 4;
+        case '^': return 5;
+        case ':': return 6;
+        case '>': return 7;
+        case '<': return 8;
+        case '=': return 9;
+        case kGreaterEqual: return 10;
+        case kLessEqual: return 11;
+        case kNotEqual: return 12;
+        default: return 0;
+    }
+}
+
+const char* message_of(int code) {
+    switch (code) {
+        case ferr::bad_expression: return "ESPRESSIONE ERRATA";
+        case ferr::bad_function: return "FUNZIONE ERRATA";
+        case ferr::bad_variable: return "VARIABILE ERRATA";
+        case ferr::no_such_cell: return "CELLA INESISTENTE";
+        case ferr::too_many_parens: return "TROPPE PARENTESI";
+        case ferr::unbalanced_parens: return "PARENTESI SBILANCIATE";
+        default: return "";
+    }
+}
+
+void ensure_stacks(ProgramState& s) {
+    if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
+    if (s.level_operator.size() < kEvalLevels) s.level_operator.resize(kEvalLevels, 0);
+    if (s.level_function.size() < kEvalLevels) s.level_function.resize(kEvalLevels, 0);
+}
+
+int text_len(const ProgramState& s) { return static_cast<int>(s.work_text.size()); }
+
+// The end of the formula: the last operand is closed and the levels checked.
+[[noreturn]] void end_of_formula(ProgramState& s) {
+    apply_pending_operator(s);
+    s.operand_value = 0;
+    if (s.eval_error != 0) report_formula_error(s);
+    if (s.paren_level != 0) formula_error(s, ferr::unbalanced_parens);
+    s.work_text = s.cell_body;
+    throw FormulaDone{};
+}
+
+void after_operand(ProgramState& s) {
+    if (s.eval_error != 0 || s.formula_x == text_len(s)) end_of_formula(s);
+}
+
+void open_level(ProgramState& s) {
+    s.level_function[s.paren_level] = s.function_code;
+    s.paren_level = static_cast<int16_t>(s.paren_level + 1);
+    if (s.paren_level > kEvalLevels - 1) formula_error(s, ferr::too_many_parens);
+    s.level_operator[s.paren_level] = 2;
+    s.eval_accumulator[s.paren_level] = 0;
+}
+
+void close_level(ProgramState& s) {
+    s.paren_level = static_cast<int16_t>(s.paren_level - 1);
+    if (s.paren_level < 0) formula_error(s, ferr::unbalanced_parens);
+    s.operand_value = s.eval_accumulator[s.paren_level + 1];
+    apply_pending_operator(s);
+    after_operand(s);
+}
+
+void read_function_name(ProgramState& s) {
+    s.function_name.clear();
+    int len = text_len(s);
+    do {
+        s.formula_x += 1;
+        if (s.formula_x > len) formula_error(s, ferr::bad_expression);
+        char c = s.work_text[s.formula_x - 1];
+        if (c != ' ') s.function_name += c;
+    } while (s.formula_x < len && (s.function_name.empty() || s.function_name.back() != '('));
+    lookup_function_name(s);
+    if (s.function_code == 0) formula_error(s, ferr::bad_function);
+    open_level(s);
+}
+
+void read_cell_reference(ProgramState& s, int first) {
+    int col = first - 65;
+    int16_t row;
+    s.formula_x += 1;
+    int c = code_at(s.work_text, s.formula_x);
+    if (c >= 'A' && c <= 'Z') {
+        col = 26 * (col + 1) + c - 65;
+        row = 0;
+    } else {
+        row = static_cast<int16_t>(c - 48);
+        if (row < 0 || row > 9) formula_error(s, ferr::bad_variable);
+    }
+    for (;;) {
+        s.formula_x += 1;
+        c = code_at(s.work_text, s.formula_x);
+        if (c < '0' || c > '9') break;
+        row = static_cast<int16_t>(row * 10 + (c - 48));
+    }
+    s.formula_x -= 1;
+    if (col < 0 || col > kSheetCols - 1 || row < 1 || row > kSheetRows) {
+        note_used_extent(s);
+        formula_error(s, ferr::no_such_cell);
+    }
+    s.operand_value = s.value_at(col, row - 1);
+    s.last_ref_col = static_cast<int16_t>(col);
+    s.last_ref_row = static_cast<int16_t>(row - 1);
+    s.arg_col = s.last_ref_col;
+    s.arg_row = s.last_ref_row;
+    propagate_error_flags(s);
+    apply_pending_operator(s);
+    after_operand(s);
+}
+
+// A typed number is converted exactly from its digits and rounded once to single precision.
+float literal_value(const std::string& digits) {
+    if (digits.empty() || digits == ".") return 0.0f;
+    float v = 0.0f;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        double d = std::strtod(digits.c_str(), nullptr);
+        return d > 1 ? std::numeric_limits<float>::infinity() : 0.0f;
+    }
+    return v;
+}
+
+void finish_literal_sign(ProgramState& s, const std::string& digits) {
+    s.operand_value = literal_value(digits);
+    if (s.literal_negative == -1) {
+        s.operand_value = -s.operand_value;
+        s.literal_negative = 0;
+    }
+}
+
+void read_literal(ProgramState& s) {
+    std::string digits;
+    s.operand_value = 0;
+    s.decimal_place = 1;
+    s.formula_x -= 1;
+    int len = text_len(s);
+    int c;
+    bool fraction = false;
+    for (;;) {   // whole part
+        s.formula_x += 1;
+        c = code_at(s.work_text, s.formula_x);
+        if (c == '.') {
+            fraction = true;
+            break;
+        }
+        if (c == kUnaryMinus) {
+            s.literal_negative = static_cast<int16_t>(s.literal_negative == 0 ? -1 : 0);
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        digits += static_cast<char>(c);
+        if (s.formula_x >= len) {
+            finish_literal_sign(s, digits);
+            end_of_formula(s);
+        }
+    }
+    if (fraction) {
+        digits += '.';
+        for (;;) {
+            s.formula_x += 1;
+            c = code_at(s.work_text, s.formula_x);
+            if (c < '0' || c > '9') break;
+            s.decimal_place = s.decimal_place / 10;
+            digits += static_cast<char>(c);
+            if (s.formula_x == len) {
+                finish_literal_sign(s, digits);
+                end_of_formula(s);
+            }
+        }
+    }
+    finish_literal_sign(s, digits);
+    if (c == '%') {
+        s.operand_value = to_single(static_cast<double>(s.operand_value) / 100.0);
+        s.formula_x += 1;
+    }
+    apply_pending_operator(s);
+    s.formula_x -= 1;   // the character that ended the literal is the next token
+}
+
+void read_operator(ProgramState& s, int c) {
+    s.scanned_operator = operator_code(c);
+    if (s.scanned_operator == 6) {
+        s.range_start_col = s.last_ref_col;
+        s.range_start_row = s.last_ref_row;
+    }
+    if (s.scanned_operator == 0) formula_error(s, ferr::bad_character, c);
+    apply_pending_operator(s);
+}
+
+void scan(ProgramState& s) {
+    for (;;) {
+        s.formula_x += 1;
+        int c = code_at(s.work_text, s.formula_x);
+        if (c == ' ') continue;
+        if (s.eval_error != 0) report_formula_error(s);
+        if (s.formula_x > text_len(s)) end_of_formula(s);
+        s.function_code = 0;
+        if (c == '@') {
+            read_function_name(s);
+        } else if (c >= 'A' && c <= 'Z') {
+            read_cell_reference(s, c);
+        } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
+            read_literal(s);
+        } else if (c == '(') {
+            open_level(s);
+        } else if (c == ')') {
+            close_level(s);
+        } else {
+            read_operator(s, c);
+        }
+    }
+}
+
+struct EvaluationGuard {
+    ProgramState& s;
+    explicit EvaluationGuard(ProgramState& st) : s(st) { s.evaluating = true; }
+    ~EvaluationGuard() {
+        s.evaluating = false;
+        if (!s.sweeping) {
+            try {
+                flush_exchange_file(s);
+            } catch (...) {
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int code_at(const std::string& text, int pos) {
+    if (pos < 1) pos = 1;
+    int len = static_cast<int>(text.size());
+    if (pos <= len) return static_cast<unsigned char>(text[pos - 1]);
+    if (pos == len + 1) return 0;
+    raise_error(err::illegal_function_call, "character code");
+}
+
+void formula_error(ProgramState& s, int code, int bad_char) {
+    s.eval_error = static_cast<int16_t>(code);
+    report_formula_error(s, bad_char);
+}
+
+void report_formula_error(ProgramState& s, int bad_char) {
+    s.operand_value = 0;
+    TextScreen& scr = s.plat->screen();
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    s.work_text = s.cell_body;
+    std::string name = s.eval_col <= 25 ? std::string(1, static_cast<char>(65 + s.eval_col))
+                                        : two_letter_column(s.eval_col);
+    name += std::to_string(s.eval_row + 1);
+    scr.print_text(name);
+    scr.print_text(":");
+    error_beep(s);
+    if (s.eval_error == ferr::bad_character)
+        scr.print_text("'" + std::string(1, static_cast<char>(bad_char)) + "' NON AMMESSO");
+    else
+        scr.print_text(message_of(s.eval_error));
+    throw FormulaStop{};
+}
+
+void apply_pending_operator(ProgramState& s) {
+    const int level = s.paren_level;
+    if (s.level_function[level] != 0) {
+        try {
+            apply_function(s);
+        } catch (RuntimeError& e) {
+            if (e.code != err::overflow) throw;
+            // An overflow ends this operator step with the error value on the level.
+            s.level_function[level] = 0;
+            s.eval_accumulator[level] = kErrorValue;
+            s.operand_value = 0;
+            return;
+        }
+        s.level_function[level] = 0;
+    }
+    int op = s.level_operator[level];
+    s.level_operator[level] = s.scanned_operator;
+    s.scanned_operator = 0;
+    double a = s.eval_accumulator[level];
+    double b = s.operand_value;
+    double r = a;
+    switch (op) {
+        case 1: r = a * b; break;
+        case 2: r = a + b; break;
+        case 3: r = a - b; break;
+        case 4: r = (b == 0) ? static_cast<double>(kErrorValue) : a / b; break;
+        case 5: r = checked_pow(a, b); break;
+        case 6:
+            s.range_end_col = s.last_ref_col;
+            s.range_end_row = s.last_ref_row;
+            aggregate_range(s);
+            r = s.range_sum;
+            break;
+        case 7: r = a > b ? 1 : 0; break;
+        case 8: r = a < b ? 1 : 0; break;
+        case 9: r = a == b ? 1 : 0; break;
+        case 10: r = a >= b ? 1 : 0; break;
+        case 11: r = a <= b ? 1 : 0; break;
+        case 12: r = a != b ? 1 : 0; break;
+        default: break;
+    }
+    s.eval_accumulator[level] = to_single(r);
+    s.operand_value = 0;
+}
+
+void evaluate_formula(ProgramState& s) {
+    ensure_stacks(s);
+    EvaluationGuard guard(s);
+    s.hash_inlinings = 0;
+    inline_hash_references(s);
+    s.formula_x = 0;
+    s.scanned_operator = 0;
+    s.operand_value = 0;
+    s.paren_level = 0;
+    s.level_operator[0] = 2;
+    s.eval_accumulator[0] = 0;
+    s.eval_error = 0;
+    s.function_code = 0;
+    s.literal_negative = 0;
+    for (auto& f : s.level_function) f = 0;
+    s.freeze_flag = 0;
+    if (!s.work_text.empty() && s.work_text.back() == '!') {
+        s.freeze_flag = -1;
+        s.work_text.pop_back();
+    }
+    s.special_display = 0;
+    s.arg_col = s.eval_col;
+    s.arg_row = s.eval_row;
+    propagate_error_flags(s);
+    rewrite_formula_text(s);
+    try {
+        if (s.rewrite_too_long) formula_error(s, ferr::too_many_parens);
+        scan(s);
+    } catch (const FormulaDone&) {
+    } catch (const FormulaStop&) {
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,193 @@
+// Range passes, the range exchange file, lookup keys and @DOTPROD.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/routines.h"
+#include "formula/engine.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+
+namespace qm {
+
+namespace {
+
+std::string piece(const std::string& t, int start, int n) { return n <= 0 ? std::string() : mid(t, start, n); }
+
+void add_line_int(std::string& out, int v) { out += int_to_text(v) + " \r\n"; }
+void add_line_number(std::string& out, float v) { out += number_to_text(v) + " \r\n"; }
+
+// One cell of a range pass.
+void take_cell(ProgramState& s, int col, int row) {
+    float v = s.value_at(col, row);
+    const std::string& text = s.text_at(col, row);
+    if (text.empty() || text[0] != 'V') s.range_count = static_cast<int16_t>(s.range_count - 1);
+    s.range_sum = to_single(static_cast<double>(s.range_sum) + v);
+    add_line_number(s.exchange_bytes, v);
+    if (v > s.range_max) s.range_max = v;
+    if (v < s.range_min) s.range_min = v;
+    if (s.key_value != 0) {
+        s.range_npv = to_single(static_cast<double>(s.range_npv) +
+                                v / to_single(std::pow(static_cast<double>(s.key_value), s.npv_period)));
+        s.npv_period = static_cast<int16_t>(s.npv_period + 1);
+    }
+    if (v <= s.key_value) s.range_lookup = v;
+}
+
+void choose_cell(ProgramState& s, int col, int row) {
+    s.range_choose = s.value_at(col, row);
+    s.range_lchoose = to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
+    s.lchoose_col = static_cast<int16_t>(col);
+    s.lchoose_row = static_cast<int16_t>(row);
+}
+
+}  // namespace
+
+void flush_exchange_file(ProgramState& s) {
+    if (!s.exchange_pending) return;
+    FileTable& files = s.plat->files();
+    files.open_file("ZQDATA.DAT", FileMode::output, 1);
+    try {
+        if (!s.exchange_bytes.empty()) files.write_text(1, s.exchange_bytes);
+    } catch (...) {
+        files.close_file(1);
+        throw;
+    }
+    files.close_file(1);
+    s.exchange_pending = false;
+}
+
+void aggregate_range(ProgramState& s) {
+    s.exchange_bytes.clear();
+    s.exchange_pending = true;
+    s.range_sum = 0;
+    s.range_max = -kErrorValue;
+    s.range_min = kErrorValue;
+    s.range_npv = 0;
+    s.npv_period = 1;
+    s.range_lookup = kErrorValue;
+    s.range_choose = kErrorValue;
+    s.range_lchoose = kErrorValue;
+    s.lchoose_col = s.lchoose_row = -1;
+    const double k = std::floor(static_cast<double>(s.key_value));
+    if (s.range_start_col == s.range_end_col) {
+        s.range_count = static_cast<int16_t>(s.range_end_row - s.range_start_row + 1);
+        add_line_int(s.exchange_bytes, s.range_count);
+        if (k > 0 && s.range_end_row >= s.range_start_row + k - 1)
+            choose_cell(s, s.range_start_col, static_cast<int>(s.range_start_row + k - 1));
+        for (int r = s.range_start_row; r <= s.range_end_row; ++r) take_cell(s, s.range_start_col, r);
+    } else if (s.range_start_row == s.range_end_row) {
+        s.range_count = static_cast<int16_t>(s.range_end_col - s.range_start_col + 1);
+        add_line_int(s.exchange_bytes, s.range_count);
+        if (k > 0 && s.range_end_col >= s.range_start_col + k - 1)
+            choose_cell(s, static_cast<int>(s.range_start_col + k - 1), s.range_start_row);
+        for (int c = s.range_start_col; c <= s.range_end_col; ++c) take_cell(s, c, s.range_start_row);
+    } else {
+        s.eval_error = ferr::bad_expression;
+    }
+    if (!s.sweeping && !s.evaluating) flush_exchange_file(s);
+}
+
+void parse_cell_reference_text(ProgramState& s) {
+    const std::string& k = s.key_text;
+    s.last_ref_col = static_cast<int16_t>(asc(k) - 65);
+    int digits_from = 2;
+    if (mid(k, 2, 1) >= "A") {
+        s.last_ref_col = static_cast<int16_t>(26 * (s.last_ref_col + 1) + asc(mid(k, 2, 1)) - 65);
+        digits_from = 3;
+    }
+    s.last_ref_row = to_nearest_integer(text_to_number(mid(k, digits_from)) - 1);
+}
+
+void read_first_function_argument(ProgramState& s) {
+    s.key_text.clear();
+    const int len = static_cast<int>(s.work_text.size());
+    for (;;) {
+        s.formula_x += 1;
+        std::string c = mid(s.work_text, s.formula_x, 1);
+        if (c == ",") break;
+        s.key_text += c;
+        if (s.formula_x > len) {
+            s.function_code = 0;
+            return;
+        }
+    }
+    if (s.key_text.empty() || left(s.key_text, 1) < "A") {
+        if (s.key_text.size() > 0 && s.key_text.back() == '%')
+            s.key_value = to_single(text_to_number(left(s.key_text, static_cast<int>(s.key_text.size()) - 1)) / 100.0);
+        else
+            s.key_value = to_single(text_to_number(s.key_text));
+    } else {
+        parse_cell_reference_text(s);
+        s.key_value = s.value_at(s.last_ref_col, s.last_ref_row);
+    }
+    if (s.function_code == 20) s.key_value = to_single(static_cast<double>(s.key_value) + 1);
+}
+
+void evaluate_dotprod(ProgramState& s) {
+    s.dot_product = 0;
+    s.dot_direction.clear();
+    const std::string& t = s.work_text;
+    const int len = static_cast<int>(t.size());
+    const int p = 10;
+    const int c = instr(p, t, ",");
+    s.dot_range1_text = piece(t, p, c - p);
+    s.dot_range2_text = piece(t, c + 1, len - 1 - c);
+    s.formula_x = c + 1;
+
+    auto read_range = [&](const std::string& range) {
+        int colon = instr(range, ":");
+        s.key_text = piece(range, 1, colon - 1);
+        parse_cell_reference_text(s);
+        s.ref_start_col = s.last_ref_col;
+        s.ref_start_row = s.last_ref_row;
+        s.key_text = mid(range, colon + 1);
+        parse_cell_reference_text(s);
+    };
+
+    read_range(s.dot_range1_text);
+    std::vector<float> dot_vector(101, 0.0f);   // released on every way out
+    auto element = [&](int e) -> float& {
+        if (e < 0 || e > 100) raise_error(err::subscript_out_of_range, "dot_vector");
+        return dot_vector[e];
+    };
+    if (s.ref_start_col == s.last_ref_col) {
+        s.range_count = static_cast<int16_t>(s.last_ref_row - s.ref_start_row);
+        s.dot_direction = "C";
+        for (int e = 0; e <= s.range_count; ++e) element(e) = s.value_at(s.ref_start_col, s.ref_start_row + e);
+    } else if (s.ref_start_row == s.last_ref_row) {
+        s.range_count = static_cast<int16_t>(s.last_ref_col - s.ref_start_col);
+        s.dot_direction = "R";
+        for (int e = 0; e <= s.range_count; ++e) element(e) = s.value_at(s.ref_start_col + e, s.ref_start_row);
+    } else {
+        s.function_code = 0;
+        return;
+    }
+    read_range(s.dot_range2_text);
+    if (s.ref_start_col == s.last_ref_col && s.dot_direction == "C" &&
+        s.last_ref_row - s.ref_start_row == s.range_count) {
+        for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
+            s.dot_product = to_single(static_cast<double>(s.dot_product) +
+                                      static_cast<double>(s.value_at(s.ref_start_col, s.ref_start_row + s.dot_index)) *
+                                          element(s.dot_index));
+    } else if (s.ref_start_row == s.last_ref_row && s.dot_direction == "R" &&
+               s.last_ref_col - s.ref_start_col == s.range_count) {
+        for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
+            s.dot_product = to_single(static_cast<double>(s.dot_product) +
+                                      static_cast<double>(s.value_at(s.ref_start_col + s.dot_index, s.ref_start_row)) *
+                                          element(s.dot_index));
+    } else {
+        s.function_code = 0;
+    }
+}
+
+void sentinel_to_na(ProgramState& s) {
+    if (s.operand_value == kErrorValue) {
+        s.operand_value = 1;
+        s.flags_at(s.eval_col, s.eval_row) = kFlagsPlain + kFlagNa;
+    } else {
+        s.flags_at(s.eval_col, s.eval_row) = kFlagsPlain;
+    }
+}
+
+}  // namespace qm

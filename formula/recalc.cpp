@@ -1,0 +1,135 @@
+// Recalculation sweeps and the ERROR / NA status carried from cell to cell.
+#include <string>
+
+#include "core/routines.h"
+#include "formula/engine.h"
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
+#include "screen/render.h"
+
+namespace qm {
+
+namespace {
+
+struct SweepGuard {
+    ProgramState& s;
+    explicit SweepGuard(ProgramState& st) : s(st) { s.sweeping = true; }
+    ~SweepGuard() {
+        s.sweeping = false;
+        try {
+            flush_exchange_file(s);
+        } catch (...) {
+        }
+    }
+};
+
+void show_recalculated_cell(ProgramState& s, const std::string& text, float value) {
+    const int col = s.loop_col, row = s.loop_row;
+    if (col < s.left_col || col > s.left_col + s.shown_col_count - 1) return;
+    if (row < s.top_row || row > s.top_row + s.screen_rows - 6) return;
+    const int width = s.width_of(col);
+    s.format_value = value;
+    s.cell_format_code = mid(text, 2, 1);
+    s.format_width = static_cast<int16_t>(width);
+    format_number(s);
+    int x = 4;
+    for (int c = s.left_col; c < col; ++c) x += s.width_of(c);
+    s.plat->screen().set_cursor_position(row - s.top_row + 4, x);
+    use_cell_colours(s);
+    const size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
+    s.arg_col = static_cast<int16_t>(col);
+    s.arg_row = static_cast<int16_t>(row);
+    decide_error_display(s);
+    if (col == s.cursor_col && row == s.cursor_row)
+        s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
+    if (mid(text, 4, 9) == "@LCHOOSE(") {
+        s.work_text = number_to_text(value);
+        s.format_width = static_cast<int16_t>(width);
+        resolve_lchoose_text(s);
+        format_label(s);
+        put_screen_text(s, fill_right(s.work_text, width));
+        return;
+    }
+    format_logical_value(s);
+    if (s.format_overflow > 0)
+        draw_number_using(s);
+    else
+        put_screen_text(s, align_right(s.work_text, width));
+}
+
+}  // namespace
+
+void propagate_error_flags(ProgramState& s) {
+    const std::string& source = s.text_at(s.arg_col, s.arg_row);
+    int16_t& target = s.flags_at(s.eval_col, s.eval_row);
+    bool error = false, na = false;
+    if (source.find('@') != std::string::npos) {
+        error = source.find("@ERROR") != std::string::npos;
+        na = source.find("@NA") != std::string::npos;
+    }
+    if (s.arg_col != s.eval_col || s.arg_row != s.eval_row) {
+        int16_t f = s.flags_at(s.arg_col, s.arg_row);
+        if (f > 127) na = true;
+        else if (f > 63) error = true;
+    }
+    if (error) {
+        if (target <= 63) target = static_cast<int16_t>(target + kFlagError);
+        s.special_display = -1;
+        return;
+    }
+    if (na) {
+        if (target <= 127) target = static_cast<int16_t>(target + kFlagNa);
+        s.special_display = -1;
+        return;
+    }
+    if (s.special_display != 0) return;
+    if (target > 127) target = static_cast<int16_t>(target - kFlagNa);
+    if (target > 63) target = static_cast<int16_t>(target - kFlagError);
+}
+
+void evaluate_and_show_cell(ProgramState& s) {
+    s.eval_accumulator[0] = 0;
+    const std::string& stored = s.text_at(s.loop_col, s.loop_row);
+    if (stored.empty() || stored[0] != 'V') return;
+    s.work_text.assign(stored, 3, std::string::npos);
+    s.eval_col = s.loop_col;
+    s.eval_row = s.loop_row;
+    evaluate_formula(s);
+    float& value = s.value_at(s.loop_col, s.loop_row);
+    value = s.eval_error != 0 ? kErrorValue : s.eval_accumulator[0];
+    if (s.plat) show_recalculated_cell(s, s.text_at(s.loop_col, s.loop_row), value);
+}
+
+void recalculate_sheet(ProgramState& s) {
+    if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
+    clear_prompt_line(s);
+    TextScreen& scr = s.plat->screen();
+    scr.write_memory_byte(s.status_poke_offset + 22, '!');
+    {
+        SweepGuard guard(s);
+        if (s.calc_by_rows == 0) {
+            for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
+                for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
+                    evaluate_and_show_cell(s);
+        } else {
+            for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
+                for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
+                    evaluate_and_show_cell(s);
+        }
+        // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
+        if (s.calc_by_rows == 0) {
+            s.loop_col = s.last_used_col;
+            s.loop_row = s.last_used_row;
+        } else {
+            s.loop_row = s.last_used_row;
+            s.loop_col = s.last_used_col;
+        }
+    }
+    scr.write_memory_byte(s.status_poke_offset + 22, ' ');
+    if (s.window_split != 0) draw_second_window(s);
+}
+
+}  // namespace qm

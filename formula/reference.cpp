@@ -1,0 +1,37 @@
+// Cell names inside texts: reading, splitting, rewriting and splicing.
+#include "formula/reference.h"
+
+#include <string>
+
+#include "core/routines.h"
+
+namespace qm {
+
+void decode_reference(ProgramState& s) { decode_reference_in(s); }
+
+void split_reference(ProgramState& s) {
+    s.ref_prefix_text = left(s.cell_body, s.loop_i - 1);
+    decode_reference_in(s);
+}
+
+void rewrite_reference(ProgramState& s) {
+    if (s.eval_row > s.max_row || s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0) {
+        error_beep(s);
+        s.ref_text = s.ref_old_text;
+    } else {
+        s.ref_text = s.eval_col <= 25 ? chr(65 + s.eval_col) : two_letter_column(s.eval_col);
+        s.ref_text += std::to_string(s.eval_row + 1);
+    }
+    splice_reference(s);
+}
+
+void splice_reference(ProgramState& s) {
+    int len = static_cast<int>(s.cell_body.size());
+    s.cell_body = s.ref_prefix_text + s.ref_text + mid(s.cell_body, s.loop_i);
+    while (len > static_cast<int>(s.cell_body.size())) {
+        s.loop_i = static_cast<int16_t>(s.loop_i - 1);
+        --len;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,196 @@
+// Range passes, the range exchange file, lookup keys, @DOTPROD and external functions.
+#include "tests/formula/formula_fixture.h"
+
+namespace qm::testing_support {
+namespace {
+
+class Ranges : public FormulaRun {};
+
+TEST_F(Ranges, SumCountAverageAndTheExchangeFile) {
+    value("A1", 1);
+    value("A2", 2.5f);
+    EXPECT_EQ(eval("@SUM(A1..A3)"), 3.5f);
+    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 2.5 \r\n 0 \r\n");
+    EXPECT_EQ(eval("(A1:A3)"), 3.5f);
+    EXPECT_EQ(eval("A3:A1"), 0);
+    EXPECT_EQ(read("ZQDATA.DAT"), "-1 \r\n");
+
+    formula("B2", "1+1");
+    s.value_at(1, 1) = 2;
+    label("B3", "x");
+    s.value_at(1, 2) = 10;   // a label keeps an old number
+    value("B1", 3);
+    EXPECT_EQ(eval("@COUNT(B1:B5)"), 2);
+    EXPECT_EQ(eval("@AVERAGE(B1:B5)"), 7.5f);   // (3 + 2 + 10) / 2
+    EXPECT_EQ(eval("@AVERAGE(C1:C5)"), kErrorValue);
+    EXPECT_EQ(eval("@MAX(C1:C3)"), 0);
+    value("C1", -5);
+    value("C3", 7);
+    EXPECT_EQ(eval("@MIN(C1:C3)"), -5);
+    EXPECT_EQ(eval("@MAX(A1:C1)"), 3);   // a row range
+    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 3 \r\n-5 \r\n");
+}
+
+TEST_F(Ranges, TwoDimensionalRangeEmptiesTheFileWithOneReport) {
+    write("ZQDATA.DAT", "old");
+    eval("A1:B2");
+    EXPECT_EQ(s.eval_error, 1);
+    EXPECT_EQ(plat->tones_.size(), 1u);
+    EXPECT_EQ(read("ZQDATA.DAT"), "");
+}
+
+TEST_F(Ranges, KeysAndLookups) {
+    value("A1", 1);
+    value("A2", 4);
+    value("A3", 6);
+    value("A4", 3);
+    EXPECT_EQ(eval("@LOOKUP(5,A1:A4)"), 3);
+    EXPECT_EQ(flags("Z500"), 7);
+    EXPECT_EQ(eval("@LOOKUP(0,A1:A3)"), 1);
+    EXPECT_EQ(flags("Z500"), 135);
+    value("K1", 5);
+    EXPECT_EQ(eval("@LOOKUP(K1,A1:A4)"), 3);
+    EXPECT_EQ(eval("@LOOKUP(K1+1,A1:A4)"), 3);   // the key is the raw text: reads K1
+
+    for (int r = 0; r < 5; ++r) value("B" + std::to_string(r + 1), 10.0f * (r + 1));
+    EXPECT_EQ(eval("@CHOOSE(2,B1:B5)"), 20);
+    EXPECT_EQ(eval("@CHOOSE(2.9,B1:B5)"), 20);
+    EXPECT_EQ(eval("@CHOOSE(0,B1:B5)"), 1);
+    EXPECT_EQ(flags("Z500"), 135);
+    EXPECT_EQ(eval("@CHOOSE(6,B1:B5)"), 1);
+    EXPECT_EQ(eval("@CHOOSE(5,B1:B5)"), 50);
+    EXPECT_EQ(flags("Z500"), 7);
+    EXPECT_THROW(eval("@CHOOSE(-1,B1:B5)"), RuntimeError);
+
+    EXPECT_EQ(eval("@NPV(A1:A3)"), 0);
+    EXPECT_EQ(s.eval_error, 2);
+    EXPECT_NEAR(eval("@NPV(0.1,A1:A3)"), 1 / 1.1 + 4 / 1.21 + 6 / 1.331, 1e-5);
+    EXPECT_NEAR(eval("@NPV(10%,A1:A3)"), 1 / 1.1 + 4 / 1.21 + 6 / 1.331, 1e-5);
+    value("K2", -1);
+    EXPECT_EQ(eval("@NPV(K2,A1:A3)"), 0);
+}
+
+TEST_F(Ranges, LchooseRecordsTheExactCell) {
+    for (int r = 1; r <= 12; ++r) value("B" + std::to_string(r), static_cast<float>(r));
+    EXPECT_FLOAT_EQ(eval("@LCHOOSE(3,B2:B9)", "D1"), 1.3f);
+    int c = 0, r = 0;
+    ASSERT_TRUE(lchoose_chosen_cell(s, 3, 0, c, r));
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 3);
+    // Row index 10 reads back as 1 from the code; the record keeps row 10.
+    EXPECT_FLOAT_EQ(eval("@LCHOOSE(10,B2:B12)", "D1"), 1.1f);
+    ASSERT_TRUE(lchoose_chosen_cell(s, 3, 0, c, r));
+    EXPECT_EQ(r, 10);
+    eval("@LCHOOSE(20,B2:B12)", "D1");
+    EXPECT_FALSE(lchoose_chosen_cell(s, 3, 0, c, r));
+    EXPECT_EQ(flags("D1"), 135);
+}
+
+TEST_F(Ranges, Dotprod) {
+    for (int r = 1; r <= 7; ++r) {
+        value("A" + std::to_string(r), static_cast<float>(r));
+        value("B" + std::to_string(r), static_cast<float>(10 * r));
+    }
+    value("C1", 3);
+    EXPECT_EQ(eval("@DOTPROD(A5:A7,B5:B7)"), 5 * 50 + 6 * 60 + 7 * 70);
+    EXPECT_EQ(s.eval_error, 0);
+    EXPECT_EQ(read("ZQDATA.DAT"), " 1 \r\n 70 \r\n");   // the one-cell pass over B7
+    EXPECT_EQ(eval("@DOTPROD(A1:C1,A2:C2)"), 1 * 2 + 10 * 20 + 3 * 0);
+    eval("@DOTPROD(A1:A3,B1:B4)");
+    EXPECT_EQ(s.eval_error, 2);
+    eval("@DOTPROD(A1:A3,A1:C1)");
+    EXPECT_EQ(s.eval_error, 2);
+    eval("2*@DOTPROD(A1:A3,B1:B3)");
+    EXPECT_EQ(s.eval_error, 2);
+    eval("@DOTPROD(A1:A3,AA1:AA3)");
+    EXPECT_EQ(s.eval_error, 1);
+    // A first range longer than 101 cells fails, and the next call still works.
+    EXPECT_THROW(eval("@DOTPROD(A1:A102,B1:B102)"), RuntimeError);
+    EXPECT_EQ(eval("@DOTPROD(A5:A7,B5:B7)"), 5 * 50 + 6 * 60 + 7 * 70);
+}
+
+class External : public FormulaRun {
+protected:
+    void SetUp() override {
+        s.external_function_table[1] = "XMEDIAN";
+        s.external_function_table[2] = "XBAD;rm&x";
+        s.external_function_count = 2;
+        value("A1", 1);
+        value("A2", 5);
+        value("A3", 9);
+    }
+    std::vector<std::vector<std::string>> calls;
+};
+
+TEST_F(External, InterpreterGetsTheEntryAndWritesTheResult) {
+    plat->on_run_program = [&](const std::string& program, const std::vector<std::string>& args) {
+        calls.push_back(args);
+        EXPECT_EQ(std::filesystem::path(program).filename(), "KVDRELM");
+        EXPECT_EQ(std::filesystem::path(program).parent_path().filename(), "KV-DRELM");
+        EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 5 \r\n 9 \r\n");
+        write("ZQDATA.DAT", " 5 \r\n");
+        return 0;
+    };
+    plat->screen().set_cursor_position(1, 1);
+    plat->screen().print_text("screen before");
+    EXPECT_EQ(eval("@MEDIAN(A1:A3)*2"), 10);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{"XMEDIAN"});
+    EXPECT_EQ(row(1).substr(0, 13), "screen before");
+    EXPECT_FALSE(read("VIDEO.VID").empty());
+    // An entry holding shell characters is one argument and nothing else.
+    eval("@BAD;rm&x(A1:A3)");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], std::vector<std::string>{"XBAD;rm&x"});
+}
+
+TEST_F(External, WithoutInterpreterTheResultIsTheCellCount) {
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) { return -1; };
+    EXPECT_EQ(eval("@MEDIAN(A1:A3)"), 3);
+}
+
+TEST_F(External, EmptyOrOversizedResultGivesTheErrorValue) {
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) {
+        write("ZQDATA.DAT", "");
+        return 0;
+    };
+    EXPECT_EQ(eval("@MEDIAN(A1:A3)"), kErrorValue);
+    EXPECT_EQ(s.eval_error, 0);
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) {
+        write("ZQDATA.DAT", "1E+39\r\n");
+        return 0;
+    };
+    EXPECT_EQ(eval("1+@MEDIAN(A1:A3)"), kErrorValue);
+    EXPECT_EQ(s.eval_error, 0);
+    EXPECT_FALSE(s.plat->files().is_open(1));
+    // A missing result file ends the evaluation with error 53.
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) {
+        std::filesystem::remove(dir.path() / "ZQDATA.DAT");
+        return 0;
+    };
+    try {
+        eval("@MEDIAN(A1:A3)");
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.code, 53);
+    }
+    EXPECT_FALSE(s.plat->files().is_open(1));
+}
+
+TEST_F(External, AfterLoadTheFirstFunctionSkipsTheCall) {
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
+        calls.push_back(a);
+        return 0;
+    };
+    s.skip_external_call = -1;
+    value("B1", -4);
+    EXPECT_EQ(eval("@MEDIAN(B1)"), 4);   // the absolute value, no call
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(s.skip_external_call, 0);
+    s.skip_external_call = -1;
+    eval("@ABS(1)+@MEDIAN(A1:A3)");
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
