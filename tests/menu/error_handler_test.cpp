@@ -1,0 +1,96 @@
+// The error handler's cases: which one matches, what it changes and where the program goes on.
+#include "platform/number_text.h"
+#include "tests/storage/storage_fixture.h"
+
+namespace qm::testing_storage {
+namespace {
+
+using ErrorHandler = StorageState;
+
+struct HandlerCase {
+    int code;
+    ErrOp op;
+    ResumeAt at;
+    const char* prompt;   // nullptr: the prompt text is left alone
+    int tones;
+};
+
+TEST_F(ErrorHandler, FirstMatchingCaseActs) {
+    using R = ResumeAt;
+    const HandlerCase cases[] = {
+        {53, ErrOp::save_exists_test, R::save_confirmed, nullptr, 0},
+        {76, ErrOp::save_exists_test, R::save_confirmed, nullptr, 0},
+        {53, ErrOp::load_open, R::message_step, "File non trovato", 1},
+        {64, ErrOp::load_open, R::message_step, "File non trovato", 1},
+        {53, ErrOp::extf_read, R::setup_screen, nullptr, 0},
+        {9, ErrOp::extf_read, R::message_step, "Errore 9", 0},
+        {53, ErrOp::none, R::message_step, "File non trovato !", 0},
+        {53, ErrOp::file_list, R::message_step, "File non trovato !", 0},
+        {68, ErrOp::file_list, R::finish_file_list, nullptr, 0},
+        {5, ErrOp::second_window_header, R::finish_second_window, nullptr, 1},
+        {9, ErrOp::second_window_header, R::message_step, "Errore 9", 0},
+        {6, ErrOp::evaluate, R::finish_pending_operator, nullptr, 0},
+        {6, ErrOp::external_readback, R::finish_pending_operator, nullptr, 0},
+        {6, ErrOp::none, R::message_step, "Errore 6", 0},
+        {62, ErrOp::load_read, R::finish_load, nullptr, 0},
+        {62, ErrOp::none, R::message_step, "Errore 62", 0},
+        {62, ErrOp::extf_read, R::message_step, "Errore 62", 0},
+        {9, ErrOp::load_read, R::message_step, "Errore 9", 0},
+        {5, ErrOp::none, R::message_step, "Errore 5", 0},
+        {76, ErrOp::none, R::message_step, "Errore 76", 0},
+        {258, ErrOp::none, R::message_step, "Errore 258", 0},
+    };
+    FileTable& files = plat->files();
+    for (const HandlerCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "error " << c.code << " op " << static_cast<int>(c.op));
+        files.open_file("ONE", FileMode::output, 1);
+        files.open_file("TWO", FileMode::output, 2);
+        plat->tones_.clear();
+        s.prompt_text = "before";
+        s.file_list.assign(81, "x");
+        EXPECT_EQ(on_error_handler(s, RuntimeError(c.code, "test", c.op)), c.at);
+        EXPECT_EQ(s.prompt_text, c.prompt ? c.prompt : "before");
+        EXPECT_EQ(plat->tones_.size(), static_cast<size_t>(c.tones));
+        EXPECT_EQ(s.last_error_code, 0);
+        if (c.at == R::message_step) {
+            // Every message case frees files 1 and 2 and the command's name list.
+            EXPECT_FALSE(files.is_open(1));
+            EXPECT_FALSE(files.is_open(2));
+            EXPECT_TRUE(s.file_list.empty());
+        }
+        if (c.at == R::save_confirmed || c.at == R::setup_screen) {
+            EXPECT_FALSE(files.is_open(1));
+        }
+        files.close_all();
+    }
+}
+
+TEST_F(ErrorHandler, SecondWindowCaseDropsTheWholeSplit) {
+    s.window_split = -1;
+    s.split_kind = "V";
+    s.split_col_count = 3;
+    s.split_row_count = 2;
+    s.windows_synced = -1;
+    s.active_pane = 1;
+    s.win2_left_col = 4;
+    EXPECT_EQ(on_error_handler(s, RuntimeError(5, "locate", ErrOp::second_window_header)),
+              ResumeAt::finish_second_window);
+    EXPECT_EQ(s.window_split, 0);
+    EXPECT_EQ(s.split_kind, "N");
+    EXPECT_EQ(s.split_col_count, 0);
+    EXPECT_EQ(s.split_row_count, 0);
+    EXPECT_EQ(s.windows_synced, 0);
+    EXPECT_EQ(s.active_pane, 0);
+    EXPECT_EQ(s.win2_left_col, 4);
+}
+
+TEST_F(ErrorHandler, OverflowGivesTheLevelTheErrorValue) {
+    s.paren_level = 3;
+    s.eval_accumulator[3] = 5.0f;
+    on_error_handler(s, RuntimeError(6, "read", ErrOp::external_readback));
+    EXPECT_EQ(s.eval_accumulator[3], kErrorValue);
+    EXPECT_EQ(s.eval_accumulator[2], 0.0f);
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
