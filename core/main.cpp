@@ -1,7 +1,5 @@
-// The worksheet program: runs the start-up in the real window; Clear starts it again on an
-// emptied program state, Quit and the window's closing end it.
-#include "core/control.h"
-#include "core/routines.h"
+// The worksheet program: runs in the real window until Quit or the window's closing.
+#include "core/startup.h"
 #include "platform/platform.h"
 
 namespace {
@@ -9,21 +7,11 @@ namespace {
 void run_worksheet(qm::Platform& platform) {
     qm::ProgramState s;
     s.plat = &platform;
-    for (;;) {
-        try {
-            qm::start_program(s);
-            return;
-        } catch (qm::RestartProgram&) {
-            qm::reset_program_state(s);
-        } catch (qm::QuitProgram&) {
-            return;
-        } catch (qm::ProgramEnded&) {
-            return;
-        } catch (qm::RuntimeError& e) {
-            // An error no handler took: report it; the program cannot go on past it.
-            platform.unhandled_error_report(e);
-            return;
-        }
+    try {
+        qm::run_worksheet_program(s);
+    } catch (qm::RuntimeError& e) {
+        // An error no handler took: report it; the program cannot go on past it.
+        platform.unhandled_error_report(e);
     }
 }
 

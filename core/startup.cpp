@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/control.h"
 #include "core/routines.h"
+#include "core/startup.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/display.h"
@@ -205,6 +207,21 @@ void start_program(ProgramState& s) {
     print_status_frame(s);
     show_startup_message(s, message);
     main_loop(s);
+}
+
+void run_worksheet_program(ProgramState& s) {
+    for (;;) {
+        try {
+            start_program(s);
+            return;
+        } catch (RestartProgram&) {
+            reset_program_state(s);
+        } catch (QuitProgram&) {
+            return;
+        } catch (ProgramEnded&) {
+            return;
+        }
+    }
 }
 
 void setup_screen(ProgramState& s) {

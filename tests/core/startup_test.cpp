@@ -1,6 +1,7 @@
 // Start-up of the worksheet program through the headless platform.
 #include <algorithm>
 
+#include "core/startup.h"
 #include "core_fixture.h"
 #include "platform/number_text.h"
 
@@ -253,6 +254,30 @@ TEST_F(Startup, ClearStartsAfreshWithTheFilesReadAgain) {
     EXPECT_EQ(s.sound_flag, -1);
     EXPECT_EQ(s.external_function_count, 1);
     EXPECT_EQ(s.prompt_text, "Premi '/' per il menu");
+}
+
+TEST_F(Startup, ClearFromTheMenuRunsTheStartUpAgain) {
+    shipped_files();
+    // The first Clear is not confirmed; the second is.
+    keys({"h", "i", key::right, "/", "c", "n", "/", "c", "s"});
+    try {
+        run_worksheet_program(s);
+    } catch (KeysExhausted&) {
+    }
+    // The start-up keeps the cursor: only the emptied state puts it back on A1.
+    EXPECT_EQ(s.cursor_col, 0);
+    EXPECT_EQ(s.text_at(0, 0), "");
+    EXPECT_EQ(s.last_used_col, 0);
+    EXPECT_EQ(s.prompt_text, "Premi '/' per il menu");
+    EXPECT_EQ(row(24).substr(0, 21), "Premi '/' per il menu");
+    EXPECT_EQ(row(1).substr(0, 3), "   ");
+}
+
+TEST_F(Startup, QuitEndsTheRun) {
+    shipped_files();
+    keys({"/", "s", "q", "s", " "});
+    run_worksheet_program(s);   // returns
+    EXPECT_NE(plat->dump().find("Press any key to continue"), std::string::npos);
 }
 
 TEST_F(Startup, WidthChangeKeepsCellsAndTheirExtent) {

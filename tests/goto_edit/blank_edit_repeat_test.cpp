@@ -1,4 +1,6 @@
 // Blank, Edit and Repeat through the main key loop.
+#include <iterator>
+
 #include "../core/core_fixture.h"
 
 namespace qm::testing_core {
@@ -101,6 +103,44 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"label_only_allowed", "LL2Hello", {"J", "\r"}, "LL2Jello"},
         EditCase{"value_only_holding_label_allowed", "LL4Hello", {"J", "\r"}, "LL4Jello"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CellCommands, EditValueEvaluatesAgainAndKeepsTheType) {
+    put_cursor_cell(1, 1, "V$4" "12+3", 15);
+    keys({key::ctrl_e});
+    loop();
+    EXPECT_EQ(row(24).substr(0, 15), "[Edit]: Valore ");
+    keys({key::ctrl_e, key::end, "*", "2", "\r"});
+    loop();
+    EXPECT_EQ(s.text_at(1, 1), "V$4" "12+3*2");
+    EXPECT_EQ(s.value_at(1, 1), 30.0f);
+    EXPECT_EQ(s.cursor_row, 1);
+
+    // Letters typed into a value become capitals.
+    keys({key::ctrl_e, key::end, "+", "b", "2", "\r"});
+    loop();
+    EXPECT_EQ(s.text_at(1, 1), "V$4" "12+3*2+B2");
+}
+
+TEST_F(CellCommands, EditValueWithAFormulaErrorIsAFailedEntry) {
+    put_cursor_cell(1, 1, "VG0" "12+3", 15);
+    keys({key::ctrl_e, key::end, "+", "(", "\r"});
+    loop();
+    EXPECT_EQ(s.text_at(1, 1), "VG0" "12+3+(");
+    EXPECT_EQ(s.value_at(1, 1), 15.0f);
+    EXPECT_NE(s.eval_error, 0);
+    EXPECT_NE(row(24).find_first_not_of(' '), std::string::npos);   // the report stays
+}
+
+TEST_F(CellCommands, EditedFormulaIsWhatSaveStores) {
+    fs::create_directories(dir / "TAVOLK");
+    put_cursor_cell(1, 1, "VG0" "12+3", 15);
+    keys({key::ctrl_e, key::end, "*", "2", "\r", "/", "S", "S", "E", "D", "\r"});
+    loop();
+    std::ifstream in(dir / "TAVOLK" / "ED.VCC", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("12+3*2"), std::string::npos) << file;
+    EXPECT_EQ(file.find("12+3\r"), std::string::npos) << file;
+}
 
 TEST_F(CellCommands, RefusalShowsCellaBloccata) {
     for (const char* text : {"LL1x", "VG3" "1", "LL:x", "LL?x"}) {
