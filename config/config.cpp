@@ -46,6 +46,18 @@ ByteString ask_line(ConfigState& s) {
     }
 }
 
+// A text item is written bare, except that one holding a comma goes between double quotes:
+// bare, its comma would split it into two items and shift every later setting by one.
+ByteString text_item(const ByteString& t) {
+    if (t.find(',') != ByteString::npos && t.find('"') == ByteString::npos) return "\"" + t + "\"";
+    return t;
+}
+
+// A text that no item can carry whole: a comma needs the quotes, which a double quote breaks.
+bool storable_as_item(const ByteString& t) {
+    return t.find(',') == ByteString::npos || t.find('"') == ByteString::npos;
+}
+
 bool is_one_of(const ByteString& text, std::initializer_list<const char*> accepted) {
     for (const char* a : accepted)
         if (text == a) return true;
@@ -127,7 +139,7 @@ void save_settings(ConfigState& s) {
     };
     auto text = [&](const ByteString& t) {
         step(s, [&] {
-            f.write_text(kFile, t);
+            f.write_text(kFile, text_item(t));
             f.write_line_end(kFile);
         });
     };
@@ -190,8 +202,10 @@ void edit_option(ConfigState& s, int n) {
                 }
                 break;
             case 5:
-                s.printer_device = a;
-                accepted = true;
+                if (storable_as_item(a)) {
+                    s.printer_device = a;
+                    accepted = true;
+                }
                 break;
             case 6:
                 if (is_one_of(a, {"0", "1", "2"})) {

@@ -58,6 +58,12 @@ public:
         refill();
         HeadlessPlatform::idle_wait(max_wait);
     }
+    int load_font(const std::string& file, int height, const std::string& options) override {
+        fonts_asked.push_back(file);
+        return font_loads ? HeadlessPlatform::load_font(file, height, options) : -1;
+    }
+    bool font_loads = true;
+    std::vector<std::string> fonts_asked;
 private:
     void refill() {
         while (!script_.empty() && keys_.push(script_.front())) script_.pop_front();
@@ -139,6 +145,52 @@ TEST_F(ConfigRun, StartUpShowsImageAndPanel) {
     EXPECT_EQ(s.video_segment, -18432);
     EXPECT_EQ(s.font_options, "monospace,bold");
     EXPECT_EQ(s.font_path, s.system_root + "\\Fonts\\cour.ttf");
+    EXPECT_EQ(plat.fonts_asked, std::vector<std::string>{s.font_path});
+}
+
+TEST(ConfigFontPath, FollowsSystemRoot) {
+    TempFolder folder;
+    for (const char* root : {"C:\\WINDOWS", ""}) {
+        if (*root) setenv("SYSTEMROOT", root, 1);
+        else unsetenv("SYSTEMROOT");
+        ScriptedPlatform p(folder.path());
+        ConfigState st;
+        st.plat = &p;
+        p.lines({"9"});
+        EXPECT_THROW(start_config(st), ProgramEnded);
+        EXPECT_EQ(st.font_path, std::string(root) + "\\Fonts\\cour.ttf");
+    }
+    unsetenv("SYSTEMROOT");
+}
+
+// Start-up failures are reported one by one; after "Continue" the editor works as usual.
+TEST_F(ConfigRun, StartUpFailuresAreReportedAndTheEditorGoesOn) {
+    struct Case { bool font; const char* image; std::vector<int> codes; } cases[] = {
+        {false, nullptr, {258}},
+        {true, "", {53}},                                   // no image file
+        {true, "\xFC\x00\xB8\x00\x00\xA0\x0F", {54}},   // wrong first byte
+        {true, "\xFD\x00\xB8\x00\x00\xA0\x0F  ", {54}}, // shorter than its header says
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        folder.write("TAVOLK.INI", kShipped);
+        if (c.image) {
+            if (*c.image) folder.write("HELP/KRELOF_C.BLD", std::string(c.image, 7) + "  ");
+            else fs::create_directories(folder.path() / "HELP");
+        } else {
+            folder.write("HELP/KRELOF_C.BLD", file_bytes(fs::path(QM_BINARY_DIR) / "data" / "HELP" / "KRELOF_C.BLD"));
+        }
+        ScriptedPlatform p(folder.path());
+        p.font_loads = c.font;
+        ConfigState st;
+        st.plat = &p;
+        p.lines({"2", "40", "0"});
+        EXPECT_THROW(start_config(st), ProgramEnded);
+        std::vector<int> codes;
+        for (const auto& e : p.reported_errors) codes.push_back(e.code);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(folder.read("TAVOLK.INI"), " 25 \r\n 40 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
+    }
 }
 
 TEST_F(ConfigRun, QuitNeverTouchesTheFile) {
@@ -187,6 +239,23 @@ TEST_F(ConfigRun, OptionAnswersTable) {
         EXPECT_EQ(folder.read("TAVOLK.INI"), c.file) << c.lines[0] << " " << c.lines.back();
         EXPECT_TRUE(p.tones_.empty());
     }
+}
+
+// A comma in a text would split it into two items on reading and shift every later setting:
+// such a text is saved between double quotes and reads back whole.
+TEST_F(ConfigRun, TextWithCommaIsSavedQuotedAndReadsBackWhole) {
+    dir.write("TAVOLK.INI", kShipped);
+    ASSERT_TRUE(run({"5", "A\",B", "OUT,1.TXT", "6", "2", "0"}));
+    const std::string saved = " 25 \r\n 80 \r\n 0 \r\nC:\r\n\"OUT,1.TXT\"\r\n 2 \r\n 1 \r\n";
+    EXPECT_EQ(dir.read("TAVOLK.INI"), saved);
+    ScriptedPlatform again(dir.path());
+    ConfigState st;
+    st.plat = &again;
+    again.lines({"0"});
+    EXPECT_THROW(start_config(st), ProgramEnded);
+    EXPECT_EQ(st.printer_device, "OUT,1.TXT");
+    EXPECT_EQ(st.printer_type, 2);
+    EXPECT_EQ(dir.read("TAVOLK.INI"), saved);
 }
 
 TEST_F(ConfigRun, OptionPromptRowIsNeverBlanked) {
@@ -287,7 +356,7 @@ TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
         ScriptedPlatform p(folder.path());
         ConfigState st;
         st.plat = &p;
-        p.lines({"2", "40", "3", "2", "4", "D:", "5", "PRN.TXT", "6", "2", "7", "0", "0"});
+        p.lines({"2", "40", "3", "2", "4", "D:", "5", "PRN,2.TXT", "6", "2", "7", "0", "0"});
         EXPECT_THROW(start_config(st), ProgramEnded);
     }
     HeadlessPlatform p(folder.path());
@@ -298,7 +367,7 @@ TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
     EXPECT_EQ(ws.screen_cols, 40);
     EXPECT_EQ(ws.colour_scheme, 2);
     EXPECT_EQ(ws.data_path, "D:");
-    EXPECT_EQ(ws.printer_device, "PRN.TXT");
+    EXPECT_EQ(ws.printer_device, "PRN,2.TXT");
     EXPECT_EQ(ws.printer_type, 2);
     EXPECT_EQ(ws.sound_flag, 0);
 }
