@@ -163,8 +163,7 @@ void run_external_function(ProgramState& s) {
     plat.save_screen_image("VIDEO.VID", 0, 4000);
     // Started directly, with the whole entry as its one argument: nothing in the entry is
     // ever read by a command interpreter.
-    std::string program = plat.files().map("\\KV-DRELM\\KVDRELM").string();
-    plat.run_program(program, {s.external_command_entry});
+    plat.run_program("\\KV-DRELM\\KVDRELM", {s.external_command_entry});
     plat.load_screen_image("VIDEO.VID");
     FileTable& files = plat.files();
     files.open_file("ZQDATA.DAT", FileMode::input, 1);

@@ -125,8 +125,7 @@ protected:
 TEST_F(External, InterpreterGetsTheEntryAndWritesTheResult) {
     plat->on_run_program = [&](const std::string& program, const std::vector<std::string>& args) {
         calls.push_back(args);
-        EXPECT_EQ(std::filesystem::path(program).filename(), "KVDRELM");
-        EXPECT_EQ(std::filesystem::path(program).parent_path().filename(), "KV-DRELM");
+        EXPECT_EQ(program, "\\KV-DRELM\\KVDRELM");
         EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 5 \r\n 9 \r\n");
         write("ZQDATA.DAT", " 5 \r\n");
         return 0;
@@ -145,8 +144,9 @@ TEST_F(External, InterpreterGetsTheEntryAndWritesTheResult) {
 }
 
 TEST_F(External, WithoutInterpreterTheResultIsTheCellCount) {
-    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) { return -1; };
+    // No KV-DRELM folder in the run folder: the program cannot start.
     EXPECT_EQ(eval("@MEDIAN(A1:A3)"), 3);
+    EXPECT_EQ(s.eval_error, 0);
 }
 
 TEST_F(External, EmptyOrOversizedResultGivesTheErrorValue) {
@@ -190,6 +190,25 @@ TEST_F(External, AfterLoadTheFirstFunctionSkipsTheCall) {
     s.skip_external_call = -1;
     eval("@ABS(1)+@MEDIAN(A1:A3)");
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(External, ProvidedInterpreterComputesNamedFunctions) {
+    namespace fs = std::filesystem;
+    const fs::path tool = fs::path(QM_BINARY_DIR) / "tools" / "KVDRELM";
+    if (!fs::exists(tool)) GTEST_SKIP() << "KVDRELM not built";
+    fs::create_directories(dir.path() / "KV-DRELM");
+    fs::copy_file(tool, dir.path() / "KV-DRELM" / "KVDRELM");
+    const char* entries[] = {"", "FMEDIAN", "FSTDEV", "FVAR", "FPRODUCT", "FNOSUCH"};
+    for (int i = 1; i <= 5; ++i) s.external_function_table[i] = entries[i];
+    s.external_function_count = 5;
+    value("A4", 0.5f);
+    EXPECT_EQ(eval("@MEDIAN(A1:A3)"), 5);
+    EXPECT_EQ(eval("@MEDIAN(A1:A4)"), 3);
+    EXPECT_EQ(eval("@VAR(A1:A3)"), 16);
+    EXPECT_EQ(eval("@STDEV(A1:A3)+1"), 5);
+    EXPECT_EQ(eval("@PRODUCT(A1:A4)"), 22.5f);
+    EXPECT_EQ(eval("@NOSUCH(A1:A3)"), kErrorValue);
+    EXPECT_EQ(s.eval_error, 0);
 }
 
 }  // namespace
