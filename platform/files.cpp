@@ -88,8 +88,9 @@ void check_name(const std::string& name, const std::string& what, bool wildcards
     if (s.find(':') != std::string::npos) raise_error(err::bad_file_name, what);
 }
 
-// Error number for an operating-system error met on path.
-int error_for(int e, const fs::path& path) {
+}  // namespace
+
+int error_number_for(int e, const fs::path& path) {
     switch (e) {
     case ENOENT: {
         std::error_code ec;
@@ -108,6 +109,8 @@ int error_for(int e, const fs::path& path) {
     default: return err::path_file_access;
     }
 }
+
+namespace {
 
 // DOS-style name pattern: "*" any run, "?" one character, case ignored; "X.*" also
 // matches "X" without an extension.
@@ -213,9 +216,14 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     std::string device = upper(name);
     if (!device.empty() && device.back() == ':') device.pop_back();
     auto dev = devices_.find(device);
+    const bool device_name = name.size() > 2 && name.back() == ':' &&
+                             name.find_first_of("\\/:") == name.size() - 1;
     if (dev != devices_.end()) {
         path = dev->second.is_absolute() ? dev->second : map(dev->second.generic_string());
         if (mode == FileMode::output) mode = FileMode::append;   // a printer port keeps what it got
+    } else if (device_name) {
+        check_name(device, what, false);
+        path = map(device);
     } else {
         check_name(name, what, false);
         path = map(name);
@@ -229,7 +237,7 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     if (mode == FileMode::input) {
         errno = 0;
         std::FILE* in = std::fopen(path.c_str(), "rb");
-        if (!in) raise_error(error_for(errno, path), what);
+        if (!in) raise_error(error_number_for(errno, path), what);
         char buf[65536];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) f->data.append(buf, n);
@@ -241,7 +249,7 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     } else {
         errno = 0;
         f->out = std::fopen(path.c_str(), mode == FileMode::output ? "wb" : "ab");
-        if (!f->out) raise_error(error_for(errno, path), what);
+        if (!f->out) raise_error(error_number_for(errno, path), what);
     }
     open_[number] = std::move(f);
 }
@@ -283,6 +291,14 @@ int FileTable::output_column(int number) const {
     if (it == open_.end())
         raise_error(err::bad_file_name_or_number, "column #" + std::to_string(number));
     return it->second->column + 1;
+}
+
+void FileTable::tab_to_column(int number, int n) {
+    const int col = output_column(number);
+    if (n < 1) n = 1;
+    if (col > n) write_line_end(number);
+    const int from = col > n ? 1 : col;
+    if (n > from) write_text(number, std::string(static_cast<size_t>(n - from), ' '));
 }
 
 double FileTable::read_number_item(int number) {
@@ -389,7 +405,7 @@ PatternParts split_pattern(const FileTable& table, const std::string& pattern, c
     out.folder = slash == std::string::npos ? table.root() : table.map(s.substr(0, slash + 1));
     if (out.pattern.empty()) out.pattern = "*";
     std::error_code ec;
-    if (!fs::is_directory(out.folder, ec)) raise_error(err::path_not_found, what);
+    if (!fs::is_directory(out.folder, ec)) raise_error(err::file_not_found, what);   // nothing there matches
     return out;
 }
 
@@ -413,7 +429,7 @@ void FileTable::delete_files(const std::string& pattern) {
     if (found.empty()) raise_error(err::file_not_found, what);
     for (const fs::path& p : found) {
         std::error_code ec;
-        if (!fs::remove(p, ec) && ec) raise_error(error_for(ec.value(), p), what);
+        if (!fs::remove(p, ec) && ec) raise_error(error_number_for(ec.value(), p), what);
     }
 }
 
@@ -432,9 +448,9 @@ void FileTable::rename_over(const std::string& from, const std::string& to) {
     check_name(to, what, false);
     const fs::path a = map(from), b = map(to);
     std::error_code ec;
-    if (!fs::exists(a, ec)) raise_error(error_for(ENOENT, a), what);
+    if (!fs::exists(a, ec)) raise_error(error_number_for(ENOENT, a), what);
     fs::rename(a, b, ec);
-    if (ec) raise_error(error_for(ec.value(), b), what);
+    if (ec) raise_error(error_number_for(ec.value(), b), what);
 }
 
 }  // namespace qm

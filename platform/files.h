@@ -16,6 +16,10 @@ enum class FileMode { input, output, append };
 // are found by exact name first, then case-insensitively; new names are kept as built.
 std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
 
+// The run-time error number for an operating-system error (errno) met on path: a missing file
+// 53, a missing folder 76, refused 70, a bad name 64, anything else 75.
+int error_number_for(int os_error, const std::filesystem::path& path);
+
 class FileTable {
 public:
     explicit FileTable(std::filesystem::path root);
@@ -24,7 +28,8 @@ public:
     std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
 
     // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
-    // "LPT1:" .. "LPT3:" and other device names open like files (see device_path).
+    // "LPT1:" .. "LPT3:" open the files set by set_device_path (output appends there); other
+    // device names ("COM1:") open the file of that name without the colon in the run folder.
     void open_file(const std::string& name, FileMode mode, int number);
     void close_file(int number);   // a number not open: nothing
     void close_all();
@@ -35,8 +40,10 @@ public:
     void write_number(int number, float v);                     // NumberText + one blank
     void write_int(int number, int v);                          // NumberText of integer + one blank
     void write_line_end(int number);                            // CR LF
-    // Columns counted since the last line end written (for tab_to_column in a file).
+    // Column (1-based) where the next byte goes, counted from the last line end written.
     int output_column(int number) const;
+    // Blanks up to column n of the file's line; a line end first when already past n.
+    void tab_to_column(int number, int n);
 
     // Reading by ItemSyntax (error 62 past the end, 52 not open).
     double read_number_item(int number);          // the number as read (caller narrows)
@@ -48,8 +55,10 @@ public:
 
     // Folder operations.
     bool exists(const std::string& name) const;
-    void delete_files(const std::string& pattern);                 // error 53 when none matches
-    std::vector<std::string> list_files(const std::string& pattern) const;  // error 53 when none
+    // Patterns take "*" and "?" in the last component, case ignored ("*.*" also matches names
+    // without a point).  Error 53 when nothing matches, the folder missing included.
+    void delete_files(const std::string& pattern);
+    std::vector<std::string> list_files(const std::string& pattern) const;   // sorted names
     void rename_over(const std::string& from, const std::string& to);
 
     // Printer devices: "LPT1:" .. "LPT3:" map to this file (appended) below root.

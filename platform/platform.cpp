@@ -177,6 +177,20 @@ void Platform::run_interactive_shell() {
     spawn_and_wait(shell, {}, root(), false);
 }
 
+void Platform::list_files_on_screen(const std::string& pattern) {
+    screen_.print_text("C:\\", true);   // the run folder plays the drive root
+    const std::vector<std::string> names = files_.list_files(pattern);
+    for (const std::string& n : names) {
+        std::string cell = n + std::string(18 - n.size() % 18, ' ');
+        screen_.print_text(cell);
+    }
+    screen_.print_text("", true);
+    std::error_code ec;
+    const fs::space_info space = fs::space(root(), ec);
+    const unsigned long long free_bytes = ec ? 0ULL : static_cast<unsigned long long>(space.available);
+    screen_.print_text(std::to_string(free_bytes) + " Bytes free", true);
+}
+
 void Platform::save_screen_image(const std::string& name, int offset, int length) {
     const std::string what = "save_screen_image " + name;
     if (length < 0 || length > 0xFFFF) raise_error(err::illegal_function_call, what);

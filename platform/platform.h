@@ -61,6 +61,11 @@ public:
     virtual int run_program(const std::string& program, const std::vector<std::string>& args);
     virtual void run_interactive_shell();
 
+    // At the cursor: the current folder ("C:\\", the run folder), the names matching pattern in
+    // columns 18 wide, then the free space and " Bytes free".  Error 53 after the first line
+    // when nothing matches.
+    void list_files_on_screen(const std::string& pattern);
+
     // Screen images (ScreenImageFile).  53 missing file, 54 bad header or short file.
     void save_screen_image(const std::string& name, int offset, int length);
     void load_screen_image(const std::string& name);

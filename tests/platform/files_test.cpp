@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <variant>
 
 #include "platform/files.h"
@@ -79,6 +80,18 @@ TEST(FileErrors, OpenMapsOperatingSystemErrors) {
     files.close_all();
     EXPECT_FALSE(files.is_open(1));
     EXPECT_EQ(error_of([&] { files.read_number_item(1); }), 52);
+}
+
+TEST(FileErrors, OperatingSystemErrorNumbers) {
+    TempFolder dir;
+    const fs::path here = dir.path() / "X.DAT", nofolder = dir.path() / "NO" / "X.DAT";
+    struct Case { int os; fs::path path; int code; };
+    const Case cases[] = {
+        {ENOENT, here, 53},   {ENOENT, nofolder, 76}, {ENOTDIR, here, 76},
+        {EACCES, here, 70},   {EPERM, here, 70},      {EROFS, here, 70},
+        {ENAMETOOLONG, here, 64}, {EISDIR, here, 75}, {EIO, here, 75},
+    };
+    for (const Case& c : cases) EXPECT_EQ(error_number_for(c.os, c.path), c.code) << c.os << " " << c.path;
 }
 
 TEST(FileErrors, RefusedAccessIs70) {
@@ -207,6 +220,20 @@ TEST(ItemSyntax, WritingNumbersTextAndLineEnds) {
     EXPECT_EQ(dir.read("OUT.DAT"), "AB");
 }
 
+TEST(ItemSyntax, TabInAFileCountsFromTheLastLineEnd) {
+    TempFolder dir;
+    FileTable files(dir.path());
+    files.open_file("TAB.PRF", FileMode::output, 1);
+    files.write_text(1, "AB");
+    files.tab_to_column(1, 5);
+    files.write_text(1, "C");
+    files.tab_to_column(1, 3);   // past it: a line end first
+    files.write_text(1, "D\r\nE");
+    files.tab_to_column(1, 2);
+    files.close_all();
+    EXPECT_EQ(dir.read("TAB.PRF"), "AB  C\r\n  D\r\nE");
+}
+
 TEST(Devices, PrinterPortsAreFilesBelowTheRootThatGrow) {
     TempFolder dir;
     FileTable files(dir.path());
@@ -223,6 +250,10 @@ TEST(Devices, PrinterPortsAreFilesBelowTheRootThatGrow) {
     files.write_text(1, "x");
     files.close_all();
     EXPECT_EQ(dir.read("OUT/PRINTER2.TXT"), "x");
+    files.open_file("COM1:", FileMode::output, 1);
+    files.write_text(1, "y");
+    files.close_all();
+    EXPECT_EQ(dir.read("COM1"), "y");
 }
 
 TEST(Folders, DeleteAndListByPattern) {
@@ -235,7 +266,7 @@ TEST(Folders, DeleteAndListByPattern) {
     EXPECT_EQ(files.list_files("*.*").size(), 5u);   // the folder itself is not listed; NOEXT is
     EXPECT_EQ(files.list_files("NOEXT.*"), (std::vector<std::string>{"NOEXT"}));
     EXPECT_EQ(error_of([&] { files.list_files("*.XYZ"); }), 53);
-    EXPECT_EQ(error_of([&] { files.list_files("NOPE\\*.*"); }), 76);
+    EXPECT_EQ(error_of([&] { files.list_files("NOPE\\*.*"); }), 53);   // nothing found there
 
     files.delete_files("*.VID");
     EXPECT_FALSE(fs::exists(dir.path() / "A.VID"));

@@ -192,6 +192,21 @@ TEST_F(Headless, ScreenImageErrors) {
     EXPECT_EQ(error_of([&] { plat->save_screen_image("NOFOLDER\\V.VID", 0, 4000); }), 76);
 }
 
+TEST_F(Headless, FileListOnTheScreen) {
+    for (const char* f : {"TAVOLK/B.VCC", "TAVOLK/A.VCC", "TAVOLK/C.VCC", "TAVOLK/D.DIF", "TAVOLK/E.VCC"})
+        write(f, "x");
+    plat->screen().clear_screen();
+    plat->list_files_on_screen("TAVOLK\\*.*");
+    EXPECT_EQ(trimmed(row(1)), "C:\\");
+    EXPECT_EQ(trimmed(row(2)), "A.VCC             B.VCC             C.VCC             D.DIF");
+    EXPECT_EQ(trimmed(row(3)), "E.VCC");
+    EXPECT_NE(row(4).find(" Bytes free"), std::string::npos);
+    EXPECT_NE(row(4).find_first_of("0123456789"), std::string::npos);
+    plat->screen().clear_screen();
+    EXPECT_EQ(error_of([&] { plat->list_files_on_screen("NOWHERE\\*.*"); }), 53);
+    EXPECT_EQ(trimmed(row(1)), "C:\\");
+}
+
 TEST_F(Headless, RunProgramStartsItDirectlyInTheRunFolder) {
     // The program path goes through the path mapping; arguments reach it unchanged.
     write("KV-DRELM/kvdrelm", "#!/bin/sh\nprintf '%s|' \"$@\" > OUT.TXT\nexit 3\n");
