@@ -50,9 +50,13 @@ struct Overlay {
 };
 
 // Paints the screen copy into rgba (width cols*cell_w, height rows*cell_h, 4 bytes a pixel).
-// blink_on: phase of blinking characters (attribute bit 7).
-void render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
-                   bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height);
+// blink_on: phase of blinking characters (attribute bit 7).  With `previous` (what rgba shows
+// now, same size and font) only the cells that differ are painted.  Gives the first and last
+// text row painted (-1, -1 when nothing changed).
+struct Painted { int first_row = -1, last_row = -1; };
+Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
+                      bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height,
+                      const TextScreen::Snapshot* previous = nullptr);
 bool has_blinking(const TextScreen::Snapshot& snap);
 
 // freeglut input -> KeyCode ("" when the key never reaches the queue).

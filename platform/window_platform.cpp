@@ -22,7 +22,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kFrameMs = 25;            // how often the window looks for changes (40 per second)
+constexpr int kFrameMs = 33;            // how often the window looks for changes (30 per second)
+constexpr int kWindowCheckTicks = 8;    // how often it makes sure its window still exists
 constexpr int kBlinkMs = 500;
 constexpr double kTickSeconds = 1.0 / 18.2;
 
@@ -177,15 +178,21 @@ bool refresh_texture(bool force) {
     if (blinking && !g_view.blinking) g_view.next_blink = now + std::chrono::milliseconds(kBlinkMs);
     g_view.blinking = blinking;
     int w = 0, h = 0;
-    win::render_screen(snap, *atlas, &overlay, g_view.blink_on || !blinking, g_view.rgba, w, h);
+    // Only the cells that changed are painted again, unless the font, the report or the
+    // blinking phase changed the whole picture.
+    const bool whole = force || blink_changed || look != g_view.shown_look || !overlay.lines.empty();
+    const win::Painted painted = win::render_screen(snap, *atlas, &overlay, g_view.blink_on || !blinking,
+                                                    g_view.rgba, w, h, whole ? nullptr : &g_view.shown);
     glBindTexture(GL_TEXTURE_2D, g_view.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (w != g_view.tex_w || h != g_view.tex_h) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, g_view.rgba.data());
         g_view.tex_w = w;
         g_view.tex_h = h;
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, g_view.rgba.data());
+    } else if (painted.first_row >= 0) {
+        const int y0 = painted.first_row * atlas->cell_h, y1 = (painted.last_row + 1) * atlas->cell_h;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        g_view.rgba.data() + static_cast<size_t>(y0) * w * 4);
     }
     g_view.shown_version = version;
     g_view.shown_look = look;
@@ -257,7 +264,8 @@ bool window_exists() {
 
 void on_timer(int) {
     WindowPlatform& p = *g_view.plat;
-    if (!window_exists()) p.close();   // destroyed by another program: closed like any window
+    static int ticks = 0;
+    if (++ticks % kWindowCheckTicks == 0 && !window_exists()) p.close();   // destroyed by another program: closed like any window
     if (p.logic_done_ || p.closed_) {
         glutLeaveMainLoop();
         return;

@@ -241,7 +241,7 @@ void paint_cell(const GlyphAtlas& atlas, int ch, int attr, bool blink_on, uint8_
             for (int k = 0; k < 3; ++k) {
                 const int shift = 16 - 8 * k;
                 const int f = (fg >> shift) & 255, b = (bg >> shift) & 255;
-                out[k] = static_cast<uint8_t>(b + ((f - b) * a + 127) / 255);
+                out[k] = static_cast<uint8_t>((b * (255 - a) + f * a + 127) / 255);
             }
             out[3] = 255;
         }
@@ -250,20 +250,30 @@ void paint_cell(const GlyphAtlas& atlas, int ch, int attr, bool blink_on, uint8_
 
 }  // namespace
 
-void render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
-                   bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height) {
+Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
+                      bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height,
+                      const TextScreen::Snapshot* previous) {
     const int cols = std::max(1, snap.cols), rows = std::max(1, snap.rows);
     width = cols * atlas.cell_w;
     height = rows * atlas.cell_h;
-    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    const bool whole = !previous || previous->cols != snap.cols || previous->rows != snap.rows ||
+                       previous->cells.size() != snap.cells.size() || rgba.size() != bytes ||
+                       (overlay && !overlay->lines.empty());
+    if (whole) rgba.assign(bytes, 0);
+    Painted painted;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const size_t at = (static_cast<size_t>(r) * cols + c) * 2;
             const int ch = at < snap.cells.size() ? snap.cells[at] : 32;
             const int attr = at + 1 < snap.cells.size() ? snap.cells[at + 1] : 7;
+            if (!whole && previous->cells[at] == ch && previous->cells[at + 1] == attr) continue;
             paint_cell(atlas, ch, attr, blink_on, rgba.data(), width, c * atlas.cell_w, r * atlas.cell_h);
+            if (painted.first_row < 0) painted.first_row = r;
+            painted.last_row = r;
         }
-    if (!overlay || overlay->lines.empty()) return;
+    if (!overlay || overlay->lines.empty()) return painted;
+    painted = Painted{0, rows - 1};
     // A framed box in the middle of the screen, white on red.
     size_t inner = 0;
     for (auto& l : overlay->lines) inner = std::max(inner, l.size());
@@ -289,6 +299,7 @@ void render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, co
             paint_cell(atlas, ch, attr, true, rgba.data(), width, (left + c) * atlas.cell_w,
                        (top + r) * atlas.cell_h);
         }
+    return painted;
 }
 
 std::string key_from_char(unsigned char key) {

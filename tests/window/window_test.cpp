@@ -1,0 +1,291 @@
+// The window's pieces that need no display: keys, character set, cell glyphs, the picture of
+// the text screen, the error report and the tone samples.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/key_queue.h"
+#include "platform/window_internal.h"
+
+#include <GL/freeglut.h>
+
+using namespace qm;
+using namespace qm::win;
+
+TEST(WindowKeys, SpecialKeysBecomeScanCodes) {
+    struct Case { int glut; bool ctrl; std::string want; };
+    const Case cases[] = {
+        {GLUT_KEY_UP, false, key::up},        {GLUT_KEY_DOWN, false, key::down},
+        {GLUT_KEY_LEFT, false, key::left},    {GLUT_KEY_RIGHT, false, key::right},
+        {GLUT_KEY_HOME, false, key::home},    {GLUT_KEY_END, false, key::end},
+        {GLUT_KEY_PAGE_UP, false, key::pgup}, {GLUT_KEY_PAGE_DOWN, false, key::pgdn},
+        {GLUT_KEY_INSERT, false, key::ins},   {GLUT_KEY_DELETE, false, key::del},
+        {GLUT_KEY_HOME, true, key::ctrl_home}, {GLUT_KEY_END, true, key::ctrl_end},
+        {GLUT_KEY_UP, true, key::up},         {GLUT_KEY_F1, false, ""},
+        // Shift, Ctrl and Alt pressed alone (112 to 117) never reach the queue; 117 is also
+        // Ctrl+End's scan code, which must not come from them.
+        {112, false, ""}, {113, false, ""}, {114, false, ""}, {115, true, ""}, {116, false, ""}, {117, true, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_from_special(c.glut, c.ctrl), c.want) << "glut key " << c.glut;
+}
+
+TEST(WindowKeys, CharactersBecomeCodePage437Bytes) {
+    struct Case { unsigned char in; std::string want; };
+    const Case cases[] = {
+        {'a', "a"}, {'/', "/"}, {13, key::enter}, {27, key::esc}, {8, key::backspace}, {9, key::tab},
+        {5, key::ctrl_e}, {127, key::del}, {0, ""},
+        {0xE0, "\x85"}, {0xE8, "\x8A"}, {0xE9, "\x82"}, {0xF2, "\x95"}, {0xF9, "\x97"}, {0xEC, "\x8D"},
+        {0xA3, "\x9C"}, {0xB0, "\xF8"}, {0xA4, ""}, {0xC0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_from_char(c.in), c.want) << "byte " << int(c.in);
+}
+
+TEST(WindowCharset, TableAgreesWithLatin1AndKnownGlyphs) {
+    EXPECT_EQ(cp437_to_unicode(179), U'\u2502');
+    EXPECT_EQ(cp437_to_unicode(186), U'\u2551');
+    EXPECT_EQ(cp437_to_unicode(196), U'\u2500');
+    EXPECT_EQ(cp437_to_unicode(205), U'\u2550');
+    EXPECT_EQ(cp437_to_unicode(201), U'\u2554');
+    EXPECT_EQ(cp437_to_unicode(219), U'\u2588');
+    EXPECT_EQ(cp437_to_unicode(225), U'\u00DF');
+    EXPECT_EQ(cp437_to_unicode(65), U'A');
+    for (int b = 128; b < 256; ++b) {
+        const char32_t u = cp437_to_unicode(static_cast<uint8_t>(b));
+        if (u >= 0xA0 && u <= 0xFF) {
+            EXPECT_EQ(latin1_to_cp437(static_cast<uint8_t>(u)), b) << b;
+        }
+    }
+}
+
+namespace {
+
+// Number of separate ink runs along one edge of a glyph.
+int runs(const std::vector<uint8_t>& cov, int w, int h, char edge) {
+    const int n = (edge == 't' || edge == 'b') ? w : h;
+    int count = 0;
+    bool in = false;
+    for (int i = 0; i < n; ++i) {
+        int x = 0, y = 0;
+        switch (edge) {
+        case 't': x = i, y = 0; break;
+        case 'b': x = i, y = h - 1; break;
+        case 'l': x = 0, y = i; break;
+        default: x = w - 1, y = i; break;
+        }
+        const bool ink = cov[y * w + x] > 127;
+        if (ink && !in) ++count;
+        in = ink;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(WindowGlyphs, LineCharactersMeetTheirNeighbours) {
+    // Up, down, left, right: 0 none, 1 single, 2 double line reaching that edge of the cell.
+    struct Case { int ch; const char* lines; };
+    const Case cases[] = {
+        {179, "1100"}, {186, "2200"}, {196, "0011"}, {205, "0022"}, {197, "1111"}, {206, "2222"},
+        {201, "0202"}, {187, "0220"}, {200, "2002"}, {188, "2020"}, {218, "0101"}, {217, "1010"},
+        {209, "0122"}, {210, "0211"}, {216, "1122"}, {215, "2211"}, {181, "1120"}, {199, "2201"},
+    };
+    for (auto [w, h] : {std::pair{8, 16}, std::pair{12, 24}, std::pair{10, 20}}) {
+        for (const Case& c : cases) {
+            std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
+            ASSERT_TRUE(draw_box_glyph(c.ch, w, h, cov.data()));
+            EXPECT_EQ(runs(cov, w, h, 't'), c.lines[0] - '0') << c.ch << " top, cell " << w << "x" << h;
+            EXPECT_EQ(runs(cov, w, h, 'b'), c.lines[1] - '0') << c.ch << " bottom, cell " << w << "x" << h;
+            EXPECT_EQ(runs(cov, w, h, 'l'), c.lines[2] - '0') << c.ch << " left, cell " << w << "x" << h;
+            EXPECT_EQ(runs(cov, w, h, 'r'), c.lines[3] - '0') << c.ch << " right, cell " << w << "x" << h;
+        }
+    }
+}
+
+TEST(WindowGlyphs, DoubleCornerLeavesItsInsideOpen) {
+    // In the corner of a double frame the two lines stay apart: the middle of the cell is empty.
+    const int w = 12, h = 24;
+    for (int ch : {201, 187, 200, 188, 206}) {
+        std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
+        draw_box_glyph(ch, w, h, cov.data());
+        EXPECT_EQ(cov[(h / 2) * w + w / 2], 0) << ch;
+    }
+}
+
+TEST(WindowGlyphs, BlocksFillTheirPart) {
+    const int w = 8, h = 16;
+    auto ink = [&](int ch, int x, int y) {
+        std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
+        draw_box_glyph(ch, w, h, cov.data());
+        return cov[y * w + x] > 0;
+    };
+    EXPECT_TRUE(ink(219, 0, 0) && ink(219, 7, 15));
+    EXPECT_TRUE(ink(220, 3, 15) && !ink(220, 3, 0));
+    EXPECT_TRUE(ink(223, 3, 0) && !ink(223, 3, 15));
+    EXPECT_TRUE(ink(221, 0, 8) && !ink(221, 7, 8));
+    EXPECT_TRUE(ink(222, 7, 8) && !ink(222, 0, 8));
+    std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
+    EXPECT_FALSE(draw_box_glyph('A', w, h, cov.data()));
+}
+
+TEST(WindowFonts, BuiltInCellsAndTrueTypeFonts) {
+    auto count_ink = [](const GlyphAtlas& a, int ch) {
+        int n = 0;
+        const uint8_t* c = a.cell(ch);
+        for (int i = 0; i < a.cell_w * a.cell_h; ++i) n += c[i] > 0;
+        return n;
+    };
+    auto builtin = builtin_atlas();
+    ASSERT_TRUE(builtin);
+    EXPECT_EQ(builtin->cell_w, 8);
+    EXPECT_EQ(builtin->cell_h, 16);
+    EXPECT_GT(count_ink(*builtin, 'A'), 5);
+    EXPECT_EQ(count_ink(*builtin, ' '), 0);
+    EXPECT_EQ(count_ink(*builtin, 0), 0);
+
+    // Without any TrueType font the small font still shows every printable character.
+    GlyphAtlas small;
+    small.coverage.assign(256 * 8 * 16, 0);
+    for (int ch = 0; ch < 256; ++ch) draw_fallback_glyph(ch, 8, 16, small.cell(ch));
+    for (int ch = 33; ch < 127; ++ch) EXPECT_GT(count_ink(small, ch), 0) << ch;
+
+    EXPECT_EQ(atlas_from_font_file("/nonexistent/cour.ttf", 20, true), nullptr);
+    const auto not_font = std::filesystem::temp_directory_path() / "qm_not_a_font.ttf";
+    std::ofstream(not_font) << "no font here";
+    EXPECT_EQ(atlas_from_font_file(not_font.string(), 20, true), nullptr);
+    std::filesystem::remove(not_font);
+
+    const std::string mono = find_monospace_font(true);
+    if (mono.empty()) GTEST_SKIP() << "no monospace TrueType font on this machine";
+    auto tt = atlas_from_font_file(mono, 20, true);
+    ASSERT_TRUE(tt);
+    EXPECT_GE(tt->cell_h, 20);
+    EXPECT_GE(tt->cell_w, 8);
+    EXPECT_GT(count_ink(*tt, 'M'), 10);
+    EXPECT_GT(count_ink(*tt, 0x85), 5);   // a grave: Italian text needs the accented letters
+}
+
+namespace {
+
+TextScreen::Snapshot blank_screen(int attr = 0x07) {
+    TextScreen::Snapshot s;
+    s.cols = 80;
+    s.rows = 25;
+    s.cells.assign(80 * 25 * 2, 0);
+    for (size_t i = 0; i < s.cells.size(); i += 2) {
+        s.cells[i] = ' ';
+        s.cells[i + 1] = static_cast<uint8_t>(attr);
+    }
+    return s;
+}
+
+uint32_t pixel(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+void set_cell(TextScreen::Snapshot& s, int row, int col, int ch, int attr) {
+    s.cells[(row * s.cols + col) * 2] = static_cast<uint8_t>(ch);
+    s.cells[(row * s.cols + col) * 2 + 1] = static_cast<uint8_t>(attr);
+}
+
+}  // namespace
+
+TEST(WindowPicture, CellsShowTheirColoursAndBlink) {
+    auto atlas = builtin_atlas();
+    TextScreen::Snapshot s = blank_screen();
+    set_cell(s, 0, 0, 219, 0x1E);     // full block, yellow on blue: all yellow
+    set_cell(s, 0, 1, ' ', 0x47);     // blank, red background
+    set_cell(s, 1, 0, 219, 0x8F);     // blinking white block
+    set_cell(s, 2, 0, 179, 0x70);     // black line on light grey
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    render_screen(s, *atlas, nullptr, true, rgba, w, h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+    EXPECT_EQ(pixel(rgba, w, 3, 8), 0xFFFF55u);
+    EXPECT_EQ(pixel(rgba, w, 8 + 3, 8), 0xAA0000u);
+    EXPECT_EQ(pixel(rgba, w, 4, 16 + 8), 0xFFFFFFu);
+    EXPECT_EQ(pixel(rgba, w, 4, 32 + 1), 0x000000u);   // the line runs through the top of the cell
+    EXPECT_EQ(pixel(rgba, w, 0, 32 + 8), 0xAAAAAAu);
+    EXPECT_EQ(pixel(rgba, w, 79 * 8 + 4, 24 * 16 + 8), 0x000000u);
+    render_screen(s, *atlas, nullptr, false, rgba, w, h);
+    EXPECT_EQ(pixel(rgba, w, 4, 16 + 8), 0x000000u);   // blinking ink hidden in the off phase
+    EXPECT_EQ(pixel(rgba, w, 3, 8), 0xFFFF55u);
+
+    // Forty columns: the same 25 rows, half as wide a picture.
+    TextScreen::Snapshot narrow = s;
+    narrow.cols = 40;
+    narrow.cells.resize(40 * 25 * 2);
+    render_screen(narrow, *atlas, nullptr, true, rgba, w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 400);
+}
+
+TEST(WindowPicture, OnlyChangedRowsArePaintedAgain) {
+    auto atlas = builtin_atlas();
+    TextScreen::Snapshot before = blank_screen();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    render_screen(before, *atlas, nullptr, true, rgba, w, h);
+    Painted none = render_screen(before, *atlas, nullptr, true, rgba, w, h, &before);
+    EXPECT_EQ(none.first_row, -1);
+
+    TextScreen::Snapshot after = before;
+    set_cell(after, 3, 10, 'X', 0x1F);
+    set_cell(after, 5, 70, 205, 0x07);
+    Painted some = render_screen(after, *atlas, nullptr, true, rgba, w, h, &before);
+    EXPECT_EQ(some.first_row, 3);
+    EXPECT_EQ(some.last_row, 5);
+    std::vector<uint8_t> whole;
+    render_screen(after, *atlas, nullptr, true, whole, w, h);
+    EXPECT_EQ(rgba, whole);
+}
+
+TEST(WindowPicture, ErrorReportIsDrawnOverTheScreen) {
+    const auto lines = error_report_lines(53, "open_file TAVOLK.INI");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Unhandled Error #53");
+    EXPECT_EQ(lines[1], "File not found");
+    EXPECT_NE(lines[2].find("TAVOLK.INI"), std::string::npos);
+    EXPECT_EQ(lines.back(), "Continue? (S/N)");
+    EXPECT_EQ(error_message(52), "Bad file name or number");
+    EXPECT_EQ(error_message(62), "Input past end of file");
+    EXPECT_EQ(error_message(258), "Invalid handle");
+
+    auto atlas = builtin_atlas();
+    TextScreen::Snapshot s = blank_screen(0x07);
+    Overlay overlay{lines};
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    render_screen(s, *atlas, &overlay, true, rgba, w, h);
+    EXPECT_EQ(pixel(rgba, w, w / 2, h / 2 + 20), 0xAA0000u);   // the report's red box in the middle
+    EXPECT_EQ(pixel(rgba, w, 2, 2), 0x000000u);                // the screen around it unchanged
+    // A long operation is cut so the box stays inside the screen.
+    const auto long_lines = error_report_lines(53, std::string(200, 'x'));
+    for (const auto& l : long_lines) EXPECT_LE(l.size(), 76u);
+}
+
+TEST(WindowSound, ToneAndBeepSamples) {
+    const int rate = 22050;
+    const auto beep = ToneGenerator::samples(783.99, 0.2, 0.25, rate);
+    ASSERT_EQ(beep.size(), static_cast<size_t>(0.45 * rate + 0.5));
+    const size_t tone_end = static_cast<size_t>(0.2 * rate + 0.5);
+    for (size_t i = tone_end; i < beep.size(); ++i) ASSERT_EQ(beep[i], 0) << i;
+    // A square wave of about 784 Hz: about 2 x 784 x 0.2 sign changes in the tone.
+    int changes = 0;
+    for (size_t i = 1; i < tone_end; ++i) changes += (beep[i] > 0) != (beep[i - 1] > 0);
+    EXPECT_NEAR(changes, 2 * 784 * 0.2, 4);
+    // The error tone: 44 Hz for one tick of 1/18.2 s.
+    const auto tick = ToneGenerator::samples(44, 1 / 18.2, 0, rate);
+    EXPECT_EQ(tick.size(), static_cast<size_t>(rate / 18.2 + 0.5));
+    EXPECT_TRUE(ToneGenerator::samples(0, 1, 0, rate).empty());
+    EXPECT_TRUE(ToneGenerator::samples(440, -1, 0, rate).empty());
+}
+
+TEST(WindowSound, PlayingNeverBlocksOrFailsWithoutADevice) {
+    ToneGenerator tones;
+    tones.play(783.99, 0.2, 0.25);
+    tones.play(44, 1 / 18.2);   // dropped or played; never an error, never a wait
+    EXPECT_FALSE(tones.play(0, 1));
+}

@@ -1,0 +1,116 @@
+# Shared steps of the real-window tests: a private X display (Xvfb), the program under test,
+# keys typed with xdotool, screenshots with imagemagick.  Source it from a test script:
+#   source "$(dirname "$0")/x11_lib.bash"
+#   x11_start_display
+#   x11_run_program <folder> <program> [args...]     (sets X11_PID)
+#   win=$(x11_wait_window "<title>")
+#   x11_type "$win" "text"; x11_key "$win" Return Down
+#   x11_screenshot shot.png && x11_not_blank shot.png
+#   x11_close_window "$win"; x11_wait_exit 10
+# Everything started is stopped when the script exits.  Only a missing Xvfb skips a test.
+set -euo pipefail
+
+X11_PID=""
+XVFB_PID=""
+X11_TMP="$(mktemp -d "${TMPDIR:-/tmp}/qm-x11.XXXXXX")"
+
+x11_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+x11_cleanup() {
+    if [ -n "$X11_PID" ] && kill -0 "$X11_PID" 2>/dev/null; then kill "$X11_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$X11_TMP"
+}
+trap x11_cleanup EXIT
+
+x11_require_tools() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "skipped: Xvfb is not installed"
+        exit 0
+    fi
+    for t in xdotool import convert; do
+        command -v "$t" >/dev/null 2>&1 || x11_fail "$t is not installed"
+    done
+}
+
+# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+x11_start_display() {
+    x11_require_tools
+    local fifo="$X11_TMP/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$X11_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local num=""
+    read -r -t 20 num <"$fifo" || true
+    [ -n "$num" ] || { cat "$X11_TMP/xvfb.log" >&2; x11_fail "Xvfb did not start"; }
+    export DISPLAY=":$num"
+    local i
+    for i in $(seq 1 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    x11_fail "display $DISPLAY does not answer"
+}
+
+# x11_run_program FOLDER PROGRAM [ARGS...]: starts it in FOLDER, output kept for the report.
+x11_run_program() {
+    local dir="$1"; shift
+    (cd "$dir" && exec "$@") >"$X11_TMP/program.log" 2>&1 &
+    X11_PID=$!
+}
+
+x11_program_log() { cat "$X11_TMP/program.log" 2>/dev/null || true; }
+
+# Prints the id of the window whose title is exactly TITLE, waiting up to 20 s for it.
+x11_wait_window() {
+    local title="$1" win=""
+    win="$(timeout 20 xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)" || true
+    if [ -z "$win" ]; then
+        x11_program_log >&2
+        x11_fail "no window titled \"$title\""
+    fi
+    # No window manager here: the keyboard goes to the window under the pointer.
+    xdotool mousemove --window "$win" 20 20 >/dev/null 2>&1 || true
+    xdotool windowfocus "$win" >/dev/null 2>&1 || true
+    sleep 0.3
+    echo "$win"
+}
+
+x11_type() { xdotool type --delay 40 "$2"; sleep 0.2; }
+x11_key() { local win="$1"; shift; xdotool key --delay 60 "$@"; sleep 0.2; }
+
+x11_screenshot() { import -window root "$1"; }
+
+# Colours in a picture (a blank one has one).
+x11_colours() { convert "$1" -format '%k' info:; }
+x11_not_blank() {
+    local n
+    n="$(x11_colours "$1")"
+    [ "$n" -gt 1 ] || x11_fail "screenshot $1 is blank ($n colour)"
+}
+# The colour at X,Y as rrggbb.
+x11_pixel() {
+    convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+x11_close_window() { xdotool windowclose "$1" >/dev/null 2>&1 || true; }
+
+# Waits up to SECONDS for the program to end; fails when it does not, or ends with an error.
+x11_wait_exit() {
+    local secs="$1" i rc
+    for i in $(seq 1 $((secs * 10))); do
+        if ! kill -0 "$X11_PID" 2>/dev/null; then
+            rc=0
+            wait "$X11_PID" || rc=$?
+            X11_PID=""
+            [ "$rc" -eq 0 ] || { x11_program_log >&2; x11_fail "program ended with code $rc"; }
+            return 0
+        fi
+        sleep 0.1
+    done
+    x11_program_log >&2
+    x11_fail "program still running after ${secs}s"
+}
+
+x11_window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
