@@ -113,6 +113,12 @@ TEST(FormatWithPicture, Numbers) {
         {"########", static_cast<float>(87654321.0), "87654320"},
         {"##", 1e20, "%100000000000000000000"},
         {"x#y", 7, "x7y"},
+        // Column pictures: nine "#", and six "#" with two decimals.
+        {"#########", 12345678, " 12345678"},
+        {"######.##", static_cast<float>(0.0000123456), "     0.00"},
+        {"######.##", 12345678, "%12345678.00"},
+        {"######.##", -0.25, "    -0.25"},
+        {"   #########", 1.5e9, "   %1500000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format_with_picture(c.picture, c.v), c.text) << c.picture << " " << c.v;
