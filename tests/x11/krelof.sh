@@ -4,48 +4,24 @@
 #   krelof.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"; src="$2"
+source "$(dirname "$0")/x11_lib.bash"
 prog="$build/bin/KRELOF"
-title="QUILLMOR 2.1 Config for DUXO"
-[ -x "$prog" ] || { echo "FAIL: $prog is not built (configure with -DQM_WINDOW=ON)"; exit 1; }
+[ -x "$prog" ] || x11_fail "$prog is not built (configure with -DQM_WINDOW=ON)"
 
-run="$(mktemp -d)"
-xpid=""; kpid=""
-cleanup() {
-  [ -n "$kpid" ] && kill "$kpid" 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-  rm -rf "$run"
-}
-trap cleanup EXIT
-
+run="$X11_TMP/run"
 "$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
 printf ' 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n' > "$run/TAVOLK.INI"
 
-# A display number nobody uses.
-n=91
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+x11_start_display
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "QUILLMOR 2.1 Config for DUXO")"
+sleep 0.7
 
-( cd "$run" && exec "$prog" ) &
-kpid=$!
-win=""
-for _ in $(seq 100); do
-  win="$(xdotool search --name "^$title\$" 2>/dev/null | head -1 || true)"
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "FAIL: no window titled '$title'"; exit 1; }
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 1
+# The screen image and the panel are drawn.
+x11_screenshot "$X11_TMP/start.png"
+x11_not_blank "$X11_TMP/start.png"
 
-# The screen image and the panel are drawn: the picture is not a blank screen.
-import -window root "$run/start.png"
-spread="$(convert "$run/start.png" -colorspace gray -format '%[fx:standard_deviation]' info:)"
-awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || { echo "FAIL: blank window"; exit 1; }
-
-answer() { xdotool type --delay 40 "$1"; xdotool key Return; sleep 0.3; }
+answer() { x11_type "$win" "$1"; x11_key "$win" Return; }
 answer 2; answer 40      # 40 columns
 answer 4; answer 'D:'    # the data drive
 answer 0                 # save
@@ -56,17 +32,15 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 if [ "$(od -An -tx1 "$run/TAVOLK.INI")" != "$expected" ]; then
-  echo "FAIL: TAVOLK.INI differs"; od -c "$run/TAVOLK.INI"; exit 1
+  od -c "$run/TAVOLK.INI" >&2
+  x11_fail "TAVOLK.INI differs"
 fi
 
-# "Press any key to continue": keys typed before it shows are discarded, so keep pressing.
+# "Press any key to continue" drops the keys typed before it shows: press until it ends.
 for _ in $(seq 40); do
-  kill -0 "$kpid" 2>/dev/null || break
-  xdotool key space 2>/dev/null || true
+  kill -0 "$X11_PID" 2>/dev/null || break
+  xdotool key space >/dev/null 2>&1 || true
   sleep 0.25
 done
-if kill -0 "$kpid" 2>/dev/null; then echo "FAIL: KRELOF did not end"; exit 1; fi
-status=0; wait "$kpid" || status=$?
-[ "$status" -eq 0 ] || { echo "FAIL: KRELOF exit code $status"; exit 1; }
-kpid=""
+x11_wait_exit 5
 echo "PASS"
