@@ -20,11 +20,14 @@ struct Decimal {
     int exponent = 0;    // value = 0.d1d2d3... x 10^(exponent+1)
 };
 
-Decimal exact_decimal(double v) {
-    // glibc prints the exact binary value when asked for enough digits; 767 decimals
-    // after the first digit cover every double.
+// glibc prints the exact binary value when asked for enough digits: 767 decimals after the
+// first digit cover every double, 119 every single-precision value.
+constexpr int kDoubleDigits = 767;
+constexpr int kSingleDigits = 119;
+
+Decimal exact_decimal(double v, int decimals = kDoubleDigits) {
     char buf[800];
-    std::snprintf(buf, sizeof buf, "%.767e", v);
+    std::snprintf(buf, sizeof buf, "%.*e", decimals, v);
     std::string s(buf);
     Decimal d;
     std::size_t epos = s.find('e');
@@ -105,7 +108,7 @@ std::string number_to_text(float value) {
     std::string out = v < 0 ? "-" : " ";
     v = std::fabs(v);
     if (v == 0) return out + "0";
-    Decimal d = exact_decimal(v);
+    Decimal d = exact_decimal(v, kSingleDigits);
     round_digits_half_up(d, 7);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     const int n = static_cast<int>(d.digits.size());
