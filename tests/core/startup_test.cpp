@@ -102,6 +102,8 @@ TEST_P(StartupGeometry, OnlyFortyColumnsGiveTheNarrowLayout) {
     EXPECT_EQ(s.wide_mode, c.want_wide);
     EXPECT_EQ(s.status_poke_offset, c.want_poke);
     EXPECT_EQ(s.visible_cols, c.want_visible);
+    EXPECT_EQ(s.default_visible_cols, c.want_visible);
+    EXPECT_EQ(s.shown_col_count, c.want_visible);
     EXPECT_EQ(s.blank_line, std::string(c.want_cols, ' '));
     EXPECT_EQ(plat->screen().columns(), c.want_cols);
     if (c.want_wide == 0)
