@@ -183,6 +183,26 @@ TEST_F(CellCommands, LongTextKeepsWhatTheLineCannotShow) {
     EXPECT_EQ(s.text_at(1, 0), "LL0Y" + std::string(99, 'x'));
 }
 
+TEST_F(CellCommands, EditAtFortyColumnsUsesTheSecondRowOfTheLine) {
+    settings(25, 40, 0);
+    reset_program_state(s);
+    start();
+    const std::string body = std::string(45, 'k') + std::string(40, 'm');
+    put_cursor_cell(0, 0, "LL0" + std::string(50, 'k'));
+    keys({key::ctrl_e});
+    loop();
+    EXPECT_EQ(row(2).substr(0, 11), std::string(10, 'k') + " ");
+    keys({key::ctrl_e, key::end, "!", "\r"});
+    loop();
+    EXPECT_EQ(s.text_at(0, 0), "LL0" + std::string(50, 'k') + "!");
+
+    // A text longer than the line keeps its end; the column header row is never read.
+    put_cursor_cell(0, 1, "LL0" + body);
+    keys({key::ctrl_e, key::home, "J", "\r"});
+    loop();
+    EXPECT_EQ(s.text_at(0, 1), "LL0J" + body.substr(1));
+}
+
 TEST_F(CellCommands, RepeatStoresAnUnprotectedLabelRepeatingTheKey) {
     struct Case { std::vector<std::string> keys; std::string want; };
     const Case cases[] = {
