@@ -117,46 +117,93 @@ void rewrite_or_and_calls(ProgramState& s) {
     }
 }
 
-void rewrite_if_calls(ProgramState& s) {
-    std::string& t = s.work_text;
-    const std::string n = "@IF(";
-    size_t from = 0;   // calls before this index cannot be rewritten
-    for (size_t at = t.find(n, from); at != std::string::npos; at = t.find(n, from)) {
+namespace {
+
+struct TooLong {};
+
+// Rewrites every @IF call of a text in one pass.  Repeating "replace the first call, search
+// again from the start" gives the same text: each argument is balanced, so the calls inside
+// an argument lie wholly inside it and rewrite the same in both of its copies.
+std::string expand_if_calls(const std::string& t) {
+    static const std::string n = "@IF(";
+    std::string out;
+    size_t pos = 0;
+    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + 1)) {
         size_t open = at + 3;
         std::vector<size_t> commas;
         size_t end = scan_call(t, open, &commas);
-        if (commas.size() < 2) {   // left for the scanner to refuse
-            from = at + 1;
-            continue;
+        if (commas.size() < 2) continue;   // left for the scanner to refuse
+        out.append(t, pos, at - pos);
+        std::string c = expand_if_calls(piece(t, open + 1, commas.front()));
+        std::string th = expand_if_calls(piece(t, commas.front() + 1, commas.back()));
+        std::string el = expand_if_calls(piece(t, commas.back() + 1, end));
+        out += "((" + c + ")*(" + th + "))+(@NOT(" + c + ")*(" + el + "))";
+        if (out.size() > kMaxRewrittenLength) throw TooLong{};
+        pos = end < t.size() ? end + 1 : t.size();
+        at = pos - 1;
+        if (pos >= t.size()) break;
+    }
+    if (pos < t.size()) out.append(t, pos, std::string::npos);
+    return out;
+}
+
+// The same for @MOD calls (last top-level comma divides the arguments).  An unclosed call
+// stops the rewriting: it and every later call stay as written.
+std::string expand_mod_calls(const std::string& t, bool& stopped) {
+    static const std::string n = "@MOD(";
+    std::string out;
+    size_t pos = 0;
+    for (size_t at = t.find(n); at != std::string::npos && !stopped; at = t.find(n, at + 1)) {
+        size_t open = at + 4;
+        std::vector<size_t> commas;
+        size_t end = scan_call(t, open, &commas);
+        if (end >= t.size()) {
+            stopped = true;
+            break;
         }
-        std::string c = piece(t, open + 1, commas.front());
-        std::string th = piece(t, commas.front() + 1, commas.back());
-        std::string el = piece(t, commas.back() + 1, end);
-        std::string out = "((" + c + ")*(" + th + "))+(@NOT(" + c + ")*(" + el + "))";
-        t.replace(at, (end < t.size() ? end + 1 : t.size()) - at, out);
-        from = 0;
-        if (too_long(s)) return;
+        if (commas.empty()) continue;   // left for the scanner to refuse
+        out.append(t, pos, at - pos);
+        std::string a = expand_mod_calls(piece(t, open + 1, commas.back()), stopped);
+        std::string b = expand_mod_calls(piece(t, commas.back() + 1, end), stopped);
+        out += "(" + a + "-(" + b + "*@INT(" + a + "/" + b + ")))";
+        if (out.size() > kMaxRewrittenLength) throw TooLong{};
+        pos = end + 1;
+        at = end;
+    }
+    if (pos < t.size()) out.append(t, pos, std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+void rewrite_if_calls(ProgramState& s) {
+    if (s.work_text.find("@IF(") == std::string::npos) return;
+    try {
+        // A rewritten call can complete an "@IF" written just before it; go on until stable.
+        for (int pass = 0; pass < 8; ++pass) {
+            std::string next = expand_if_calls(s.work_text);
+            if (next == s.work_text) break;
+            s.work_text = std::move(next);
+        }
+    } catch (const TooLong&) {
+        s.rewrite_too_long = true;
     }
 }
 
 void rewrite_mod_calls(ProgramState& s) {
-    std::string& t = s.work_text;
-    const std::string n = "@MOD(";
-    size_t from = 0;
-    for (size_t at = t.find(n, from); at != std::string::npos; at = t.find(n, from)) {
-        size_t open = at + 4;
-        std::vector<size_t> commas;
-        size_t end = scan_call(t, open, &commas);
-        if (end >= t.size()) return;   // unclosed: this call and every later one stay
-        if (commas.empty()) {
-            from = at + 1;
-            continue;
+    if (s.work_text.find("@MOD(") == std::string::npos) return;
+    try {
+        for (int pass = 0; pass < 8; ++pass) {
+            bool stopped = false;
+            std::string next = expand_mod_calls(s.work_text, stopped);
+            if (next == s.work_text || stopped) {
+                s.work_text = std::move(next);
+                break;
+            }
+            s.work_text = std::move(next);
         }
-        std::string a = piece(t, open + 1, commas.back());
-        std::string b = piece(t, commas.back() + 1, end);
-        t.replace(at, end + 1 - at, "(" + a + "-(" + b + "*@INT(" + a + "/" + b + ")))");
-        from = 0;
-        if (too_long(s)) return;
+    } catch (const TooLong&) {
+        s.rewrite_too_long = true;
     }
 }
 

@@ -159,7 +159,8 @@ TEST_F(Evaluator, BuiltinFunctions) {
         {"@IF(A1>=0,1,-1)", 1},    {"@IF(C1>=0,1,-1)", -1},    {"@OR(A1>1,B1>1)", 2},
         {"@AND(A1,B1,A2)", 40},    {"@SUM(A1,B1,5)", 14},      {"@SUM(A1..A3)", 10},
         {"@SUM(5,A1:A3)", 10},     {"@SUM(A1:A3,5)", 15},      {"@TRUE", 1},
-        {"@FALSE", 0},             {"@NA", 1},
+        {"@FALSE", 0},             {"@NA", 1},                 {"@IF(@IF(1,0,1),5,6)", 6},
+        {"@IF(1,@IF(0,2,3),4)", 3}, {"@MOD(@IF(1,9,0),4)", 1},
     };
     for (const Case& c : cases) check(c);
 }
