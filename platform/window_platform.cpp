@@ -22,8 +22,12 @@ namespace qm {
 
 namespace {
 
-constexpr int kFrameMs = 33;            // how often the window looks for changes (30 per second)
-constexpr int kWindowCheckTicks = 8;    // how often it makes sure its window still exists
+// How often the window looks for changes: 30 times a second while keys come or the screen
+// changes, 10 times a second when all is quiet (an idle program costs next to nothing).
+constexpr int kFrameMs = 33;
+constexpr int kQuietFrameMs = 100;
+constexpr auto kBusySpell = std::chrono::milliseconds(400);
+constexpr int kWindowCheckTicks = 5;    // how often it makes sure its window still exists
 constexpr int kBlinkMs = 500;
 constexpr double kTickSeconds = 1.0 / 18.2;
 
@@ -140,6 +144,7 @@ struct View {
     Display* dpy = nullptr;
     Window xwin = 0;
     bool lost = false;   // the window was destroyed from outside
+    std::chrono::steady_clock::time_point last_activity{};
 };
 View g_view;
 
@@ -205,14 +210,16 @@ void on_display() {
     g_view.dirty = false;
     const int ww = glutGet(GLUT_WINDOW_WIDTH), wh = glutGet(GLUT_WINDOW_HEIGHT);
     glViewport(0, 0, ww, wh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, g_view.texture);
+    // Smooth scaling; a window of the picture's own size shows it pixel for pixel.
+    const GLint filter = (ww == g_view.tex_w && wh == g_view.tex_h) ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glColor3f(1, 1, 1);
     glBegin(GL_QUADS);   // the whole screen, scaled into the window
     glTexCoord2f(0, 1); glVertex2f(-1, -1);
@@ -233,6 +240,7 @@ void on_reshape(int w, int h) {
 }
 
 void push_key(const std::string& k) {
+    g_view.last_activity = std::chrono::steady_clock::now();
     if (!k.empty()) g_view.plat->keys().push(k);   // a full queue drops the key
 }
 
@@ -278,11 +286,15 @@ void on_timer(int) {
         std::swap(fit, p.resize_to_fit_);
     }
     if (title) glutSetWindowTitle(title->empty() ? "Untitled" : title->c_str());
-    if (refresh_texture(false)) glutPostRedisplay();
+    const auto now = std::chrono::steady_clock::now();
+    if (refresh_texture(false)) {
+        glutPostRedisplay();
+        g_view.last_activity = now;
+    }
     if (fit) {   // a new font: the window takes the screen's natural size once
         glutReshapeWindow(g_view.tex_w, g_view.tex_h);
     }
-    glutTimerFunc(kFrameMs, on_timer, 0);
+    glutTimerFunc(now - g_view.last_activity < kBusySpell ? kFrameMs : kQuietFrameMs, on_timer, 0);
 }
 
 }  // namespace

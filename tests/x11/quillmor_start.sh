@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# QUILLMOR in a real window: found by its title, a label and a number typed into the sheet,
+# the screen drawn in its colours and scaled with the window; ended once by closing the
+# window and once through the Storage menu's Quit.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/x11_lib.bash"
+build="$(cd "$1" && pwd)"
+src="$(cd "$2" && pwd)"
+prog="$build/bin/QUILLMOR"
+[ -x "$prog" ] || x11_fail "$prog is not built"
+x11_start_display
+
+run="$X11_TMP/run"
+"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+title="QUILLMOR 2.1 for DUXO"
+
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "$title")"
+sleep 1
+x11_type "$win" "Ciao"
+x11_key "$win" Return Down
+x11_type "$win" "12"
+x11_key "$win" Return
+sleep 0.5
+x11_screenshot "$X11_TMP/sheet.png"
+x11_not_blank "$X11_TMP/sheet.png"
+size="$(x11_window_size "$win")"
+w="${size%x*}"; h="${size#*x}"
+# The sheet's cells are drawn in the standard colour file's background (blue).
+[ "$(x11_pixel "$X11_TMP/sheet.png" $((w / 2)) $((h / 2)))" = "0000aa" ] || x11_fail "sheet not drawn in its colours"
+# A larger window shows the same screen scaled to fill it.
+xdotool windowsize "$win" $((w * 3 / 2)) $((h * 3 / 2))
+sleep 0.6
+x11_screenshot "$X11_TMP/scaled.png"
+x11_not_blank "$X11_TMP/scaled.png"
+[ "$(x11_pixel "$X11_TMP/scaled.png" $((w * 3 / 4)) $((h * 3 / 4)))" = "0000aa" ] || x11_fail "screen not scaled"
+[ "$(x11_pixel "$X11_TMP/scaled.png" $((w * 3 / 2 - 40)) $((h * 3 / 4)))" = "0000aa" ] || x11_fail "screen not scaled to the right edge"
+x11_close_window "$win"
+x11_wait_exit 10
+
+# Quit: "/" "S" (Storage) "Q", confirmed with "S"; then any key ends the program.
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "$title")"
+sleep 1
+x11_key "$win" slash S Q S
+sleep 0.5
+kill -0 "$X11_PID" 2>/dev/null || x11_fail "ended before \"Press any key to continue\" was answered"
+x11_screenshot "$X11_TMP/end.png"
+x11_key "$win" space
+x11_wait_exit 10
+echo "QUILLMOR start: ok"
