@@ -236,3 +236,66 @@ TEST_F(SaveLoad, SaveThenLoadGivesTheSameSheet) {
 
 }  // namespace
 }  // namespace qm::testing_storage
+
+namespace qm::testing_storage {
+namespace {
+
+class SaveLoadMore : public ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+};
+
+TEST_F(SaveLoadMore, FortyColumnsFormatsAndAttributes) {
+    write("TAVOLK.INI", " 25 \r\n 40 \r\n 0 \r\nC:\r\nLPT1:\r\n 0 \r\n 0 \r\n");
+    reset_program_state(s);
+    ASSERT_EQ(start(), "");
+    s.text_at(0, 0) = "V$1A2/3";
+    s.text_at(1, 0) = "LC5centro";
+    s.text_at(2, 0) = "V*;7";   // attribute 11: protected and hidden
+    s.last_used_col = 2;
+    s.default_col_width = 6;
+    for (auto& w : s.column_width) w = 6;
+    s.width_of(0) = 9;
+    type("/SSQUARANTA\r");
+    EXPECT_EQ(read("TAVOLK/QUARANTA.VCC"),
+              ">C1:(V*;)7\r\n>B1:(LC5)centro\r\n>A1:(V$1)A2/3\r\n"
+              "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC6\r\n/GCC9:A1\r\n/XM4\r\n/W1\r\n");
+}
+
+TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
+    s.manual_recalc = 1;
+    write("TAVOLK/EMPTY.VCC", "");
+    type("/SLEMPTY\r");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.manual_recalc, 1);
+    EXPECT_EQ(s.last_used_col, 0);
+    EXPECT_EQ(s.last_used_row, 0);
+
+    // Cut off inside a record, and data ending at a byte 26.
+    write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(LL");
+    type("/SLCUT\r");
+    EXPECT_EQ(s.text_at(1, 0), "LL0uno");
+    EXPECT_EQ(s.text_at(0, 2), "LL");
+    write("TAVOLK/EOF.VCC", ">D1:(LL0)si\r\n\x1a>D2:(LL0)no\r\n");
+    type("/SLEOF\r");
+    EXPECT_EQ(s.text_at(3, 0), "LL0si");
+    EXPECT_EQ(s.text_at(3, 1), "");
+}
+
+TEST_F(SaveLoadMore, OddSettingsFromAFileLeaveTheProgramWorking) {
+    // Values no command makes but a file may hold: the program shows them without a crash,
+    // goes on taking keys and saves what it holds.
+    write("TAVOLK/ODD.VCC",
+          ">A1:(LL0)x\r\n/GC\r\n/GCC200:B1\r\n/GCC-4:C1\r\n/X>CR500:>CR512\r\n/WV90:A1:A1\r\n"
+          "/TH500:A1\r\n/TV90:A1\r\n");
+    EXPECT_EQ(type("/SLODD\r"), "");
+    for (const std::string& k : {key::up, key::left, key::pgdn, key::home, key::ctrl_end, key::ctrl_home, key::right})
+        plat->feed_key(k);
+    EXPECT_EQ(run([&] { main_loop(s); }), "");
+    EXPECT_EQ(type("/SSODD\rS"), "");
+    EXPECT_NE(read("TAVOLK/ODD.VCC").find("/GC0\r\n/GCC200:B1\r\n/GCC4:C1\r\n"), std::string::npos)
+        << read("TAVOLK/ODD.VCC");
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
