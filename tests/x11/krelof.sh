@@ -43,4 +43,24 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 x11_wait_exit 5
+
+# Without a settings file: two reports ("File not found" at the open, then one for the reading
+# step) answered S in the window, then "9" ends without creating the file.
+rm "$run/TAVOLK.INI"
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "QUILLMOR 2.1 Config for DUXO")"
+sleep 0.7
+x11_screenshot "$X11_TMP/report.png"
+x11_key "$win" s
+sleep 0.5
+x11_key "$win" s
+sleep 0.5
+answer 9
+for _ in $(seq 40); do
+  kill -0 "$X11_PID" 2>/dev/null || break
+  xdotool key space >/dev/null 2>&1 || true
+  sleep 0.25
+done
+x11_wait_exit 5
+[ ! -e "$run/TAVOLK.INI" ] || x11_fail "quitting created TAVOLK.INI"
 echo "PASS"
