@@ -211,10 +211,13 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
     if (left(line, 1) == ">") {
         std::string name = p == 0 ? std::string() : mid(line, 2, p - 2);
         decode_name(s, name, o, false, col, row);
-        s.scratch_col = col;
-        s.scratch_row = row;
-        s.record_tail = mid(line, p + 1);
-        s.text_at(col, row) = mid(s.record_tail, 2, 3) + mid(s.record_tail, 6);
+        const std::string tail = mid(line, p + 1);
+        if constexpr (requires { s.scratch_col; }) {
+            s.scratch_col = col;
+            s.scratch_row = row;
+        }
+        if constexpr (requires { s.record_tail; }) s.record_tail = tail;
+        s.text_at(col, row) = mid(tail, 2, 3) + mid(tail, 6);
         if constexpr (requires { s.last_used_col; }) {
             if (o.raise_used_extent) {
                 if (col > s.last_used_col) s.last_used_col = col;
