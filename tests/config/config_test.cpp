@@ -404,3 +404,63 @@ TEST(ConfigRoundTrip, HalvesReadToEvenAndTooLargeStopsTheWorksheetProgram) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The built screen images: the header places 4000 bytes on the text screen, and the places
+// the editor writes to are left blank.
+TEST(ConfigScreenImages, HeaderAndFreePlaces) {
+    for (const char* name : {"KRELOF_C.BLD", "KRELOF_M.BLD"}) {
+        const std::string img = file_bytes(fs::path(QM_BINARY_DIR) / "data" / "HELP" / name);
+        ASSERT_EQ(img.size(), 4007u) << name;
+        EXPECT_EQ(img.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\xA0\x0F", 7)) << name;
+        auto ch = [&](int row, int col) { return img[7 + ((row - 1) * 80 + col - 1) * 2]; };
+        for (int row = kPanelFirstRow; row < kPanelFirstRow + 7; ++row)
+            for (int col = kPanelColumn; col <= 80; ++col) EXPECT_EQ(ch(row, col), ' ') << name << row;
+        for (int col = kMenuColumn - 1; col <= 80; ++col) EXPECT_EQ(ch(kMenuRow, col), ' ') << name;
+        for (int col = 1; col <= 80; ++col) {
+            EXPECT_EQ(ch(kOptionRow, col), ' ') << name;
+            EXPECT_EQ(ch(25, col), ' ') << name;
+        }
+    }
+}
+
+// The image maker refuses a source it cannot place exactly.
+TEST(ConfigScreenImages, MakerRefusesBadSources) {
+    TempFolder folder;
+    const std::string tool = (fs::path(QM_BINARY_DIR) / "tools" / "make_screen_image").string();
+    std::string rows25;
+    for (int i = 0; i < 25; ++i) rows25 += "|row\n";
+    struct Case { std::string source; int ok; } cases[] = {
+        {rows25, 1},
+        {"# comment\n=colour 15 1\n" + rows25, 1},
+        {rows25.substr(5), 0},                          // 24 rows
+        {rows25 + "|\n", 0},                            // 26 rows
+        {"|" + std::string(81, 'x') + "\n" + rows25.substr(5), 0},
+        {"=colour 16 0\n" + rows25, 0},
+        {"text without bar\n" + rows25, 0},
+        {"|\xE2\x82\xAC\n" + rows25.substr(5), 0},      // a euro sign has no code
+        {"|\xC3\n" + rows25.substr(5), 0},              // cut UTF-8
+    };
+    for (const auto& c : cases) {
+        folder.write("in.src", c.source);
+        const fs::path out = folder.path() / "out.BLD";
+        fs::remove(out);
+        const std::string cmd = "'" + tool + "' '" + (folder.path() / "in.src").string() + "' '" +
+                                out.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()) == 0, c.ok == 1) << c.source.substr(0, 20);
+        if (c.ok) {
+            EXPECT_EQ(fs::file_size(out), 4007u);
+        }
+    }
+    // Box drawing and accented letters take their code page 437 codes.
+    folder.write("in.src", "=colour 14 1\n|\xE2\x94\x80\xC3\xA0\n" + rows25.substr(5));
+    ASSERT_EQ(std::system(("'" + tool + "' '" + (folder.path() / "in.src").string() + "' '" +
+                           (folder.path() / "out.BLD").string() + "'").c_str()), 0);
+    const std::string img = folder.read("out.BLD");
+    EXPECT_EQ(img.substr(7, 4), "\xC4\x1E\x85\x1E");
+}
+
+}  // namespace
+}  // namespace qm
