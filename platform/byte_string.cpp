@@ -1,5 +1,7 @@
 #include "platform/byte_string.h"
 
+#include <algorithm>
+
 #include "platform/runtime_error.h"
 
 namespace qm {
@@ -30,6 +32,15 @@ int instr(int start, const ByteString& s, const ByteString& find) {
     if (find.empty()) return start;
     const size_t at = s.find(find, static_cast<size_t>(start) - 1);
     return at == ByteString::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+void overwrite(ByteString& s, int start, const ByteString& with, int len) {
+    if (start < 1) start = 1;
+    const size_t from = static_cast<size_t>(start) - 1;
+    if (from >= s.size()) return;
+    size_t n = std::min(with.size(), s.size() - from);
+    if (len >= 0) n = std::min(n, static_cast<size_t>(len));
+    s.replace(from, n, with, 0, n);
 }
 
 int asc(const ByteString& s) {

@@ -16,6 +16,10 @@ ByteString right(const ByteString& s, int len);
 // when s is empty or when start lies past the end.  An empty find gives start.
 int instr(int start, const ByteString& s, const ByteString& find);
 inline int instr(const ByteString& s, const ByteString& find) { return instr(1, s, find); }
+// Writes the bytes of with over s from position start (1-based), at most len of them (len < 0:
+// all); s keeps its length, so bytes that would run past its end are left out.  A start below 1
+// counts as 1; a start past the end changes nothing.
+void overwrite(ByteString& s, int start, const ByteString& with, int len = -1);
 // Code of the first byte; error 5 for the empty text.
 int asc(const ByteString& s);
 // One-byte text of code (0..255); error 5 outside.

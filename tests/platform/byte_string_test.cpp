@@ -55,6 +55,21 @@ TEST(ByteString, CodesAreUnsignedAndEmptyIsError5) {
     EXPECT_LT(ByteString("z"), ByteString("\xC8"));
 }
 
+TEST(ByteString, OverwriteKeepsTheLength) {
+    struct Case { const char* s; int start; const char* with; int len; const char* want; };
+    const Case cases[] = {
+        {"|        ", 4, "AB", -1, "|  AB    "}, {"ABCDE", 4, "XYZ", -1, "ABCXY"},
+        {"ABCDE", 2, "XYZ", 1, "AXCDE"},        {"ABCDE", 6, "X", -1, "ABCDE"},
+        {"ABCDE", 0, "X", -1, "XBCDE"},         {"", 1, "X", -1, ""},
+        {"ABCDE", 1, "", -1, "ABCDE"},
+    };
+    for (const Case& c : cases) {
+        ByteString s = c.s;
+        overwrite(s, c.start, c.with, c.len);
+        EXPECT_EQ(s, c.want) << c.s << " " << c.start << " " << c.with;
+    }
+}
+
 TEST(ByteString, TrimAndCase) {
     EXPECT_EQ(trim_right("  A B  "), "  A B");
     EXPECT_EQ(trim_left("  A B  "), "A B  ");
