@@ -291,8 +291,9 @@ void on_timer(int) {
         glutPostRedisplay();
         g_view.last_activity = now;
     }
-    if (fit) {   // a new font: the window takes the screen's natural size once
-        glutReshapeWindow(g_view.tex_w, g_view.tex_h);
+    if (fit) {   // a new font: the window takes the size of 80 x 25 of its cells once
+        const auto atlas = current_atlas();
+        glutReshapeWindow(80 * atlas->cell_w, TextScreen::kRows * atlas->cell_h);
     }
     glutTimerFunc(now - g_view.last_activity < kBusySpell ? kFrameMs : kQuietFrameMs, on_timer, 0);
 }
