@@ -18,8 +18,6 @@ namespace {
 // Ends the evaluation after a formula error has been reported.
 struct FormulaStop {};
 
-// Ends the scan normally.
-struct FormulaDone {};
 
 int16_t operator_code(int c) {
     switch (c) {
@@ -59,18 +57,20 @@ void ensure_stacks(ProgramState& s) {
 
 int text_len(const ProgramState& s) { return static_cast<int>(s.work_text.size()); }
 
-// The end of the formula: the last operand is closed and the levels checked.
-[[noreturn]] void end_of_formula(ProgramState& s) {
+// The end of the formula: the last operand is closed and the levels checked.  Always true
+// (the scan is over).
+bool end_of_formula(ProgramState& s) {
     apply_pending_operator(s);
     s.operand_value = 0;
     if (s.eval_error != 0) report_formula_error(s);
     if (s.paren_level != 0) formula_error(s, ferr::unbalanced_parens);
     s.work_text = s.cell_body;
-    throw FormulaDone{};
+    return true;
 }
 
-void after_operand(ProgramState& s) {
-    if (s.eval_error != 0 || s.formula_x == text_len(s)) end_of_formula(s);
+bool after_operand(ProgramState& s) {
+    if (s.eval_error != 0 || s.formula_x == text_len(s)) return end_of_formula(s);
+    return false;
 }
 
 void open_level(ProgramState& s) {
@@ -81,12 +81,12 @@ void open_level(ProgramState& s) {
     s.eval_accumulator[s.paren_level] = 0;
 }
 
-void close_level(ProgramState& s) {
+bool close_level(ProgramState& s) {
     s.paren_level = static_cast<int16_t>(s.paren_level - 1);
     if (s.paren_level < 0) formula_error(s, ferr::unbalanced_parens);
     s.operand_value = s.eval_accumulator[s.paren_level + 1];
     apply_pending_operator(s);
-    after_operand(s);
+    return after_operand(s);
 }
 
 void read_function_name(ProgramState& s) {
@@ -103,7 +103,7 @@ void read_function_name(ProgramState& s) {
     open_level(s);
 }
 
-void read_cell_reference(ProgramState& s, int first) {
+bool read_cell_reference(ProgramState& s, int first) {
     int col = first - 65;
     int16_t row;
     s.formula_x += 1;
@@ -133,7 +133,7 @@ void read_cell_reference(ProgramState& s, int first) {
     s.arg_row = s.last_ref_row;
     propagate_error_flags(s);
     apply_pending_operator(s);
-    after_operand(s);
+    return after_operand(s);
 }
 
 // A typed number is converted exactly from its digits and rounded once to single precision.
@@ -156,7 +156,7 @@ void finish_literal_sign(ProgramState& s, const std::string& digits) {
     }
 }
 
-void read_literal(ProgramState& s) {
+bool read_literal(ProgramState& s) {
     std::string digits;
     s.operand_value = 0;
     s.decimal_place = 1;
@@ -179,7 +179,7 @@ void read_literal(ProgramState& s) {
         digits += static_cast<char>(c);
         if (s.formula_x >= len) {
             finish_literal_sign(s, digits);
-            end_of_formula(s);
+            return end_of_formula(s);
         }
     }
     if (fraction) {
@@ -192,7 +192,7 @@ void read_literal(ProgramState& s) {
             digits += static_cast<char>(c);
             if (s.formula_x == len) {
                 finish_literal_sign(s, digits);
-                end_of_formula(s);
+                return end_of_formula(s);
             }
         }
     }
@@ -203,6 +203,7 @@ void read_literal(ProgramState& s) {
     }
     apply_pending_operator(s);
     s.formula_x -= 1;   // the character that ended the literal is the next token
+    return false;
 }
 
 void read_operator(ProgramState& s, int c) {
@@ -221,18 +222,21 @@ void scan(ProgramState& s) {
         int c = code_at(s.work_text, s.formula_x);
         if (c == ' ') continue;
         if (s.eval_error != 0) report_formula_error(s);
-        if (s.formula_x > text_len(s)) end_of_formula(s);
+        if (s.formula_x > text_len(s)) {
+            end_of_formula(s);
+            return;
+        }
         s.function_code = 0;
         if (c == '@') {
             read_function_name(s);
         } else if (c >= 'A' && c <= 'Z') {
-            read_cell_reference(s, c);
+            if (read_cell_reference(s, c)) return;
         } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
-            read_literal(s);
+            if (read_literal(s)) return;
         } else if (c == '(') {
             open_level(s);
         } else if (c == ')') {
-            close_level(s);
+            if (close_level(s)) return;
         } else {
             read_operator(s, c);
         }
@@ -360,7 +364,6 @@ void evaluate_formula(ProgramState& s) {
     try {
         if (s.rewrite_too_long) formula_error(s, ferr::too_many_parens);
         scan(s);
-    } catch (const FormulaDone&) {
     } catch (const FormulaStop&) {
     }
 }

@@ -35,8 +35,12 @@ struct FormulaFields {
     int16_t npv_period = 0;
     float range_lookup = 0, range_choose = 0, range_lchoose = 0;
     int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the last pass chose
-    std::string exchange_bytes;    // what the range exchange file must hold
-    bool exchange_pending = false; // exchange_bytes not yet written out
+    // What the range exchange file must hold: the count line (when the range had a shape)
+    // and the values; written out before anything may read the file.
+    bool exchange_has_count = false;
+    int16_t exchange_count = 0;
+    std::vector<float> exchange_values;
+    bool exchange_pending = false; // not yet written out
     std::string key_text;
     float key_value = 0;
 

@@ -14,8 +14,6 @@ namespace {
 
 std::string piece(const std::string& t, int start, int n) { return n <= 0 ? std::string() : mid(t, start, n); }
 
-void add_line_int(std::string& out, int v) { out += int_to_text(v) + " \r\n"; }
-void add_line_number(std::string& out, float v) { out += number_to_text(v) + " \r\n"; }
 
 // One cell of a range pass.
 void take_cell(ProgramState& s, int col, int row) {
@@ -23,7 +21,7 @@ void take_cell(ProgramState& s, int col, int row) {
     const std::string& text = s.text_at(col, row);
     if (text.empty() || text[0] != 'V') s.range_count = static_cast<int16_t>(s.range_count - 1);
     s.range_sum = to_single(static_cast<double>(s.range_sum) + v);
-    add_line_number(s.exchange_bytes, v);
+    s.exchange_values.push_back(v);
     if (v > s.range_max) s.range_max = v;
     if (v < s.range_min) s.range_min = v;
     if (s.key_value != 0) {
@@ -48,7 +46,12 @@ void flush_exchange_file(ProgramState& s) {
     FileTable& files = s.plat->files();
     files.open_file("ZQDATA.DAT", FileMode::output, 1);
     try {
-        if (!s.exchange_bytes.empty()) files.write_text(1, s.exchange_bytes);
+        std::string bytes;
+        if (s.exchange_has_count) {
+            bytes += int_to_text(s.exchange_count) + " \r\n";
+            for (float v : s.exchange_values) bytes += number_to_text(v) + " \r\n";
+        }
+        if (!bytes.empty()) files.write_text(1, bytes);
     } catch (...) {
         files.close_file(1);
         throw;
@@ -58,7 +61,8 @@ void flush_exchange_file(ProgramState& s) {
 }
 
 void aggregate_range(ProgramState& s) {
-    s.exchange_bytes.clear();
+    s.exchange_values.clear();
+    s.exchange_has_count = false;
     s.exchange_pending = true;
     s.range_sum = 0;
     s.range_max = -kErrorValue;
@@ -72,13 +76,15 @@ void aggregate_range(ProgramState& s) {
     const double k = std::floor(static_cast<double>(s.key_value));
     if (s.range_start_col == s.range_end_col) {
         s.range_count = static_cast<int16_t>(s.range_end_row - s.range_start_row + 1);
-        add_line_int(s.exchange_bytes, s.range_count);
+        s.exchange_has_count = true;
+        s.exchange_count = s.range_count;
         if (k > 0 && s.range_end_row >= s.range_start_row + k - 1)
             choose_cell(s, s.range_start_col, static_cast<int>(s.range_start_row + k - 1));
         for (int r = s.range_start_row; r <= s.range_end_row; ++r) take_cell(s, s.range_start_col, r);
     } else if (s.range_start_row == s.range_end_row) {
         s.range_count = static_cast<int16_t>(s.range_end_col - s.range_start_col + 1);
-        add_line_int(s.exchange_bytes, s.range_count);
+        s.exchange_has_count = true;
+        s.exchange_count = s.range_count;
         if (k > 0 && s.range_end_col >= s.range_start_col + k - 1)
             choose_cell(s, static_cast<int>(s.range_start_col + k - 1), s.range_start_row);
         for (int c = s.range_start_col; c <= s.range_end_col; ++c) take_cell(s, c, s.range_start_row);

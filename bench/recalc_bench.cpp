@@ -1,0 +1,79 @@
+// One full recalculation sweep of a 96 x 512 sheet in which every cell holds the same kind
+// of formula.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/program_state.h"
+#include "core/routines.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace qm;
+
+struct Sheet {
+    std::filesystem::path dir;
+    std::unique_ptr<HeadlessPlatform> plat;
+    ProgramState s;
+
+    explicit Sheet(const std::string& formula) {
+        dir = std::filesystem::temp_directory_path() / ("qm_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        plat = std::make_unique<HeadlessPlatform>(dir);
+        plat->screen().set_screen_size(80, 25);
+        s.plat = plat.get();
+        const int cells = kSheetCols * kSheetRows;
+        s.max_col = kSheetCols - 1;
+        s.max_row = kSheetRows - 1;
+        s.cell_text.assign(cells, "VG0" + formula);
+        s.cell_value.assign(cells, 1.0f);
+        s.cell_flags.assign(cells, 7);
+        s.column_width.assign(kSheetCols, 9);
+        s.print_range_marks.assign(cells, 0);
+        s.eval_accumulator.assign(kEvalLevels, 0.0f);
+        s.level_operator.assign(kEvalLevels, 0);
+        s.level_function.assign(kEvalLevels, 0);
+        s.external_function_table.assign(kMaxExternal + 1, "");
+        s.screen_rows = 25;
+        s.screen_cols = 80;
+        s.wide_mode = 1;
+        s.blank_line = std::string(80, ' ');
+        s.degree_factor = 0.0174532924f;
+        s.shown_col_count = 8;
+        s.status_poke_offset = 2 * (25 * 80 - 12);
+        s.number_picture_source = "         #########";
+        s.last_used_col = kSheetCols - 1;
+        s.last_used_row = kSheetRows - 1;
+    }
+    ~Sheet() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void sweep(benchmark::State& state, const char* formula) {
+    Sheet sheet(formula);
+    recalculate_sheet(sheet.s);   // first sweep fills the caches
+    for (auto _ : state) {
+        recalculate_sheet(sheet.s);
+        benchmark::DoNotOptimize(sheet.s.cell_value.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSheetCols * kSheetRows);
+}
+
+void BM_ConstantExpression(benchmark::State& st) { sweep(st, "1+2*3-4/5"); }
+void BM_TwoReferences(benchmark::State& st) { sweep(st, "A1+B2"); }
+void BM_Sum10Cells(benchmark::State& st) { sweep(st, "@SUM(A1:A10)"); }
+void BM_SumWholeColumn(benchmark::State& st) { sweep(st, "@SUM(A1:A512)"); }
+void BM_NestedIf(benchmark::State& st) { sweep(st, "@IF(A1>0,@IF(B1>0,1,2),3)"); }
+
+BENCHMARK(BM_ConstantExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoReferences)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sum10Cells)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumWholeColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedIf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
