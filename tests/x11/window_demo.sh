@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window on its own: the resizable window with its TrueType font, keys, the error
 # report drawn over the screen, the end by a key; the fixed built-in-font window with the
-# default caption, ended by closing it.
+# default caption, ended by destroying it; a close request while the report waits.
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/x11_lib.bash"
 build="$(cd "$1" && pwd)"
@@ -42,4 +42,12 @@ x11_screenshot "$X11_TMP/builtin.png"
 x11_not_blank "$X11_TMP/builtin.png"
 x11_close_window "$win"
 x11_wait_exit 10
+# Closed with the window manager's close request while the error report waits for its
+# answer: the program ends at once.
+x11_run_program "$run" "$demo" "Window test"
+win="$(x11_wait_window "Window test")"
+x11_key "$win" e
+sleep 0.3
+x11_wm_close "$build" "$win"
+x11_wait_exit 5
 echo "window demo: ok"

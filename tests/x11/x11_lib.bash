@@ -6,7 +6,7 @@
 #   win=$(x11_wait_window "<title>")
 #   x11_type "$win" "text"; x11_key "$win" Return Down
 #   x11_screenshot shot.png && x11_not_blank shot.png
-#   x11_close_window "$win"; x11_wait_exit 10
+#   x11_close_window "$win"; x11_wait_exit 10     (or x11_wm_close "$build" "$win")
 # Everything started is stopped when the script exits.  Only a missing Xvfb skips a test.
 set -euo pipefail
 
@@ -95,6 +95,12 @@ x11_pixel() {
 }
 
 x11_close_window() { xdotool windowclose "$1" >/dev/null 2>&1 || true; }
+# Closes the window the way a window manager's close button does (WM_DELETE_WINDOW):
+# x11_wm_close BUILD_DIR WINDOW
+x11_wm_close() {
+    [ -x "$1/tools/window_close" ] || x11_fail "$1/tools/window_close is not built"
+    "$1/tools/window_close" "$2" || x11_fail "could not ask window $2 to close"
+}
 
 # Waits up to SECONDS for the program to end; fails when it does not, or ends with an error.
 x11_wait_exit() {
