@@ -121,3 +121,37 @@ TEST_F(Recalc, ExchangeFileHoldsTheLastRangeAfterASweep) {
 
 }  // namespace
 }  // namespace qm::testing_support
+
+namespace qm::testing_support {
+namespace {
+
+class Iteration : public FormulaRun {};
+
+TEST_F(Iteration, FiftyPassesThenOne) {
+    formula("A1", "@DELTA(1)*0+A1+1");
+    s.iteration_count = 1;
+    s.work_text = "!";
+    dispatch_key(s);
+    EXPECT_EQ(val("A1"), 50);
+    EXPECT_EQ(s.iteration_count, 50);
+    s.work_text = "!";
+    dispatch_key(s);
+    EXPECT_EQ(val("A1"), 51);
+
+    // Without iteration one pass whatever @DELTA asks.
+    s.iteration_count = 0;
+    s.work_text = "!";
+    dispatch_key(s);
+    EXPECT_EQ(val("A1"), 52);
+
+    // @DELTA(0) ends the passes; @ITERCNT reads the pass number.
+    formula("A1", "@DELTA(@ITERCNT<5)*0+@ITERCNT");
+    s.iteration_count = 1;
+    s.work_text = "!";
+    dispatch_key(s);
+    EXPECT_EQ(val("A1"), 5);
+    EXPECT_EQ(s.iteration_count, 5);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
