@@ -23,14 +23,14 @@ std::string error_name(int code) {
     case err::overflow: return "Overflow";
     case err::subscript_out_of_range: return "Subscript out of range";
     case err::duplicate_definition: return "Duplicate Definition";
-    case err::bad_file_name_or_number: return "Bad file number";
+    case err::bad_file_name_or_number: return "Bad file name or number";
     case err::file_not_found: return "File not found";
     case err::bad_file_mode: return "Bad file mode";
     case err::file_already_open: return "File already open";
-    case err::input_past_end: return "Input past end";
+    case err::input_past_end: return "Input past end of file";
     case err::bad_file_name: return "Bad file name";
     case err::device_unavailable: return "Device Unavailable";
-    case err::permission_denied: return "Permission Denied";
+    case err::permission_denied: return "Permission denied";
     case err::path_file_access: return "Path/File access error";
     case err::path_not_found: return "Path not found";
     case err::invalid_handle: return "Invalid handle";
@@ -262,10 +262,15 @@ bool Platform::unhandled_error_report(const RuntimeError& e) {
 HeadlessPlatform::HeadlessPlatform(fs::path root) : Platform(std::move(root)) {}
 
 void HeadlessPlatform::type(const std::string& keys) {
-    for (char c : keys) keys_.push(std::string(1, c));
+    for (char c : keys) press(std::string(1, c));
+}
+
+void HeadlessPlatform::press(const std::string& key_code) {
+    if (!later_keys_.empty() || !keys_.push(key_code)) later_keys_.push_back(key_code);
 }
 
 void HeadlessPlatform::idle_wait(std::chrono::milliseconds) {
+    while (!later_keys_.empty() && keys_.push(later_keys_.front())) later_keys_.pop_front();
     if (keys_.empty()) throw KeysExhausted{};
 }
 

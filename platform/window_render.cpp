@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/key_queue.h"
+#include "platform/runtime_error.h"
 #include "platform/window_internal.h"
 
 namespace qm::win {
@@ -326,26 +327,7 @@ std::string key_from_special(int glut_key, bool ctrl) {
     }
 }
 
-std::string error_message(int code) {
-    switch (code) {
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 9: return "Subscript out of range";
-    case 10: return "Duplicate definition";
-    case 52: return "Bad file name or number";
-    case 53: return "File not found";
-    case 54: return "Bad file mode";
-    case 55: return "File already open";
-    case 62: return "Input past end of file";
-    case 64: return "Bad file name";
-    case 68: return "Device unavailable";
-    case 70: return "Permission denied";
-    case 75: return "Path/File access error";
-    case 76: return "Path not found";
-    case 258: return "Invalid handle";
-    default: return "Unprintable error";
-    }
-}
+std::string error_message(int code) { return error_name(code); }
 
 std::vector<std::string> error_report_lines(int code, const std::string& operation) {
     std::vector<std::string> lines{"Unhandled Error #" + std::to_string(code), error_message(code)};
