@@ -1,5 +1,6 @@
 // Shows the real window without the worksheet program: colours, line drawing, keys, sound,
 // fonts and the error report.  window_demo [--builtin] [title]
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,7 +48,7 @@ void demo(Platform& p) {
         s.print_text(frame[i]);
     }
     s.set_cursor_position(13, 1);
-    s.print_text("Keys: b beep, t tone, e error report, q end, Esc quit at once. Last key:");
+    s.print_text("Keys: b beep, t tone, e report, w busy, q end, Esc quit. Last key:");
     s.set_text_colour(0, 7);
     s.set_cursor_position(25, 1);
     s.print_text("Demo window");
@@ -67,6 +68,11 @@ void demo(Platform& p) {
         s.print_text("key " + std::to_string(++n) + ": " + key_name(k) + "        ");
         if (k == "b") p.beep();
         else if (k == "t") p.play_tone(44, 1);
+        else if (k == "w") {   // busy for a long while without waiting for keys
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
         else if (k == "e") {
             const bool go_on = p.unhandled_error_report(RuntimeError(53, "open_file TAVOLK.INI"));
             s.set_cursor_position(15, 1);

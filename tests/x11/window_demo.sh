@@ -50,4 +50,10 @@ x11_key "$win" e
 sleep 0.3
 x11_wm_close "$build" "$win"
 x11_wait_exit 5
+# Closed while the program is busy and waits for nothing: it is not waited for long.
+x11_run_program "$run" "$demo" "Window test"
+win="$(x11_wait_window "Window test")"
+x11_key "$win" w
+x11_wm_close "$build" "$win"
+x11_wait_exit 8
 echo "window demo: ok"
