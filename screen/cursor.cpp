@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "formula/lchoose.h"
 #include "screen/render.h"
 
 namespace qm {
@@ -184,7 +185,7 @@ void show_cell_at_cursor(ProgramState& s) {
     if (shown_type != 'V') {
         put_screen_text(s, fill_right(s.work_text, w));
     } else if (left(mid(text, 4), 9) == "@LCHOOSE(") {
-        const LchooseChoice c = lchoose_choice(s, number_to_text(s.value_at(s.cursor_col, s.cursor_row)));
+        const LchooseChoice c = lchoose_choice_at(s, s.cursor_col, s.cursor_row);
         if (c.col >= 0) {
             s.arg_col = static_cast<int16_t>(c.col);
             s.arg_row = static_cast<int16_t>(c.row);

@@ -193,3 +193,24 @@ TEST_F(GridScreen, CursorSlotForABlankedCell) {
 
 }  // namespace
 }  // namespace qm::testing_grid
+
+namespace qm::testing_grid {
+namespace {
+
+// A chosen row whose number ends in 0 still shows its own cell after a recalculation.
+TEST_F(GridScreen, LchooseShowsTheExactChosenCell) {
+    put(2, 10, "LR0ten");
+    put(2, 1, "LR0one");
+    put(0, 0, "VG0@LCHOOSE(10,C2:C20)");
+    s.last_used_col = 2;
+    s.last_used_row = 20;
+    recalculate_sheet(s);
+    redraw_sheet(s);
+    EXPECT_EQ(row(4).substr(3, 9), "      ten");
+    s.work_text = "x";
+    show_cell_at_cursor(s);
+    EXPECT_EQ(row(4).substr(3, 9), "      ten");
+}
+
+}  // namespace
+}  // namespace qm::testing_grid
