@@ -186,8 +186,11 @@ void redraw_sheet(ProgramState& s) {
     scr.set_cursor_position(3, 1);
     put_screen_text(s, "   ");
     // The cursor just right of the last column that fits: the window moves one column.
-    if (s.cursor_col == s.left_col + s.shown_col_count) ++s.left_col;
-    const int last_col = std::min<int>(s.left_col + s.shown_col_count - 1, s.max_col);
+    // A first column too wide for the screen (a damaged file) fits alone; it is drawn cut
+    // at the row's end rather than moved out of view.
+    if (s.cursor_col == s.left_col + s.shown_col_count && s.shown_col_count > 0) ++s.left_col;
+    const int drawn = std::max<int>(s.shown_col_count, 1);
+    const int last_col = std::min<int>(s.left_col + drawn - 1, s.max_col);
     // Columns wider than the screen (a damaged file) are cut at the row's end, never wrapped.
     int x = 4;
     for (int c = s.left_col; c <= last_col && x <= line; ++c) {

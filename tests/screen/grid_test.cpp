@@ -167,6 +167,21 @@ TEST_F(GridScreen, OddWidthsStayInsideTheGrid) {
     EXPECT_EQ(attr(23, 80), kCellAttr);
 }
 
+TEST_F(GridScreen, AColumnWiderThanTheScreenIsShownCut) {
+    s.width_of(3) = 100;
+    put(3, 0, "LR0" + std::string(99, 'y') + "z");
+    s.left_col = 3;
+    s.cursor_col = 3;
+    redraw_sheet(s);
+    show_cursor_cell(s);
+    EXPECT_EQ(s.left_col, 3);
+    EXPECT_EQ(s.shown_col_count, 0);
+    EXPECT_EQ(row(3), "   \xB3" + std::string(49, ' ') + "D" + std::string(26, ' '));
+    EXPECT_EQ(row(4), "  1" + std::string(77, 'y'));
+    EXPECT_EQ(attr(4, 80), kHighlightAttr);
+    EXPECT_EQ(row(5), "  2" + std::string(77, ' '));
+}
+
 TEST_F(GridScreen, ControlBytesInALabelAreShownNotObeyed) {
     put(0, 19, std::string("LL0a\nb\rc\x0c" "d"));
     s.top_row = 0;
