@@ -2,6 +2,7 @@
 // Program logic runs on one thread and calls these; the window draws and queues keys on its own.
 #pragma once
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,8 +89,11 @@ protected:
 class HeadlessPlatform : public Platform {
 public:
     explicit HeadlessPlatform(std::filesystem::path root);
+    // Keys for the program, in order: they enter the 15-key queue while it has room; the rest
+    // wait as keys not typed yet and enter the queue as the program waits for keys.
     void type(const std::string& keys);          // every byte one key
-    void press(const std::string& key_code) { keys_.push(key_code); }
+    void press(const std::string& key_code);
+    size_t keys_not_yet_typed() const { return later_keys_.size(); }
     void idle_wait(std::chrono::milliseconds max_wait) override;
     void set_window_title(const std::string& title) override { title_ = title; }
     const std::string& window_title() const { return title_; }
@@ -116,6 +120,7 @@ public:
     std::string dump() const;   // all rows joined by "\n"
 private:
     std::string title_;
+    std::deque<std::string> later_keys_;
 };
 
 // Runs program(platform) on a logic thread inside a real freeglut window, returns when it ends.

@@ -76,6 +76,31 @@ TEST_F(Headless, IdleWaitThrowsWhenNoKeyIsLeft) {
     EXPECT_EQ(error_of([&] { plat->select_font(-1); }), 258);
 }
 
+TEST_F(Headless, KeysBeyondTheQueueAreTypedAsTheProgramWaits) {
+    const std::string many = "ABCDEFGHIJKLMNOPQRST";   // 20 keys
+    plat->type(many);
+    EXPECT_EQ(plat->keys().size(), 15u);
+    EXPECT_EQ(plat->keys_not_yet_typed(), 5u);
+    std::string got;
+    for (;;) {
+        std::string k = plat->poll_key();
+        if (k.empty()) {
+            try {
+                plat->idle_wait(std::chrono::milliseconds(5));
+            } catch (const KeysExhausted&) {
+                break;
+            }
+            continue;
+        }
+        got += k;
+    }
+    EXPECT_EQ(got, many);
+    // end_program discards only what waits in the queue; later keys answer its question.
+    plat->type(many + "!");
+    EXPECT_THROW(plat->end_program(), ProgramEnded);
+    EXPECT_EQ(plat->keys().size(), 5u);   // "PQRST!" came in after the clear; "P" answered
+}
+
 TEST_F(Headless, InputLineEchoesEditsAndMovesToTheNextRow) {
     auto& scr = plat->screen();
     scr.set_cursor_position(3, 1);
