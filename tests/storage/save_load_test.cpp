@@ -299,3 +299,60 @@ TEST_F(SaveLoadMore, OddSettingsFromAFileLeaveTheProgramWorking) {
 
 }  // namespace
 }  // namespace qm::testing_storage
+
+namespace qm::testing_storage {
+namespace {
+
+class Chooser : public ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+};
+
+TEST_F(Chooser, BrowsingEndsPastTheLastName) {
+    write("TAVOLK/AAA.VCC", ">A1:(LL0)a\r\n");
+    keys("/SL");
+    key_code(key::right);
+    key_code(key::right);   // past the last name: an empty line, browsing ends
+    then([&] { EXPECT_EQ(trim_right(row(1)), ""); });
+    key_code(key::right);   // ignored now
+    keys("\r");             // Enter with nothing shown does nothing
+    type("\x1b");           // Esc hands an empty text to the editor, which Esc abandons
+    EXPECT_EQ(s.sheet_name, "");
+    EXPECT_FALSE(exists("TAVOLK.VID"));
+}
+
+TEST_F(Chooser, EscKeepsTheShownNameForEditing) {
+    write("TAVOLK/FOO.VCC", ">A1:(LL0)foo\r\n");
+    write("TAVOLK/FOOBAR.VCC", ">A1:(LL0)foobar\r\n");
+    keys("/SL");
+    key_code(key::right);
+    type("\x1b" "BAR\r");   // FOO without its extension, the cursor after it
+    EXPECT_EQ(s.sheet_name, "FOOBAR");
+    EXPECT_EQ(s.text_at(0, 0), "LL0foobar");
+}
+
+TEST_F(Chooser, ALowerCaseListedNameKeepsItsExtension) {
+    write("TAVOLK/low.vcc", ">A1:(LL0)low\r\n");
+    keys("/SL");
+    key_code(key::right);
+    type("\r");
+    EXPECT_EQ(s.sheet_name, "low.vcc");   // not cut by ".VCC"; the open then fails
+    EXPECT_EQ(prompt_line(), "File non trovato");
+}
+
+TEST_F(Chooser, MoreThanEightyNamesEndTheCommand) {
+    for (int i = 0; i < 81; ++i) write("TAVOLK/F" + std::to_string(100 + i) + ".VCC", "");
+    type("/SL");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_FALSE(plat->files().is_open(1));
+    EXPECT_TRUE(s.file_list.empty());
+    write("TAVOLK/F200.VCC", "");
+    std::filesystem::remove(dir.path() / "TAVOLK/F100.VCC");
+    std::filesystem::remove(dir.path() / "TAVOLK/F101.VCC");
+    type("/SLF200\r");   // 80 names: the chooser works again
+    EXPECT_EQ(s.sheet_name, "F200");
+    EXPECT_EQ(prompt_line(), "");
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
