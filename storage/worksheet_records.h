@@ -62,7 +62,7 @@ void build_worksheet_records(S& s, const RecordWriteOptions& o, Emit&& emit) {
         for (s.loop_col = 0; s.loop_col <= s.max_col; ++s.loop_col)
             for (s.loop_row = 0; s.loop_row <= s.max_row; ++s.loop_row)
                 cell_record(s.loop_col, s.loop_row);
-    } else {
+    } else if constexpr (requires { s.last_used_row; }) {
         for (int r = s.last_used_row; r >= 0; --r)
             for (int c = s.last_used_col; c >= 0; --c) cell_record(c, r);
     }
