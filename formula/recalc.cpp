@@ -3,6 +3,7 @@
 
 #include "core/routines.h"
 #include "formula/engine.h"
+#include "formula/lchoose.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
@@ -46,9 +47,14 @@ void show_recalculated_cell(ProgramState& s, const std::string& text, float valu
     if (col == s.cursor_col && row == s.cursor_row)
         s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
     if (mid(text, 4, 9) == "@LCHOOSE(") {
-        s.work_text = number_to_text(value);
         s.format_width = static_cast<int16_t>(width);
-        resolve_lchoose_text(s);
+        const LchooseChoice chosen = lchoose_choice_at(s, col, row);
+        s.work_text = chosen.text;
+        s.cell_format_code = chosen.format_code;
+        if (chosen.col >= 0) {
+            s.arg_col = static_cast<int16_t>(chosen.col);
+            s.arg_row = static_cast<int16_t>(chosen.row);
+        }
         format_label(s);
         put_screen_text(s, fill_right(s.work_text, width));
         return;

@@ -1,4 +1,5 @@
 // Recalculation sweeps and the ERROR / NA status carried from cell to cell.
+#include "formula/lchoose.h"
 #include "tests/formula/formula_fixture.h"
 
 namespace qm::testing_support {
@@ -151,6 +152,24 @@ TEST_F(Iteration, FiftyPassesThenOne) {
     dispatch_key(s);
     EXPECT_EQ(val("A1"), 5);
     EXPECT_EQ(s.iteration_count, 5);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
+
+namespace qm::testing_support {
+namespace {
+
+class LchooseDisplay : public FormulaRun {};
+
+TEST_F(LchooseDisplay, TheExactChosenCellIsShown) {
+    for (int r = 1; r <= 12; ++r) label("B" + std::to_string(r), "row" + std::to_string(r));
+    formula("A1", "@LCHOOSE(10,B2:B12)");   // chooses B11, whose code reads back as B2
+    recalculate_sheet(s);
+    EXPECT_EQ(row(4).substr(3, 9), "row11    ");
+    s.value_at(0, 0) = 1.3f;   // a value that is not the recorded choice: decoded from the code
+    LchooseChoice c = lchoose_choice_at(s, 0, 0);
+    EXPECT_EQ(c.text, "row4");
 }
 
 }  // namespace
