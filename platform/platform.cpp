@@ -245,7 +245,7 @@ void Platform::stop_program_now() { throw ProgramEnded{}; }
 bool Platform::unhandled_error_report(const RuntimeError& e) {
     const int row = screen_.rows();
     screen_.set_cursor_position(row, 1);
-    std::string msg = error_name(e.code) + " (" + std::to_string(e.code) + "). Continue? (S/N)";
+    std::string msg = "Unhandled Error #" + std::to_string(e.code) + ": " + error_name(e.code) + ". Continue? (Y/N)";
     if (static_cast<int>(msg.size()) >= screen_.columns()) msg.resize(static_cast<size_t>(screen_.columns() - 1));
     screen_.print_text(msg + std::string(static_cast<size_t>(screen_.columns() - 1 - static_cast<int>(msg.size())), ' '));
     for (;;) {
