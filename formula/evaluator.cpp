@@ -139,6 +139,11 @@ bool read_cell_reference(ProgramState& s, int first) {
 // A typed number is converted exactly from its digits and rounded once to single precision.
 float literal_value(const std::string& digits) {
     if (digits.empty() || digits == ".") return 0.0f;
+    if (digits.size() <= 7 && digits.find('.') == std::string::npos) {   // exact in single
+        int whole = 0;
+        for (char c : digits) whole = whole * 10 + (c - '0');
+        return static_cast<float>(whole);
+    }
     float v = 0.0f;
     auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (r.ec == std::errc::result_out_of_range) {

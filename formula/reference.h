@@ -7,6 +7,7 @@
 
 #include "core/pure_functions.h"
 #include "platform/byte_string.h"
+#include "platform/runtime_error.h"
 
 namespace qm {
 
@@ -19,6 +20,10 @@ struct ProgramState;
 template <class State>
 void decode_reference_in(State& s) {
     s.ref_old_text = s.scan_char;
+    if (s.scan_char.empty()) {   // nothing where a name should stand
+        s.eval_col = -65;
+        raise_error(5, "decode_reference");
+    }
     s.eval_col = static_cast<int16_t>(asc(s.scan_char) - 65);
     s.loop_i = static_cast<int16_t>(s.loop_i + 1);
     s.scan_char = mid(s.cell_body, s.loop_i, 1);
