@@ -67,7 +67,10 @@ std::string Platform::input_line() {
             continue;
         }
         if (k.size() != 1 || static_cast<unsigned char>(k[0]) < 32 || line.size() >= 255) continue;
-        echoed.push_back({screen_.cursor_row(), screen_.cursor_column()});
+        const Pos at{screen_.cursor_row(), screen_.cursor_column()};
+        if (!echoed.empty() && echoed.back().row == at.row && echoed.back().col == screen_.columns())
+            for (Pos& p : echoed) --p.row;   // this byte scrolls the rows above it up by one
+        echoed.push_back(at);
         line += k;
         screen_.print_text(k);
     }

@@ -121,6 +121,13 @@ TEST_F(Headless, InputLineEchoesEditsAndMovesToTheNextRow) {
     EXPECT_EQ(trimmed(row(11)), "");
     EXPECT_EQ(scr.cursor_row(), 11);
 
+    // Echo that scrolls the screen: Backspace still blanks the right cells.
+    scr.set_cursor_position(24, 79);
+    plat->type("ABC\b\b\bZ\r");
+    EXPECT_EQ(plat->input_line(), "Z");
+    EXPECT_EQ(row(23).substr(78), "Z ");   // one scroll: A and B moved up to row 23
+    EXPECT_EQ(trimmed(row(24)), "");
+
     plat->type("no end");
     EXPECT_THROW(plat->input_line(), KeysExhausted);
 }
