@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,7 +122,7 @@ void Platform::pause(std::chrono::milliseconds d) {
 
 namespace {
 
-// Starts path with args in folder dir and waits for it; -1 when it cannot be started.
+// Starts path with args in folder dir (no shell) and waits for it; -1 when it cannot start.
 int spawn_and_wait(const std::string& path, const std::vector<std::string>& args, const fs::path& dir,
                    bool search_path) {
     std::vector<std::string> argv_s;
@@ -131,34 +132,18 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& args
     for (auto& a : argv_s) argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string dir_s = dir.string();
-    int fds[2];   // reports a failed exec back to the parent
-    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        if (chdir(dir_s.c_str()) == 0) {
-            if (search_path)
-                execvp(argv[0], argv.data());
-            else
-                execv(argv[0], argv.data());
-        }
-        const int e = errno;
-        ssize_t ignored = write(fds[1], &e, sizeof e);
-        (void)ignored;
-        _exit(127);
-    }
-    close(fds[1]);
-    int child_errno = 0;
-    const ssize_t got = read(fds[0], &child_errno, sizeof child_errno);
-    close(fds[0]);
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawn_file_actions_addchdir_np(&actions, dir_s.c_str());
+    pid_t pid = 0;
+    const int rc = search_path ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                               : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
     }
-    if (got == static_cast<ssize_t>(sizeof child_errno)) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return -1;
 }
