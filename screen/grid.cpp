@@ -169,7 +169,8 @@ void draw_cell(ProgramState& s) {
     }
     s.format_overflow = kNoPicture;
     use_cell_colours(s);
-    if (s.print_range_marks[static_cast<size_t>(ProgramState::cell_index(col, row))] == 1) use_mark_colours(s);
+    const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
+    if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
     put_screen_text(s, s.work_text);
 }
 
