@@ -12,8 +12,9 @@ namespace qm {
 enum class FileMode { input, output, append };
 
 // Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
-// "\\" becomes "/", a drive letter is dropped, a leading "/" means root; existing components
-// are found by exact name first, then case-insensitively; new names are kept as built.
+// "\\" becomes "/", a drive letter is dropped, a leading "/" means root; "." is skipped and ".."
+// steps back but never above root; existing components are found by exact name first, then
+// case-insensitively; new names are kept as built.
 std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
 
 // The run-time error number for an operating-system error (errno) met on path: a missing file
