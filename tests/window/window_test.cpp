@@ -2,8 +2,13 @@
 // the text screen, the error report and the tone samples.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/key_queue.h"
 #include "platform/window_internal.h"
@@ -283,9 +288,73 @@ TEST(WindowSound, ToneAndBeepSamples) {
     EXPECT_TRUE(ToneGenerator::samples(440, -1, 0, rate).empty());
 }
 
-TEST(WindowSound, PlayingNeverBlocksOrFailsWithoutADevice) {
-    ToneGenerator tones;
-    tones.play(783.99, 0.2, 0.25);
-    tones.play(44, 1 / 18.2);   // dropped or played; never an error, never a wait
-    EXPECT_FALSE(tones.play(0, 1));
+namespace {
+
+// Mono samples of a wave file as OpenAL Soft's file output writes it (float or 16-bit).
+std::vector<float> read_wave(const std::filesystem::path& file, int& rate) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8)); };
+    auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+    std::vector<float> out;
+    unsigned channels = 1, bits = 16;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const std::string id(b.data() + at, 4);
+        size_t size = u32(at + 4);
+        if (id == "fmt ") {
+            channels = u16(at + 10);
+            rate = static_cast<int>(u32(at + 12));
+            bits = u16(at + 22);
+        } else if (id == "data") {
+            if (size == 0 || at + 8 + size > b.size()) size = b.size() - at - 8;
+            const size_t frame = channels * bits / 8;
+            for (size_t f = at + 8; f + frame <= at + 8 + size; f += frame) {
+                if (bits == 32) {
+                    float v;
+                    std::memcpy(&v, b.data() + f, 4);
+                    out.push_back(v);
+                } else {
+                    out.push_back(static_cast<int16_t>(u16(f)) / 32768.0f);
+                }
+            }
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Through OpenAL Soft's file output in place of a sound card: the beep sounds at its pitch
+// and length, a tone asked for while it plays is dropped, and playing never waits.
+TEST(WindowSound, PlaysThroughOpenAlAndDropsOverlappingTones) {
+    const auto dir = std::filesystem::temp_directory_path() / "qm_window_sound";
+    std::filesystem::create_directories(dir);
+    const auto wav = dir / "out.wav";
+    std::filesystem::remove(wav);
+    std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\n[wave]\nfile = " << wav.string() << "\n";
+    setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+    {
+        ToneGenerator tones;
+        EXPECT_TRUE(tones.play(783.99, 0.2, 0.25));
+        EXPECT_FALSE(tones.play(783.99, 0.2, 0.25));   // back at once, the first still plays
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_FALSE(tones.play(44, 1 / 18.2));         // still within the beep's silence
+        EXPECT_FALSE(tones.play(0, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    int rate = 0;
+    const std::vector<float> s = read_wave(wav, rate);
+    if (s.empty() || rate <= 0) GTEST_SKIP() << "OpenAL Soft wrote no file output here";
+    // One stretch of sound: the beep, about 0.2 s of a 784 Hz square wave.
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::fabs(s[i]) > 0.02f) first = std::min(first, i), last = i;
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(static_cast<double>(last - first) / rate, 0.2, 0.02);
+    int changes = 0;
+    for (size_t i = first + 1; i <= last; ++i) changes += (s[i] > 0) != (s[i - 1] > 0);
+    EXPECT_NEAR(changes / 2.0 / (static_cast<double>(last - first) / rate), 784, 15);
+    std::filesystem::remove_all(dir);
 }
