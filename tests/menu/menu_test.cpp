@@ -77,8 +77,10 @@ TEST_F(Menu, NoKeyInEitherMenuBreaksTheProgram) {
     std::vector<std::string> all;
     for (int c = 1; c < 256; ++c) all.push_back(std::string(1, static_cast<char>(c)));
     for (int scan : {59, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 117, 119}) all.push_back(key::ext(scan));
-    for (const std::string& prefix : {std::string("/"), std::string("/S")}) {
+    for (const std::string prefix : {"/", "/S", "/SS", "/SL", "/SQ", "/C"}) {
         for (const std::string& k : all) {
+            // The two confirmations that end the run are tested on their own.
+            if ((prefix == "/SQ" || prefix == "/C") && (k == "S" || k == "s")) continue;
             SCOPED_TRACE(::testing::Message() << "prefix " << prefix << " key " << static_cast<int>(static_cast<unsigned char>(k.back())));
             plat->feed(prefix);
             plat->feed_key(k);
@@ -86,6 +88,7 @@ TEST_F(Menu, NoKeyInEitherMenuBreaksTheProgram) {
             const std::string end = run([&] { main_loop(s); });
             EXPECT_EQ(end, "");
             plat->pending.clear();
+            plat->keys().clear();
         }
     }
 }
