@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/key_queue.h"
 #include "platform/window_internal.h"
 
@@ -155,7 +157,7 @@ TEST(WindowFonts, BuiltInCellsAndTrueTypeFonts) {
     for (int ch = 33; ch < 127; ++ch) EXPECT_GT(count_ink(small, ch), 0) << ch;
 
     EXPECT_EQ(atlas_from_font_file("/nonexistent/cour.ttf", 20, true), nullptr);
-    const auto not_font = std::filesystem::temp_directory_path() / "qm_not_a_font.ttf";
+    const auto not_font = std::filesystem::temp_directory_path() / ("qm_not_a_font_" + std::to_string(getpid()) + ".ttf");
     std::ofstream(not_font) << "no font here";
     EXPECT_EQ(atlas_from_font_file(not_font.string(), 20, true), nullptr);
     std::filesystem::remove(not_font);
@@ -329,7 +331,7 @@ std::vector<float> read_wave(const std::filesystem::path& file, int& rate) {
 // Through OpenAL Soft's file output in place of a sound card: the beep sounds at its pitch
 // and length, a tone asked for while it plays is dropped, and playing never waits.
 TEST(WindowSound, PlaysThroughOpenAlAndDropsOverlappingTones) {
-    const auto dir = std::filesystem::temp_directory_path() / "qm_window_sound";
+    const auto dir = std::filesystem::temp_directory_path() / ("qm_window_sound_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto wav = dir / "out.wav";
     std::filesystem::remove(wav);
