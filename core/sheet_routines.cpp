@@ -84,10 +84,6 @@ void read_cell_attr(ProgramState& s) {
     s.cell_attr = static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48);
 }
 
-void make_cell_name(ProgramState& s) {
-    ByteString letters = s.name_col <= 25 ? chr(65 + s.name_col) : two_letter_column(s.name_col);
-    const long row = std::labs(static_cast<long>(s.name_row) + 1);
-    s.cell_name = letters + std::to_string(row);
-}
+void make_cell_name(ProgramState& s) { make_cell_name_in(s); }
 
 }  // namespace qm

@@ -1,0 +1,43 @@
+// The worksheet converter: asks for one worksheet name, reads its dump "TAVOLK\name.VCX",
+// writes it as the worksheet file "TAVOLK\name.VCC", reads that file back and writes the copy
+// "TAVOLK\name.TTT" in the dump layout.
+#pragma once
+#include "converter/converter_state.h"
+
+namespace qm {
+
+class Platform;
+struct RuntimeError;
+
+inline constexpr int kConverterFile = 1;
+
+// The whole program on a platform; returns when the program has ended.
+void run_converter(Platform& platform);
+
+// The steps of the run, each on the one program state.
+void set_up_converter(ConverterState& s);
+void read_sheet_name(ConverterState& s);
+void read_sheet_dump(ConverterState& s);
+void write_worksheet_file(ConverterState& s);
+void read_back_worksheet_file(ConverterState& s);
+void write_dump_copy(ConverterState& s);
+
+// The converter's instances of the shared cell-name maker and reference parser.
+void make_cell_name(ConverterState& s);
+void decode_reference(ConverterState& s);
+
+// "TAVOLK\" + the name as typed + the extension (".VCX", ".VCC", ".TTT").
+ByteString converter_file_name(const ConverterState& s, const char* extension);
+
+// An error no handler takes goes to the platform's report.  Declining ends the program at
+// once; on "Continue" report_error returns and the caller goes on with its next step, while
+// end_run_after leaves the rest of the run (a file that could not be opened, read to its end
+// or written) and throws ConverterRunStopped, which the run takes as its end.
+void report_error(ConverterState& s, const RuntimeError& e);
+[[noreturn]] void end_run_after(ConverterState& s, const RuntimeError& e);
+struct ConverterRunStopped {};
+
+// Writes ch into the activity mark, the last cell of the status line (its colour stays).
+void set_activity_mark(ConverterState& s, char ch);
+
+}  // namespace qm
