@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The worksheet converter in a real window under Xvfb: found by the default caption, a
+# worksheet name typed, both output files compared byte for byte.
+#   sheetconv.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build="$1"; src="$2"
+source "$(dirname "$0")/x11_lib.bash"
+prog="$build/bin/sheetconv"
+[ -x "$prog" ] || x11_fail "$prog is not built (configure with -DQM_WINDOW=ON)"
+fixtures="$src/tests/converter/fixtures"
+
+run="$X11_TMP/run"
+mkdir -p "$run/TAVOLK"
+cp "$fixtures/FULL.VCX" "$run/TAVOLK/quarterly1.VCX"
+printf 'old\r\n' > "$run/TAVOLK/quarterly1.TTT"   # replaced without a question
+
+x11_start_display
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "Untitled")"
+sleep 0.5
+size_before="$(x11_window_size "$win")"
+
+x11_type "$win" "quarterly1"
+x11_key "$win" Return
+
+same() { cmp -s "$1" "$2"; }
+for _ in $(seq 50); do
+  same "$run/TAVOLK/quarterly1.TTT" "$fixtures/FULL.TTT" && break
+  sleep 0.1
+done
+same "$run/TAVOLK/quarterly1.VCC" "$fixtures/FULL.VCC" || { od -c "$run/TAVOLK/quarterly1.VCC" >&2 || true; x11_fail "quarterly1.VCC differs"; }
+same "$run/TAVOLK/quarterly1.TTT" "$fixtures/FULL.TTT" || { od -c "$run/TAVOLK/quarterly1.TTT" >&2 || true; x11_fail "quarterly1.TTT differs"; }
+
+x11_screenshot "$X11_TMP/end.png"
+x11_not_blank "$X11_TMP/end.png"
+[ "$(x11_window_size "$win")" = "$size_before" ] || x11_fail "the window changed its size"
+
+# "Press any key to continue": one key ends the program.
+for _ in $(seq 40); do
+  kill -0 "$X11_PID" 2>/dev/null || break
+  xdotool key space >/dev/null 2>&1 || true
+  sleep 0.25
+done
+x11_wait_exit 5
+echo "PASS"
