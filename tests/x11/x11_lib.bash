@@ -87,11 +87,26 @@ x11_colours() { convert "$1" -format '%k' info:; }
 x11_not_blank() {
     local n
     n="$(x11_colours "$1")"
-    [ "$n" -gt 1 ] || x11_fail "screenshot $1 is blank ($n colour)"
+    if [ "$n" -le 1 ]; then
+        if [ -n "$X11_PID" ] && ! kill -0 "$X11_PID" 2>/dev/null; then
+            x11_program_log >&2
+            x11_fail "screenshot $1 is blank: the program has already ended"
+        fi
+        x11_fail "screenshot $1 is blank ($n colour)"
+    fi
 }
 # The colour at X,Y as rrggbb.
 x11_pixel() {
     convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+# True when the rectangle W x H at X,Y of the picture holds the colour rrggbb, or one close
+# to it (characters are smoothed into their background).
+x11_region_has_colour() {
+    local found
+    found="$(convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 15% -fill '#ff00ff' -opaque "#$6" \
+        -fuzz 0 -fill black +opaque '#ff00ff' -format '%[fx:maxima.r]' info:)"
+    [ "$found" != "0" ]
 }
 
 x11_close_window() { xdotool windowclose "$1" >/dev/null 2>&1 || true; }
