@@ -6,6 +6,7 @@
 #   win=$(x11_wait_window "<title>")
 #   x11_type "$win" "text"; x11_key "$win" Return Down
 #   x11_screenshot shot.png && x11_not_blank shot.png
+#   x11_pixel shot.png X Y  /  x11_region_has_colour shot.png X Y W H rrggbb
 #   x11_close_window "$win"; x11_wait_exit 10     (or x11_wm_close "$build" "$win")
 # Everything started is stopped when the script exits.  Only a missing Xvfb skips a test.
 set -euo pipefail
