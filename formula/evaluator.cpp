@@ -1,6 +1,7 @@
 // The formula scanner: one pass from left to right over the rewritten text, without
 // operator precedence; parentheses are the only grouping.
 #include <charconv>
+#include <exception>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -248,12 +249,16 @@ void scan(ProgramState& s) {
     }
 }
 
+// Marks the evaluation as running; when it ends by a run-time error outside a sweep, the
+// range exchange file is still brought up to date (the normal end writes it itself, so that
+// a failing write is reported).
 struct EvaluationGuard {
     ProgramState& s;
+    int exceptions = std::uncaught_exceptions();
     explicit EvaluationGuard(ProgramState& st) : s(st) { s.evaluating = true; }
     ~EvaluationGuard() {
         s.evaluating = false;
-        if (!s.sweeping) {
+        if (!s.sweeping && std::uncaught_exceptions() > exceptions) {
             try {
                 flush_exchange_file(s);
             } catch (...) {
@@ -371,6 +376,7 @@ void evaluate_formula(ProgramState& s) {
         scan(s);
     } catch (const FormulaStop&) {
     }
+    if (!s.sweeping) flush_exchange_file(s);
 }
 
 }  // namespace qm

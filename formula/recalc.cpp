@@ -1,4 +1,5 @@
 // Recalculation sweeps and the ERROR / NA status carried from cell to cell.
+#include <exception>
 #include <string>
 
 #include "core/routines.h"
@@ -14,14 +15,20 @@ namespace qm {
 
 namespace {
 
+// Marks the sweep as running; a sweep stopped by a run-time error still leaves the range
+// exchange file up to date (the normal end writes it itself, so that a failing write is
+// reported).
 struct SweepGuard {
     ProgramState& s;
+    int exceptions = std::uncaught_exceptions();
     explicit SweepGuard(ProgramState& st) : s(st) { s.sweeping = true; }
     ~SweepGuard() {
         s.sweeping = false;
-        try {
-            flush_exchange_file(s);
-        } catch (...) {
+        if (std::uncaught_exceptions() > exceptions) {
+            try {
+                flush_exchange_file(s);
+            } catch (...) {
+            }
         }
     }
 };
@@ -134,6 +141,7 @@ void recalculate_sheet(ProgramState& s) {
             s.loop_col = s.last_used_col;
         }
     }
+    flush_exchange_file(s);
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
     if (s.window_split != 0) draw_second_window(s);
 }

@@ -109,6 +109,14 @@ TEST_F(Ranges, Dotprod) {
     EXPECT_EQ(eval("@DOTPROD(A5:A7,B5:B7)"), 5 * 50 + 6 * 60 + 7 * 70);
 }
 
+TEST_F(Ranges, ExchangeFileThatCannotBeWrittenIsAnError) {
+    std::filesystem::create_directories(dir.path() / "ZQDATA.DAT");   // not a file
+    EXPECT_THROW(eval("@SUM(A1:A2)"), RuntimeError);
+    EXPECT_FALSE(s.plat->files().is_open(1));
+    formula("B1", "@SUM(A1:A2)");
+    EXPECT_THROW(recalculate_sheet(s), RuntimeError);
+}
+
 class External : public FormulaRun {
 protected:
     void SetUp() override {
