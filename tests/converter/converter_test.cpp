@@ -137,6 +137,41 @@ TEST_F(Converter, UnreadableDumpsEndTheRunAndTouchNoFile) {
     }
 }
 
+// An output file that cannot be opened ends the run too: a worksheet file that was not
+// written is not read back, a stale one included.
+TEST_F(Converter, UnwritableOutputsEndTheRun) {
+    for (const std::string blocked : {"D.VCC", "D.TTT"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all(dir.path() / "TAVOLK");
+        dump("D.VCX", fixture("SMALL.VCX"));
+        if (blocked == "D.TTT") dump("D.VCC", "stale\r\n");
+        fs::create_directories(dir.path() / "TAVOLK" / blocked);   // no file can take its place
+        HeadlessPlatform fresh(dir.path());
+        fresh.type("D\r");
+        run_converter(fresh);
+        ASSERT_EQ(fresh.reported_errors.size(), 1u);
+        EXPECT_NE(fresh.reported_errors[0].code, 0);
+        if (blocked == "D.VCC") {
+            EXPECT_FALSE(exists("D.TTT"));
+            EXPECT_EQ(trimmed(fresh.text(24)), "Lettura in corso ....");
+        } else {
+            EXPECT_EQ(out("D.VCC"), fixture("SMALL.VCC"));
+        }
+        EXPECT_EQ(trimmed(fresh.text(25).substr(0, 79)), "Press any key to continue");
+    }
+}
+
+// A setting that gives no cell name (a column far left of A) is reported; the worksheet file
+// keeps the records before it and the copy is still written from the dump's settings.
+TEST_F(Converter, ASettingWithoutACellNameIsReportedAndTheRunGoesOn) {
+    dump("N.VCX", "0,0,-100,0,0,0,9\r\n0,0,1,7,LL0a\r\n-1\r\n-1\r\n" + kNoLayout);
+    run("N");
+    EXPECT_EQ(reported(), std::vector<int>{5});
+    EXPECT_EQ(out("N.VCC"), ">A1:(LL0)a\r\n");
+    EXPECT_EQ(out("N.TTT"), " 0 \r 0 \r-100 \r 0 \r 0 \r 0 \r 9 \r\n 0 \r 0 \r 1 \r 7 \r\nLL0a\r\n"
+                            "-1 \r\n-1 \r\n" + kCopyNoLayout);
+}
+
 TEST_F(Converter, MissingFolderIsReportedAndNothingIsWritten) {
     fs::remove_all(dir.path() / "TAVOLK");
     run("D");
