@@ -75,6 +75,18 @@ TEST_F(MainLoop, HomeCtrlHomeAndCtrlEnd) {
     EXPECT_EQ(s.cursor_row, 0);
 }
 
+TEST_F(MainLoop, TheSheetsEdgesStopTheCursorWithTheTone) {
+    start();
+    key_codes({key::up, key::left});
+    EXPECT_EQ(s.cursor_row, 0);
+    EXPECT_EQ(s.cursor_col, 0);
+    EXPECT_EQ(plat->tones_.size(), 2u);
+    std::vector<std::string> pages(26, key::pgdn);
+    key_codes(pages);
+    EXPECT_EQ(s.cursor_row, 511);
+    EXPECT_GT(plat->tones_.size(), 2u);
+}
+
 TEST_F(MainLoop, PgUpStopsBelowTitlesLockedInAScrolledWindow) {
     start();
     key_codes({key::pgdn, key::pgdn, key::up, key::up, key::up, key::up, key::up});
