@@ -1,5 +1,6 @@
 #include "screen/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/program_state.h"
