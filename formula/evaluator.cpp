@@ -233,18 +233,26 @@ void scan(ProgramState& s) {
             return;
         }
         s.function_code = 0;
-        if (c == '@') {
-            read_function_name(s);
-        } else if (c >= 'A' && c <= 'Z') {
-            if (read_cell_reference(s, c)) return;
-        } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
-            if (read_literal(s)) return;
-        } else if (c == '(') {
-            open_level(s);
-        } else if (c == ')') {
-            if (close_level(s)) return;
-        } else {
-            read_operator(s, c);
+        try {
+            if (c == '@') {
+                read_function_name(s);
+            } else if (c >= 'A' && c <= 'Z') {
+                if (read_cell_reference(s, c)) return;
+            } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
+                if (read_literal(s)) return;
+            } else if (c == '(') {
+                open_level(s);
+            } else if (c == ')') {
+                if (close_level(s)) return;
+            } else {
+                read_operator(s, c);
+            }
+        } catch (RuntimeError& e) {
+            // An overflow (a key number too large, say) ends the step with the error value
+            // on the current level; the evaluation goes on.
+            if (e.code != err::overflow) throw;
+            s.eval_accumulator[s.paren_level] = kErrorValue;
+            s.operand_value = 0;
         }
     }
 }
