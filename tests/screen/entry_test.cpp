@@ -78,13 +78,17 @@ TEST_F(Entry, EmptyEditorStoresAnEmptyLabelOrFormula) {
 }
 
 TEST_F(Entry, AnArrowStoresTheEntryAndMovesTheCursor) {
-    key_codes({"4", "2", key::down, "x", key::right});
-    EXPECT_EQ(cell(0, 0), "VG042");
+    put(1, 0, "VG0A1*2");   // recalculated after the entry
+    s.last_used_col = 1;
+    key_codes({"4", "+", "2", key::down, "x", key::right});
+    EXPECT_EQ(cell(0, 0), "VG04+2");
+    EXPECT_FLOAT_EQ(s.value_at(0, 0), 6);
+    EXPECT_FLOAT_EQ(s.value_at(1, 0), 12);
     EXPECT_EQ(cell(0, 1), "LL0X");
     EXPECT_EQ(s.cursor_col, 1);
     EXPECT_EQ(s.cursor_row, 1);
     EXPECT_EQ(s.edit_exit_key, "");
-    EXPECT_EQ(s.last_used_col, 0);
+    EXPECT_EQ(s.last_used_col, 1);
     EXPECT_EQ(s.last_used_row, 1);
 }
 
@@ -184,7 +188,7 @@ TEST_F(Entry, AFailedFormulaKeepsTheOldValueAndDisplayAndTheCursor) {
     EXPECT_EQ(cell(2, 4), "VG0(1+2");
     EXPECT_FLOAT_EQ(s.value_at(2, 4), 3);
     EXPECT_EQ(s.cursor_row, 4);
-    EXPECT_NE(row(24), std::string(80, ' '));   // the report stays
+    EXPECT_NE(row(24).find("PARENTESI SBILANCIATE"), std::string::npos);   // the report stays
     EXPECT_EQ(s.edit_exit_key, "");
     // The cell holds a new text: the used extent covers it.
     EXPECT_EQ(s.last_used_col, 2);
