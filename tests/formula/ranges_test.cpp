@@ -109,6 +109,19 @@ TEST_F(Ranges, Dotprod) {
     EXPECT_EQ(eval("@DOTPROD(A5:A7,B5:B7)"), 5 * 50 + 6 * 60 + 7 * 70);
 }
 
+TEST_F(Ranges, KeyCellsOutsideTheSheetAreError9) {
+    value("E2", 99);   // where column 100 of row 1 would fall in one long store
+    for (const char* f : {"@LOOKUP(CW1,B1:B3)", "@LOOKUP(A0,B1:B3)", "@LOOKUP(A600,B1:B3)"}) {
+        SCOPED_TRACE(f);
+        try {
+            eval(f);
+            FAIL() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.code, 9);
+        }
+    }
+}
+
 TEST_F(Ranges, ExchangeFileThatCannotBeWrittenIsAnError) {
     std::filesystem::create_directories(dir.path() / "ZQDATA.DAT");   // not a file
     EXPECT_THROW(eval("@SUM(A1:A2)"), RuntimeError);
