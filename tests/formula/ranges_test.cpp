@@ -213,6 +213,20 @@ TEST_F(External, AfterLoadTheFirstFunctionSkipsTheCall) {
     EXPECT_EQ(calls.size(), 1u);
 }
 
+TEST_F(External, AnExternalNameOverridesABuiltinAfterItsPreStep) {
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
+        calls.push_back(a);
+        write("ZQDATA.DAT", "42\r\n");
+        return 0;
+    };
+    s.external_function_table[3] = "XROUND";
+    s.external_function_count = 3;
+    EXPECT_EQ(eval("@ROUND(1,A1:A3)"), 42);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{"XROUND"});
+    EXPECT_EQ(s.round_digits, 1);
+}
+
 TEST_F(External, ProvidedInterpreterComputesNamedFunctions) {
     namespace fs = std::filesystem;
     const fs::path tool = fs::path(QM_BINARY_DIR) / "tools" / "KVDRELM";
