@@ -27,8 +27,12 @@ TEST_P(Coordinates, KeysGiveTheCellOrAnError) {
     read_cell_coordinates(s);
     EXPECT_EQ(s.coord_error, c.error);
     EXPECT_EQ(s.coord_text, c.text);
-    if (c.col != -7) EXPECT_EQ(s.coord_col, c.col);
-    if (c.row != -7) EXPECT_EQ(s.coord_row, c.row);
+    if (c.col != -7) {
+        EXPECT_EQ(s.coord_col, c.col);
+    }
+    if (c.row != -7) {
+        EXPECT_EQ(s.coord_row, c.row);
+    }
     const std::string prompt = "GOTO: Coordinate ";
     EXPECT_EQ(row(24).substr(0, prompt.size() + c.echo.size() + 1), prompt + c.echo + " ");
 }

@@ -95,9 +95,13 @@ TEST_F(GridScreen, AMoveInsideTheWindowRedrawsNoCell) {
             const bool old_slot = r == 4 && c >= 4 && c <= 12;
             const bool new_slot = r == 5 && c >= 13 && c <= 21;
             EXPECT_EQ(after[at], before[at]) << r << "," << c;
-            if (old_slot) EXPECT_EQ(after[at + 1], kCellAttr);
-            else if (new_slot) EXPECT_EQ(after[at + 1], kHighlightAttr);
-            else if (r != 24) EXPECT_EQ(after[at + 1], before[at + 1]) << r << "," << c;
+            if (old_slot) {
+                EXPECT_EQ(after[at + 1], kCellAttr);
+            } else if (new_slot) {
+                EXPECT_EQ(after[at + 1], kHighlightAttr);
+            } else if (r != 24) {
+                EXPECT_EQ(after[at + 1], before[at + 1]) << r << "," << c;
+            }
         }
     }
     EXPECT_EQ(row(1), "@SUM(A1:A3)" + std::string(69, ' '));

@@ -115,11 +115,15 @@ TEST_F(Entry, AttributeRefusals) {
         put(0, 0, c.text);
         keys("q\r");
         EXPECT_EQ(cell(0, 0) == c.text, !c.label_ok) << c.text << " label";
-        if (!c.label_ok) EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
+        if (!c.label_ok) {
+            EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
+        }
         put(0, 0, c.text);
         keys("9\r");
         EXPECT_EQ(cell(0, 0) == c.text, !c.value_ok) << c.text << " value";
-        if (!c.value_ok) EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
+        if (!c.value_ok) {
+            EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
+        }
     }
 }
 
