@@ -46,16 +46,33 @@ ByteString ask_line(ConfigState& s) {
     }
 }
 
-// A text item is written bare, except that one holding a comma goes between double quotes:
-// bare, its comma would split it into two items and shift every later setting by one.
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+// A bare text item ends at a comma and loses its leading and trailing blanks and tabs; one
+// whose first character after them is a double quote is read as a quoted item that runs on
+// over the following line ends to the next double quote.
+bool breaks_bare_item(const ByteString& t) {
+    if (t.find(',') != ByteString::npos) return true;
+    const size_t first = t.find_first_not_of(" \t");
+    return first != ByteString::npos && t[first] == '"';
+}
+
+bool loses_blanks_bare(const ByteString& t) {
+    return !t.empty() && (is_blank_or_tab(t.front()) || is_blank_or_tab(t.back()));
+}
+
+// A text item is written bare, except that one a bare item would cut, shift or run on
+// (see above), or whose edge blanks it would drop, goes between double quotes, which keep
+// everything but a double quote.
 ByteString text_item(const ByteString& t) {
-    if (t.find(',') != ByteString::npos && t.find('"') == ByteString::npos) return "\"" + t + "\"";
+    const bool quotable = t.find('"') == ByteString::npos;
+    if (quotable && (breaks_bare_item(t) || loses_blanks_bare(t))) return "\"" + t + "\"";
     return t;
 }
 
-// A text that no item can carry whole: a comma needs the quotes, which a double quote breaks.
+// A text that no item can carry whole: one that needs the quotes but holds a double quote.
 bool storable_as_item(const ByteString& t) {
-    return t.find(',') == ByteString::npos || t.find('"') == ByteString::npos;
+    return !breaks_bare_item(t) || t.find('"') == ByteString::npos;
 }
 
 bool is_one_of(const ByteString& text, std::initializer_list<const char*> accepted) {

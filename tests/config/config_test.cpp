@@ -222,7 +222,7 @@ TEST_F(ConfigRun, OptionAnswersTable) {
         {{"3", "2", "3", "abc"}, kShipped},
         {{"4", "c:", "1:", "C", "CC", "", "D:"}, " 25 \r\n 80 \r\n 0 \r\nD:\r\nLPT1:\r\n 1 \r\n 1 \r\n"},
         {{"5", ""}, " 25 \r\n 80 \r\n 0 \r\nC:\r\n\r\n 1 \r\n 1 \r\n"},
-        {{"5", " PRN.TXT "}, " 25 \r\n 80 \r\n 0 \r\nC:\r\n PRN.TXT \r\n 1 \r\n 1 \r\n"},
+        {{"5", " PRN.TXT "}, " 25 \r\n 80 \r\n 0 \r\nC:\r\n\" PRN.TXT \"\r\n 1 \r\n 1 \r\n"},
         {{"6", "1.0", "01", "3", "2"}, " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 2 \r\n 1 \r\n"},
         {{"7", "2", "-1", "0"}, " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 0 \r\n"},
     };
@@ -256,6 +256,62 @@ TEST_F(ConfigRun, TextWithCommaIsSavedQuotedAndReadsBackWhole) {
     EXPECT_EQ(st.printer_device, "OUT,1.TXT");
     EXPECT_EQ(st.printer_type, 2);
     EXPECT_EQ(dir.read("TAVOLK.INI"), saved);
+}
+
+// Printer device texts a bare item would cut, run on or trim: each is written so that both
+// programs read it back whole, or refused and asked again when no item can carry it.
+TEST(ConfigRoundTrip, PrinterTextsReadBackWholeInBothPrograms) {
+    struct Case {
+        std::vector<std::string> answers;   // to "Opzione n? " 5 (a refused one is asked again)
+        std::string line;                   // the fifth line written
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {{"\"LPT2", "LPT3"}, "LPT3", "LPT3"},
+        {{"  \"LPT2", " \"X\"", "LPT3"}, "LPT3", "LPT3"},
+        {{" LPT2 "}, "\" LPT2 \"", " LPT2 "},
+        {{"  "}, "\"  \"", "  "},
+        {{"A\"B"}, "A\"B", "A\"B"},
+        {{"A\"B "}, "A\"B ", "A\"B"},   // no item keeps the blank: trimmed as before
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
+            fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+        folder.write("TAVOLK.INI", kShipped);
+        const fs::path help = fs::path(QM_BINARY_DIR) / "data" / "HELP";
+        for (const char* image : {"KRELOF_C.BLD", "KRELOF_M.BLD"})
+            folder.write(std::string("HELP/") + image, file_bytes(help / image));
+        {
+            ScriptedPlatform p(folder.path());
+            ConfigState st;
+            st.plat = &p;
+            std::vector<std::string> lines = {"5"};
+            lines.insert(lines.end(), c.answers.begin(), c.answers.end());
+            lines.push_back("0");
+            p.lines(lines);
+            EXPECT_THROW(start_config(st), ProgramEnded) << c.line;
+            EXPECT_EQ(folder.read("TAVOLK.INI"),
+                      " 25 \r\n 80 \r\n 0 \r\nC:\r\n" + c.line + "\r\n 1 \r\n 1 \r\n");
+            EXPECT_TRUE(p.reported_errors.empty()) << c.line;
+        }
+        {
+            ScriptedPlatform p(folder.path());
+            ConfigState st;
+            st.plat = &p;
+            p.lines({"9"});
+            EXPECT_THROW(start_config(st), ProgramEnded);
+            EXPECT_TRUE(p.reported_errors.empty()) << c.line;
+            EXPECT_EQ(st.printer_device, c.stored);
+            EXPECT_EQ(st.sound_flag, 1) << c.line;
+        }
+        HeadlessPlatform p(folder.path());
+        ProgramState ws;
+        ws.plat = &p;
+        EXPECT_THROW(start_program(ws), KeysExhausted) << c.line;   // in the main key loop
+        EXPECT_EQ(ws.printer_device, c.stored);
+        EXPECT_EQ(ws.printer_type, 1);
+    }
 }
 
 TEST_F(ConfigRun, OptionPromptRowIsNeverBlanked) {
