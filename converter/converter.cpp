@@ -91,6 +91,14 @@ void end_run_after(ConverterState& s, const RuntimeError& e) {
     throw ConverterRunStopped{};
 }
 
+void open_converter_file(ConverterState& s, const char* extension, FileMode mode) {
+    try {
+        s.plat->files().open_file(converter_file_name(s, extension), mode, kConverterFile);
+    } catch (RuntimeError& e) {
+        end_run_after(s, e);
+    }
+}
+
 void set_activity_mark(ConverterState& s, char ch) {
     s.plat->screen().write_memory_byte(s.status_poke_offset + 22, static_cast<unsigned char>(ch));
 }

@@ -3,6 +3,7 @@
 // "TAVOLK\name.TTT" in the dump layout.
 #pragma once
 #include "converter/converter_state.h"
+#include "platform/files.h"
 
 namespace qm {
 
@@ -36,6 +37,10 @@ ByteString converter_file_name(const ConverterState& s, const char* extension);
 void report_error(ConverterState& s, const RuntimeError& e);
 [[noreturn]] void end_run_after(ConverterState& s, const RuntimeError& e);
 struct ConverterRunStopped {};
+
+// Opens "TAVOLK\name" + extension as the converter's file; a file that cannot be opened ends
+// the run (end_run_after).
+void open_converter_file(ConverterState& s, const char* extension, FileMode mode);
 
 // Writes ch into the activity mark, the last cell of the status line (its colour stays).
 void set_activity_mark(ConverterState& s, char ch);

@@ -99,6 +99,17 @@ void read_window_and_titles(ConverterState& s) {
         read_setting(s, *f);
 }
 
+// Opens the file (a failure ends the run), then names the step on the prompt line.
+void open_with_prompt(ConverterState& s, const char* extension, FileMode mode, const char* step) {
+    open_converter_file(s, extension, mode);
+    s.prompt_text = step;
+    try {
+        show_prompt(s);
+    } catch (RuntimeError& e) {
+        report_error(s, e);
+    }
+}
+
 // Copy writing: a number is its NumberText and a blank; items are parted by byte 13 alone.
 struct CopyWriter {
     ConverterState& s;
@@ -117,17 +128,7 @@ struct CopyWriter {
 
 void read_sheet_dump(ConverterState& s) {
     FileTable& f = s.plat->files();
-    try {
-        f.open_file(converter_file_name(s, ".VCX"), FileMode::input, kFile);
-    } catch (RuntimeError& e) {
-        end_run_after(s, e);
-    }
-    s.prompt_text = "Lettura in corso ....";
-    try {
-        show_prompt(s);
-    } catch (RuntimeError& e) {
-        report_error(s, e);
-    }
+    open_with_prompt(s, ".VCX", FileMode::input, "Lettura in corso ....");
     try {
         read_header(s);
         set_activity_mark(s, '*');
@@ -144,17 +145,7 @@ void read_sheet_dump(ConverterState& s) {
 
 void write_dump_copy(ConverterState& s) {
     FileTable& f = s.plat->files();
-    try {
-        f.open_file(converter_file_name(s, ".TTT"), FileMode::output, kFile);
-    } catch (RuntimeError& e) {
-        end_run_after(s, e);
-    }
-    s.prompt_text = "Salvo i dati ....";
-    try {
-        show_prompt(s);
-    } catch (RuntimeError& e) {
-        report_error(s, e);
-    }
+    open_with_prompt(s, ".TTT", FileMode::output, "Salvo i dati ....");
     CopyWriter w{s, f};
     try {
         w.item(s.cursor_col);

@@ -32,11 +32,7 @@ RecordReadOptions<ConverterState> converter_read_options() {
 void write_worksheet_file(ConverterState& s) {
     FileTable& f = s.plat->files();
     s.field_sep = ":";
-    try {
-        f.open_file(converter_file_name(s, ".VCC"), FileMode::output, kFile);
-    } catch (RuntimeError& e) {
-        end_run_after(s, e);
-    }
+    open_converter_file(s, ".VCC", FileMode::output);
     try {
         write_worksheet_records(s, f, kFile, converter_write_options());
     } catch (RuntimeError& e) {
@@ -56,11 +52,7 @@ void read_back_worksheet_file(ConverterState& s) {
     FileTable& f = s.plat->files();
     s.field_sep = ":";
     s.split_kind = "N";
-    try {
-        f.open_file(converter_file_name(s, ".VCC"), FileMode::input, kFile);
-    } catch (RuntimeError& e) {
-        end_run_after(s, e);
-    }
+    open_converter_file(s, ".VCC", FileMode::input);
     const auto options = converter_read_options();
     try {
         while (!f.at_end_of_file(kFile)) {
