@@ -97,4 +97,16 @@ void choose_file_name(ProgramState& s) {
     release_storage_resources(s);
 }
 
+bool name_prompt_cancelled(ProgramState& s) {
+    if (s.work_text != "\x1b" && !s.work_text.empty()) return false;
+    clear_top_lines(s);
+    return true;
+}
+
+void take_sheet_name(ProgramState& s) {
+    s.work_text = left(s.work_text, 8);
+    s.sheet_name = s.work_text;
+    show_file_name(s);
+}
+
 }  // namespace qm

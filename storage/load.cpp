@@ -24,7 +24,7 @@ void cover_every_cell(ProgramState& s) {
 }  // namespace
 
 void storage_load(ProgramState& s) {
-    s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
+    choose_storage_folder(s);
     s.prompt_text = "Load: Nome file (--\x10 scorre dir)";
     show_prompt(s);
     s.chooser_extension = ".VCC";
@@ -41,14 +41,9 @@ void storage_load(ProgramState& s) {
         s.edit_free_arrows = -1;
         continue_top_line_edit(s);
         s.edit_free_arrows = 0;
-        if (s.work_text == "\x1b" || s.work_text.empty()) {
-            clear_top_lines(s);
-            return;
-        }
+        if (name_prompt_cancelled(s)) return;
     }
-    s.work_text = left(s.work_text, 8);
-    s.sheet_name = s.work_text;
-    show_file_name(s);
+    take_sheet_name(s);
 
     FileTable& files = s.plat->files();
     tag_operation(ErrOp::load_open,

@@ -10,10 +10,6 @@
 namespace qm {
 namespace {
 
-void choose_storage_folder(ProgramState& s) {
-    s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
-}
-
 // Row 1 shows the cursor cell again (asterisks for a hidden cell).
 void restore_top_line(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
@@ -42,13 +38,8 @@ void storage_save(ProgramState& s) {
     s.edit_free_arrows = -1;
     edit_top_line(s);
     s.edit_free_arrows = 0;
-    if (s.work_text == "\x1b" || s.work_text.empty()) {
-        clear_top_lines(s);
-        return;
-    }
-    s.work_text = left(s.work_text, 8);
-    s.sheet_name = s.work_text;
-    show_file_name(s);
+    if (name_prompt_cancelled(s)) return;
+    take_sheet_name(s);
 
     // Existence test: any file of that name gets the question.
     bool exists = false;

@@ -15,6 +15,17 @@ void choose_file_name(ProgramState& s);
 // Releases what a storage command holds while it runs (the chooser's name list).
 void release_storage_resources(ProgramState& s);
 
+// The folder of the worksheet files: the data path when one is set, else "TAVOLK".
+inline void choose_storage_folder(ProgramState& s) {
+    s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
+}
+// After the edit of a name prompt: true, with the top lines cleared, when it ended with Esc or
+// nothing typed (work_text).
+bool name_prompt_cancelled(ProgramState& s);
+// The first 8 characters of the name in work_text become the sheet name, shown in the status
+// line.
+void take_sheet_name(ProgramState& s);
+
 // Path of a worksheet file of the current storage folder.
 inline std::string worksheet_path(const ProgramState& s, const std::string& name) {
     return s.storage_folder + "\\" + name + ".VCC";
