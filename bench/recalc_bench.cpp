@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "tests/support/sheet_setup.h"
 
 namespace {
 
@@ -23,28 +24,8 @@ struct Sheet {
         dir = std::filesystem::temp_directory_path() / ("qm_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         plat = std::make_unique<HeadlessPlatform>(dir);
-        plat->screen().set_screen_size(80, 25);
         s.plat = plat.get();
-        const int cells = kSheetCols * kSheetRows;
-        s.max_col = kSheetCols - 1;
-        s.max_row = kSheetRows - 1;
-        s.cell_text.assign(cells, "VG0" + formula);
-        s.cell_value.assign(cells, 1.0f);
-        s.cell_flags.assign(cells, 7);
-        s.column_width.assign(kSheetCols, 9);
-        s.print_range_marks.assign(cells, 0);
-        s.eval_accumulator.assign(kEvalLevels, 0.0f);
-        s.level_operator.assign(kEvalLevels, 0);
-        s.level_function.assign(kEvalLevels, 0);
-        s.external_function_table.assign(kMaxExternal + 1, "");
-        s.screen_rows = 25;
-        s.screen_cols = 80;
-        s.wide_mode = 1;
-        s.blank_line = std::string(80, ' ');
-        s.degree_factor = 0.0174532924f;
-        s.shown_col_count = 8;
-        s.status_poke_offset = 2 * (25 * 80 - 12);
-        s.number_picture_source = "         #########";
+        testing_support::set_up_formula_sheet(s, "VG0" + formula, 1.0f);
         s.last_used_col = kSheetCols - 1;
         s.last_used_row = kSheetRows - 1;
     }

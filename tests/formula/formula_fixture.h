@@ -9,6 +9,7 @@
 #include "formula/engine.h"
 #include "formula/reference.h"
 #include "platform/number_text.h"
+#include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm::testing_support {
@@ -16,30 +17,10 @@ namespace qm::testing_support {
 class FormulaRun : public HeadlessRun {
 protected:
     FormulaRun() {
-        const int cells = kSheetCols * kSheetRows;
-        s.max_col = kSheetCols - 1;
-        s.max_row = kSheetRows - 1;
-        s.cell_text.assign(cells, "");
-        s.cell_value.assign(cells, 0.0f);
-        s.cell_flags.assign(cells, 7);
-        s.column_width.assign(kSheetCols, 9);
-        s.print_range_marks.assign(cells, 0);
-        s.eval_accumulator.assign(kEvalLevels, 0.0f);
-        s.level_operator.assign(kEvalLevels, 0);
-        s.level_function.assign(kEvalLevels, 0);
-        s.external_function_table.assign(kMaxExternal + 1, "");
-        s.screen_rows = 25;
-        s.screen_cols = 80;
-        s.wide_mode = 1;
-        s.blank_line = std::string(80, ' ');
-        s.degree_factor = 0.0174532924f;
-        s.shown_col_count = 8;
+        set_up_formula_sheet(s);
         s.highlight_fg_color = 0;
         s.highlight_bg_color = 7;
         s.cell_fg = 7;
-        s.status_poke_offset = 2 * (25 * 80 - 12);
-        s.number_picture_source = "         #########";
-        plat->screen().set_screen_size(80, 25);
     }
 
     // Column and row (0-based) of a cell name.

@@ -1,0 +1,45 @@
+// Program states set up by hand for tests and benchmarks (no start-up run).
+#pragma once
+#include <string>
+
+#include "core/program_state.h"
+#include "platform/platform.h"
+
+namespace qm::testing_support {
+
+// The 96 x 512 stores: every cell gets fill_text, fill_value and flags 7, every column width 9.
+inline void fill_sheet_stores(ProgramState& s, const ByteString& fill_text = "",
+                              float fill_value = 0.0f) {
+    const int cells = kSheetCols * kSheetRows;
+    s.max_col = kSheetCols - 1;
+    s.max_row = kSheetRows - 1;
+    s.cell_text.assign(cells, fill_text);
+    s.cell_value.assign(cells, fill_value);
+    s.cell_flags.assign(cells, 7);
+    s.column_width.assign(kSheetCols, 9);
+}
+
+// The stores filled as above, made ready for the formula engine on a headless 80 x 25 screen:
+// evaluator levels, external function table, screen geometry and number picture.  s.plat
+// must already be set.
+inline void set_up_formula_sheet(ProgramState& s, const ByteString& fill_text = "",
+                                 float fill_value = 0.0f) {
+    const int cells = kSheetCols * kSheetRows;
+    fill_sheet_stores(s, fill_text, fill_value);
+    s.print_range_marks.assign(cells, 0);
+    s.eval_accumulator.assign(kEvalLevels, 0.0f);
+    s.level_operator.assign(kEvalLevels, 0);
+    s.level_function.assign(kEvalLevels, 0);
+    s.external_function_table.assign(kMaxExternal + 1, "");
+    s.screen_rows = 25;
+    s.screen_cols = 80;
+    s.wide_mode = 1;
+    s.blank_line = std::string(80, ' ');
+    s.degree_factor = 0.0174532924f;
+    s.shown_col_count = 8;
+    s.status_poke_offset = 2 * (25 * 80 - 12);
+    s.number_picture_source = "         #########";
+    s.plat->screen().set_screen_size(80, 25);
+}
+
+}  // namespace qm::testing_support
