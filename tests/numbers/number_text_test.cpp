@@ -5,18 +5,12 @@
 
 #include "platform/number_text.h"
 #include "platform/runtime_error.h"
+#include "tests/support/error_code.h"
 
 namespace qm {
 namespace {
 
-int error_code_of(auto&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code;
-    }
-    return 0;
-}
+using testing_support::error_code_of;
 
 TEST(NumberToText, FixedAndExponentForms) {
     const float inf = std::numeric_limits<float>::infinity();

@@ -2,18 +2,12 @@
 
 #include "core/pure_functions.h"
 #include "platform/runtime_error.h"
+#include "tests/support/error_code.h"
 
 namespace qm {
 namespace {
 
-int error_code_of(auto&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code;
-    }
-    return 0;
-}
+using testing_support::error_code_of;
 
 TEST(PureFunctions, CharCodeAt) {
     EXPECT_EQ(char_code_at(3, "AB1"), 49);

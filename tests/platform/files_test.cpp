@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm {
@@ -15,15 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempFolder;
 
-template <class F>
-int error_of(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code;
-    }
-    return 0;
-}
+using testing_support::error_code_of;
 
 TEST(PathMapping, SeparatorsDriveRootAndCase) {
     TempFolder dir;
@@ -68,18 +61,18 @@ TEST(FileErrors, OpenMapsOperatingSystemErrors) {
         {"sub\\in.dat", FileMode::input, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_of([&] { files.open_file(c.name, c.mode, 1); }), c.code) << c.name;
+        EXPECT_EQ(error_code_of([&] { files.open_file(c.name, c.mode, 1); }), c.code) << c.name;
         files.close_file(1);
     }
     files.open_file("HERE.DAT", FileMode::input, 1);
-    EXPECT_EQ(error_of([&] { files.open_file("SUB\\IN.DAT", FileMode::input, 1); }), 55);
-    EXPECT_EQ(error_of([&] { files.read_line(2); }), 52);
-    EXPECT_EQ(error_of([&] { files.write_text(2, "x"); }), 52);
-    EXPECT_EQ(error_of([&] { files.write_text(1, "x"); }), 54);   // open for reading
+    EXPECT_EQ(error_code_of([&] { files.open_file("SUB\\IN.DAT", FileMode::input, 1); }), 55);
+    EXPECT_EQ(error_code_of([&] { files.read_line(2); }), 52);
+    EXPECT_EQ(error_code_of([&] { files.write_text(2, "x"); }), 52);
+    EXPECT_EQ(error_code_of([&] { files.write_text(1, "x"); }), 54);   // open for reading
     files.close_file(2);                                          // not open: nothing
     files.close_all();
     EXPECT_FALSE(files.is_open(1));
-    EXPECT_EQ(error_of([&] { files.read_number_item(1); }), 52);
+    EXPECT_EQ(error_code_of([&] { files.read_number_item(1); }), 52);
 }
 
 TEST(FileErrors, OperatingSystemErrorNumbers) {
@@ -102,8 +95,8 @@ TEST(FileErrors, RefusedAccessIs70) {
     chmod((dir.path() / "LOCKED.DAT").c_str(), 0);
     chmod((dir.path() / "RO").c_str(), 0555);
     FileTable files(dir.path());
-    EXPECT_EQ(error_of([&] { files.open_file("LOCKED.DAT", FileMode::input, 1); }), 70);
-    EXPECT_EQ(error_of([&] { files.open_file("RO\\NEW.DAT", FileMode::output, 1); }), 70);
+    EXPECT_EQ(error_code_of([&] { files.open_file("LOCKED.DAT", FileMode::input, 1); }), 70);
+    EXPECT_EQ(error_code_of([&] { files.open_file("RO\\NEW.DAT", FileMode::output, 1); }), 70);
     chmod((dir.path() / "RO").c_str(), 0755);
 }
 
@@ -265,15 +258,15 @@ TEST(Folders, DeleteAndListByPattern) {
     EXPECT_EQ(files.list_files("TAVOLK\\?.*"), (std::vector<std::string>{"T.DIF"}));
     EXPECT_EQ(files.list_files("*.*").size(), 5u);   // the folder itself is not listed; NOEXT is
     EXPECT_EQ(files.list_files("NOEXT.*"), (std::vector<std::string>{"NOEXT"}));
-    EXPECT_EQ(error_of([&] { files.list_files("*.XYZ"); }), 53);
-    EXPECT_EQ(error_of([&] { files.list_files("NOPE\\*.*"); }), 53);   // nothing found there
+    EXPECT_EQ(error_code_of([&] { files.list_files("*.XYZ"); }), 53);
+    EXPECT_EQ(error_code_of([&] { files.list_files("NOPE\\*.*"); }), 53);   // nothing found there
 
     files.delete_files("*.VID");
     EXPECT_FALSE(fs::exists(dir.path() / "A.VID"));
     EXPECT_FALSE(fs::exists(dir.path() / "B.vid"));
     EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK.VID"));
     EXPECT_TRUE(fs::exists(dir.path() / "KEEP.VCC"));
-    EXPECT_EQ(error_of([&] { files.delete_files("*.VID"); }), 53);
+    EXPECT_EQ(error_code_of([&] { files.delete_files("*.VID"); }), 53);
     files.delete_files("TAVOLK\\S2.VCC");
     EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK/s2.vcc"));
     EXPECT_TRUE(fs::exists(dir.path() / "TAVOLK/S1.VCC"));
@@ -281,7 +274,7 @@ TEST(Folders, DeleteAndListByPattern) {
     EXPECT_TRUE(files.exists("keep.vcc"));
     files.rename_over("KEEP.VCC", "TAVOLK\\S1.VCC");
     EXPECT_FALSE(files.exists("KEEP.VCC"));
-    EXPECT_EQ(error_of([&] { files.rename_over("KEEP.VCC", "X"); }), 53);
+    EXPECT_EQ(error_code_of([&] { files.rename_over("KEEP.VCC", "X"); }), 53);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm {
@@ -14,15 +15,7 @@ namespace fs = std::filesystem;
 using testing_support::HeadlessRun;
 using testing_support::TempFolder;
 
-template <class F>
-int error_of(F&& f) {
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.code;
-    }
-    return 0;
-}
+using testing_support::error_code_of;
 
 std::string trimmed(const std::string& s) {
     std::string t = s;
@@ -73,7 +66,7 @@ TEST_F(Headless, IdleWaitThrowsWhenNoKeyIsLeft) {
     EXPECT_EQ(plat->poll_key(), "b");
     EXPECT_EQ(plat->poll_key(), key::up);
     EXPECT_THROW(plat->idle_wait(std::chrono::milliseconds(5)), KeysExhausted);
-    EXPECT_EQ(error_of([&] { plat->select_font(-1); }), 258);
+    EXPECT_EQ(error_code_of([&] { plat->select_font(-1); }), 258);
 }
 
 TEST_F(Headless, KeysBeyondTheQueueAreTypedAsTheProgramWaits) {
@@ -220,8 +213,8 @@ TEST_F(Headless, ScreenImageErrors) {
     struct Case { const char* name; int code; };
     for (const Case& c : {Case{"NONE.BLD", 53}, {"HELP\\NONE.BLD", 76}, {"BAD.BLD", 54},
                           {"SHORT.BLD", 54}, {"TINY.BLD", 54}})
-        EXPECT_EQ(error_of([&] { plat->load_screen_image(c.name); }), c.code) << c.name;
-    EXPECT_EQ(error_of([&] { plat->save_screen_image("NOFOLDER\\V.VID", 0, 4000); }), 76);
+        EXPECT_EQ(error_code_of([&] { plat->load_screen_image(c.name); }), c.code) << c.name;
+    EXPECT_EQ(error_code_of([&] { plat->save_screen_image("NOFOLDER\\V.VID", 0, 4000); }), 76);
 }
 
 TEST_F(Headless, FileListOnTheScreen) {
@@ -235,7 +228,7 @@ TEST_F(Headless, FileListOnTheScreen) {
     EXPECT_NE(row(4).find(" Bytes free"), std::string::npos);
     EXPECT_NE(row(4).find_first_of("0123456789"), std::string::npos);
     plat->screen().clear_screen();
-    EXPECT_EQ(error_of([&] { plat->list_files_on_screen("NOWHERE\\*.*"); }), 53);
+    EXPECT_EQ(error_code_of([&] { plat->list_files_on_screen("NOWHERE\\*.*"); }), 53);
     EXPECT_EQ(trimmed(row(1)), "C:\\");
 }
 
