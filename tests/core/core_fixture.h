@@ -1,7 +1,6 @@
 // A temporary run folder with a headless platform and a program state on it.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include "core/control.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace qm::testing_core {
 
@@ -20,19 +20,8 @@ namespace fs = std::filesystem;
 class RunFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("qm_core_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         plat = std::make_unique<HeadlessPlatform>(dir);
         s.plat = plat.get();
-    }
-    void TearDown() override {
-        plat.reset();
-        fs::remove_all(dir);
     }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -79,7 +68,8 @@ protected:
         move_cursor(s);
     }
 
-    fs::path dir;
+    testing_support::TempFolder folder;
+    fs::path dir = folder.path();
     std::unique_ptr<HeadlessPlatform> plat;
     ProgramState s;
 };

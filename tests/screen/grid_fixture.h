@@ -2,7 +2,6 @@
 // and a colour set whose pairs all differ, made a new sheet and drawn.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,8 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/render.h"
+#include "tests/support/sheet_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace qm::testing_grid {
 
@@ -24,29 +25,15 @@ constexpr int kMarkAttr = 14 + 16 * 2;       // mark pair 14 on 2
 class GridScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("qm_grid_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::create_directories(dir);
         plat = std::make_unique<HeadlessPlatform>(dir);
         s.plat = plat.get();
         setup(80);
     }
-    void TearDown() override {
-        plat.reset();
-        std::filesystem::remove_all(dir);
-    }
 
     // A new sheet on a screen `cols` wide, drawn with the cursor on A1.
     void setup(int cols) {
-        s.max_col = 95;
-        s.max_row = 511;
-        const size_t cells = 96 * 512;
-        s.cell_text.assign(cells, "");
-        s.cell_value.assign(cells, 0.0f);
-        s.cell_flags.assign(cells, 7);
-        s.print_range_marks.assign(cells, 0);
-        s.column_width.assign(96, 9);
+        testing_support::fill_sheet_stores(s);
+        s.print_range_marks.assign(96 * 512, 0);
         s.screen_rows = 25;
         s.screen_cols = static_cast<int16_t>(cols);
         s.wide_mode = cols == 80 ? 1 : 0;
@@ -81,7 +68,8 @@ protected:
     }
     size_t tones() const { return plat->tones_.size(); }
 
-    std::filesystem::path dir;
+    testing_support::TempFolder folder;
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<HeadlessPlatform> plat;
     ProgramState s;
 };

@@ -15,6 +15,8 @@
 #include "core/program_state.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "tests/support/sheet_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace qm::testing {
 
@@ -43,16 +45,6 @@ public:
     int idle_waits = 0;
 };
 
-inline std::filesystem::path make_temp_dir(const char* tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("qm_scrb_" + std::string(tag) + "_" + std::to_string(::getpid()) + "_" +
-                std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // Highlight pair used by the fixtures: 15 on 1, attribute byte 31.
 constexpr int kHighlightAttr = 15 + 16 * 1;
 
@@ -60,21 +52,13 @@ constexpr int kHighlightAttr = 15 + 16 * 1;
 class BareScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = make_temp_dir("bare");
         plat = std::make_unique<ScriptedPlatform>(dir);
         s.plat = plat.get();
         setup(80);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void setup(int cols) {
-        s.max_col = 95;
-        s.max_row = 511;
-        const size_t cells = 96 * 512;
-        s.cell_text.assign(cells, "");
-        s.cell_value.assign(cells, 0.0f);
-        s.cell_flags.assign(cells, 7);
-        s.column_width.assign(96, 9);
+        testing_support::fill_sheet_stores(s);
         s.eval_accumulator.assign(21, 0.0f);
         s.screen_rows = 25;
         s.screen_cols = static_cast<int16_t>(cols);
@@ -109,7 +93,8 @@ protected:
         return t.substr(t.size() - 14);
     }
 
-    std::filesystem::path dir;
+    testing_support::TempFolder folder;
+    std::filesystem::path dir = folder.path();
     std::unique_ptr<ScriptedPlatform> plat;
     ProgramState s;
 };
@@ -119,7 +104,6 @@ protected:
 class WholeProgram : public BareScreen {
 protected:
     void SetUp() override {
-        dir = make_temp_dir("prog");
         plat = std::make_unique<ScriptedPlatform>(dir);
         s.plat = plat.get();
     }
