@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/converter.h"
+#include "converter_fixtures.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,14 +18,6 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(fs::path(QM_SOURCE_DIR) / "tests/converter/fixtures" / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // A run folder with a "TAVOLK" folder and a headless platform on it.
 class Converter : public ::testing::Test {
@@ -59,14 +52,14 @@ TEST_F(Converter, DumpsGiveTheExpectedWorksheetFileAndCopy) {
     for (const std::string name : {"SMALL", "FULL"}) {
         SCOPED_TRACE(name);
         HeadlessPlatform fresh(dir.path());
-        dump(name + ".VCX", fixture(name + ".VCX"));
+        dump(name + ".VCX", converter_fixture(name + ".VCX"));
         dump(name + ".VCC", "old worksheet file\r\n");   // replaced without a question
         dump(name + ".TTT", "old copy\r\n");
         fresh.type(name + "\r");
         run_converter(fresh);
         EXPECT_TRUE(fresh.reported_errors.empty());
-        EXPECT_EQ(out(name + ".VCC"), fixture(name + ".VCC"));
-        EXPECT_EQ(out(name + ".TTT"), fixture(name + ".TTT"));
+        EXPECT_EQ(out(name + ".VCC"), converter_fixture(name + ".VCC"));
+        EXPECT_EQ(out(name + ".TTT"), converter_fixture(name + ".TTT"));
         EXPECT_EQ(trimmed(fresh.text(1)), "? " + name);
         // The second message replaced the first whole, in 15 on 0.
         EXPECT_EQ(trimmed(fresh.text(24)), "Salvo i dati ....");
@@ -84,12 +77,12 @@ TEST_F(Converter, TheNameIsUsedExactlyAsTyped) {
     for (const std::string name : {"quarterly1", "Misto", ""}) {
         SCOPED_TRACE("name \"" + name + "\"");
         HeadlessPlatform fresh(dir.path());
-        dump(name + ".VCX", fixture("SMALL.VCX"));
+        dump(name + ".VCX", converter_fixture("SMALL.VCX"));
         fresh.type(name + "\r");
         run_converter(fresh);
         EXPECT_TRUE(fresh.reported_errors.empty());
-        EXPECT_EQ(out(name + ".VCC"), fixture("SMALL.VCC"));
-        EXPECT_EQ(out(name + ".TTT"), fixture("SMALL.TTT"));
+        EXPECT_EQ(out(name + ".VCC"), converter_fixture("SMALL.VCC"));
+        EXPECT_EQ(out(name + ".TTT"), converter_fixture("SMALL.TTT"));
     }
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path() / "TAVOLK")) names.push_back(e.path().filename());
@@ -143,7 +136,7 @@ TEST_F(Converter, UnwritableOutputsEndTheRun) {
     for (const std::string blocked : {"D.VCC", "D.TTT"}) {
         SCOPED_TRACE(blocked);
         fs::remove_all(dir.path() / "TAVOLK");
-        dump("D.VCX", fixture("SMALL.VCX"));
+        dump("D.VCX", converter_fixture("SMALL.VCX"));
         if (blocked == "D.TTT") dump("D.VCC", "stale\r\n");
         fs::create_directories(dir.path() / "TAVOLK" / blocked);   // no file can take its place
         HeadlessPlatform fresh(dir.path());
@@ -155,7 +148,7 @@ TEST_F(Converter, UnwritableOutputsEndTheRun) {
             EXPECT_FALSE(exists("D.TTT"));
             EXPECT_EQ(trimmed(fresh.text(24)), "Lettura in corso ....");
         } else {
-            EXPECT_EQ(out("D.VCC"), fixture("SMALL.VCC"));
+            EXPECT_EQ(out("D.VCC"), converter_fixture("SMALL.VCC"));
         }
         EXPECT_EQ(trimmed(fresh.text(25).substr(0, 79)), "Press any key to continue");
     }
@@ -184,7 +177,7 @@ TEST_F(Converter, AClosedWindowEndsTheNameInputAtOnce) {
         using HeadlessPlatform::HeadlessPlatform;
         void idle_wait(std::chrono::milliseconds) override { throw ProgramClosed{}; }
     } closing(dir.path());
-    dump("D.VCX", fixture("SMALL.VCX"));
+    dump("D.VCX", converter_fixture("SMALL.VCX"));
     closing.type("D");   // no Enter
     run_converter(closing);
     EXPECT_FALSE(exists("D.VCC"));
@@ -235,7 +228,7 @@ protected:
 };
 
 TEST_F(ConverterPhases, ACopyReadAsADumpGivesTheSameSheet) {
-    dump("FULL.VCX", fixture("FULL.VCX"));
+    dump("FULL.VCX", converter_fixture("FULL.VCX"));
     s.sheet_name = "FULL";
     read_sheet_dump(s);
     write_worksheet_file(s);

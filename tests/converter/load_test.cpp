@@ -1,19 +1,9 @@
 // Worksheet files written by the converter, loaded by the worksheet program's Load.
-#include <fstream>
-#include <sstream>
-
+#include "converter_fixtures.h"
 #include "tests/storage/storage_fixture.h"
 
 namespace qm::testing_storage {
 namespace {
-
-std::string converter_fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(QM_SOURCE_DIR) / "tests/converter/fixtures" / name,
-                     std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class ConvertedLoad : public ProgramRun {
 protected:
