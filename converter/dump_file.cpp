@@ -1,5 +1,6 @@
 // The sheet dump: read from "TAVOLK\name.VCX" into the stores and settings, and written back
 // from them as the copy "TAVOLK\name.TTT" in the same layout.
+#include <initializer_list>
 #include <optional>
 
 #include "converter/converter.h"
@@ -122,6 +123,12 @@ struct CopyWriter {
         f.write_int(kFile, v);
         f.write_line_end(kFile);
     }
+    // A whole line of numbers.
+    void line(std::initializer_list<int> values) {
+        const int* end = values.end() - 1;
+        for (const int* v = values.begin(); v != end; ++v) item(*v);
+        last(*end);
+    }
 };
 
 }  // namespace
@@ -148,13 +155,8 @@ void write_dump_copy(ConverterState& s) {
     open_with_prompt(s, ".TTT", FileMode::output, "Salvo i dati ....");
     CopyWriter w{s, f};
     try {
-        w.item(s.cursor_col);
-        w.item(s.cursor_row);
-        w.item(s.left_col);
-        w.item(s.top_row);
-        w.item(s.manual_recalc);
-        w.item(s.calc_by_rows);
-        w.last(s.default_col_width);
+        w.line({s.cursor_col, s.cursor_row, s.left_col, s.top_row, s.manual_recalc, s.calc_by_rows,
+                s.default_col_width});
         for (int col = 0; col <= s.max_col; ++col) {
             for (int row = 0; row <= s.max_row; ++row) {
                 set_activity_mark(s, ' ');
@@ -179,17 +181,9 @@ void write_dump_copy(ConverterState& s) {
         w.last(-1);
         w.item(s.wide_mode);
         f.write_text(kFile, s.split_kind + s.dump_separator);
-        w.item(s.split_col_count);
-        w.item(s.split_row_count);
-        w.item(s.split_cell_col);
-        w.item(s.split_cell_row);
-        w.item(s.win2_left_col);
-        w.item(s.win2_top_row);
-        w.last(s.windows_synced);
-        w.item(s.title_cols);
-        w.item(s.title_rows);
-        w.item(s.title_left_col);
-        w.last(s.title_top_row);
+        w.line({s.split_col_count, s.split_row_count, s.split_cell_col, s.split_cell_row,
+                s.win2_left_col, s.win2_top_row, s.windows_synced});
+        w.line({s.title_cols, s.title_rows, s.title_left_col, s.title_top_row});
         f.close_file(kFile);
     } catch (RuntimeError& e) {
         end_run_after(s, e);
