@@ -23,9 +23,7 @@ protected:
         plat = std::make_unique<HeadlessPlatform>(dir);
         s.plat = plat.get();
     }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) { folder.write(name, bytes); }
     // The shipped settings and colour files.
     void shipped_files() {
         for (const char* f : {"TAVOLK.INI", "MONO.COL", "STANDARD.COL", "ZADIRU.COL"})

@@ -107,9 +107,7 @@ protected:
         plat = std::make_unique<ScriptedPlatform>(dir);
         s.plat = plat.get();
     }
-    void write_file(const std::string& name, const std::string& body) {
-        std::ofstream(dir / name, std::ios::binary) << body;
-    }
+    void write_file(const std::string& name, const std::string& body) { folder.write(name, body); }
     // Starts the program with the given screen width; keys already fed are handled in order.
     void start(int cols = 80) {
         write_file("TAVOLK.INI", "25\r\n" + std::to_string(cols) + "\r\n0\r\nDATI\r\nLPT1:\r\n0\r\n0\r\n");
