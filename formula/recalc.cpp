@@ -44,6 +44,8 @@ void show_recalculated_cell(ProgramState& s, const std::string& text, float valu
     format_number(s);
     int x = 4;
     for (int c = s.left_col; c < col; ++c) x += s.width_of(c);
+    // The columns counted by the last redraw may no longer fit (Load widened them).
+    if (x > screen_line_width(s)) return;
     s.plat->screen().set_cursor_position(row - s.top_row + 4, x);
     use_cell_colours(s);
     const size_t index = static_cast<size_t>(row) * kSheetCols + col;

@@ -130,6 +130,10 @@ void move_cursor(ProgramState& s) {
         if (s.top_row > max_row - 19 + s.split_row_count)
             s.top_row = static_cast<int16_t>(max_row - 19 + s.split_row_count);
     }();
+    // A window no column fits (widths or a split from a damaged file) never moves the
+    // origins off the sheet.
+    s.left_col = static_cast<int16_t>(std::clamp<int>(s.left_col, 0, max_col));
+    s.top_row = static_cast<int16_t>(std::clamp<int>(s.top_row, 0, max_row));
     if (moved) redraw_sheet(s);
     show_cursor_cell(s);
     poke_status_cell(s, kActivityCell, ' ');

@@ -34,7 +34,10 @@ struct RecordReadOptions {
     bool apply_one_window = true;     // "/W1" cancels the split (the converter ignores it)
     bool set_window_split = true;     // a split record sets window_split to -1
     bool raise_used_extent = true;    // cell records raise last_used_col and last_used_row
-    // A settings name that decodes outside the sheet is error 9 (the converter takes it as it is).
+    // Settings records are checked against the sheet and the screen (the converter takes them
+    // as they are): a settings name that decodes outside the sheet, a column width outside 1 to
+    // 32, a split or title count that leaves no room for the main window is error 9, and the
+    // record changes nothing.
     bool check_settings_names = true;
     void (*after_title_record)(S&) = nullptr;   // the screen-mode check after "/TH" and "/TV"
 };
@@ -129,6 +132,20 @@ void decode_name(S& s, const std::string& name, const RecordReadOptions<S>& o, b
     row = s.eval_row;
 }
 
+// Bounds of the values a settings record may carry: column widths up to the Global command's
+// largest (narrower ones than it allows come from converted files and show fine), a second window that leaves the main window at least one
+// column or row (at most 13 columns of width 6 are counted on an 80-column line, 20 rows in
+// the sheet area), and locked titles of at most the columns or rows the window shows.
+constexpr int kMinWidth = 1, kMaxWidth = 32, kMaxShownCols = 13, kShownRows = 20;
+
+template <class S>
+void check_setting(const RecordReadOptions<S>& o, bool fits, const char* what) {
+    if (o.check_settings_names && !fits)
+        raise_error(err::subscript_out_of_range, std::string("worksheet record: ") + what);
+}
+
+inline bool is_width(int w) { return w >= kMinWidth && w <= kMaxWidth; }
+
 }  // namespace records_detail
 
 // Applies one record line to the state (every test in turn, as the reader's table gives them).
@@ -170,17 +187,27 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
             if (p != 0) {
                 decode_name(s, mid(line, p + 1), o, false, col, row);
                 int16_t width = number_in(line, 5, p);
+                records_detail::check_setting(o, records_detail::is_width(width), "column width");
                 s.width_of(col) = width;
             }
         } else {
-            s.default_col_width = number_in(line, 4, static_cast<int>(line.size()) + 1);
+            const int16_t width = number_in(line, 4, static_cast<int>(line.size()) + 1);
+            records_detail::check_setting(o, records_detail::is_width(width), "default width");
+            s.default_col_width = width;
             for (int c = 0; c <= s.max_col; ++c) s.width_of(c) = s.default_col_width;
         }
     }
     if ((head == "/TV" || head == "/TH") && p != 0) {
         int16_t count = number_in(line, 4, p);
         decode_name(s, mid(line, p + 1), o, true, col, row);
-        (head == "/TV" ? s.title_cols : s.title_rows) = count;
+        // The locked part runs from the anchor to the count's column or row.
+        const bool cols = head == "/TV";
+        const int locked = count - (cols ? col : row);
+        records_detail::check_setting(
+            o, count >= 0 && count <= (cols ? s.max_col : s.max_row) + 1 &&
+                   locked <= (cols ? records_detail::kMaxShownCols : records_detail::kShownRows),
+            "title count");
+        (cols ? s.title_cols : s.title_rows) = count;
         s.title_left_col = col;
         s.title_top_row = row;
         if (o.after_title_record) o.after_title_record(s);
@@ -193,6 +220,10 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
             int16_t cell_col = 0, cell_row = 0;
             decode_name(s, mid(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
             decode_name(s, mid(line, q + 1), o, true, col, row);
+            records_detail::check_setting(
+                o, count >= 1 && count < (head == "/WV" ? records_detail::kMaxShownCols
+                                                         : records_detail::kShownRows),
+                "split count");
             if (head == "/WV") {
                 s.split_col_count = count;
                 s.split_kind = "V";

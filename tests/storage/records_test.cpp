@@ -136,13 +136,17 @@ TEST_F(Records, ReaderAppliesEachRecord) {
          }},
         {"a column width before the default is lost", {"/GCC7:C1", "/GC12"},
          [](const ProgramState& st) { EXPECT_EQ(st.column_width[2], 12); }},
-        {"/GC without digits", {"/GC"},
+        {"widths narrower than the commands make, as converted files hold", {"/GC1", "/GCC4:B1"},
          [](const ProgramState& st) {
-             EXPECT_EQ(st.default_col_width, 0);
-             EXPECT_EQ(st.column_width[50], 0);
+             EXPECT_EQ(st.column_width[0], 1);
+             EXPECT_EQ(st.column_width[1], 4);
          }},
-        {"numbers keep their low 16 bits", {"/GC70000"},
-         [](const ProgramState& st) { EXPECT_EQ(st.default_col_width, 4464); }},
+        {"the largest locked titles and split the commands make", {"/TH21:A2", "/TV13:A1", "/WV12:B1:A1"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.title_rows, 21);
+             EXPECT_EQ(st.title_cols, 13);
+             EXPECT_EQ(st.split_col_count, 12);
+         }},
         {"titles share one anchor", {"/TV2:A1", "/TH3:B5"},
          [](const ProgramState& st) {
              EXPECT_EQ(st.title_cols, 2);
@@ -215,12 +219,17 @@ TEST_F(Records, ReaderAppliesEachRecord) {
     }
 }
 
-TEST_F(Records, BadNamesRaiseErrorsAndChangeNothing) {
+TEST_F(Records, BadNamesAndValuesRaiseErrorsAndChangeNothing) {
     struct Bad { const char* line; int code; };
     const Bad cases[] = {
         {">1A:(LL0)x", 9},  {">CS1:(LL0)x", 9},     {">A513:(LL0)x", 9}, {">:(LL0)x", 5},
         {">A1(LL0)x", 5},   {"/GCC7:CS1", 9},       {"/X>A600:>A1", 9},  {"/X>A1:>CS3", 9},
         {"/TH2:A0", 9},     {"/WV2:A1:ZZ1", 9},
+        // values the sheet or the screen cannot hold (numbers keep their low 16 bits first)
+        {"/GC", 9},         {"/GC70000", 9},        {"/GC33", 9},        {"/GCC0:B1", 9},
+        {"/GCC-4:B1", 9},   {"/WV13:B1:A1", 9},     {"/WV0:B1:A1", 9},   {"/WH20:A2:A1", 9},
+        {"/WH-1:A2:A1", 9}, {"/TH22:A2", 9},        {"/TH30:A9", 9},     {"/TV14:A1", 9},
+        {"/TV-2:A1", 9},    {"/TH513:A500", 9},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);
@@ -237,6 +246,11 @@ TEST_F(Records, BadNamesRaiseErrorsAndChangeNothing) {
         EXPECT_EQ(st.title_rows, 0);
         EXPECT_EQ(st.split_kind, "N");
         EXPECT_EQ(st.last_used_col, 0);
+        EXPECT_EQ(st.default_col_width, 9);
+        EXPECT_EQ(st.column_width[1], 9);
+        EXPECT_EQ(st.split_col_count, 0);
+        EXPECT_EQ(st.split_row_count, 0);
+        EXPECT_EQ(st.title_cols, 0);
     }
 }
 
@@ -256,6 +270,13 @@ TEST_F(Records, ConverterReaderIgnoresOneWindowAndTakesNamesAsTheyAre) {
     apply_lines(s, {"/WH3:A1:A1"}, conv);
     EXPECT_EQ(s.window_split, 0);
     EXPECT_EQ(s.split_kind, "H");
+    // Widths and counts are taken as they are too, in their low 16 bits.
+    apply_lines(s, {"/GC", "/GCC70000:B1", "/WV200:A1:A1", "/TH500:A1"}, conv);
+    EXPECT_EQ(s.default_col_width, 0);
+    EXPECT_EQ(s.column_width[0], 0);
+    EXPECT_EQ(s.column_width[1], 4464);
+    EXPECT_EQ(s.split_col_count, 200);
+    EXPECT_EQ(s.title_rows, 500);
 }
 
 TEST_F(Records, WrittenRecordsReadBackToTheSameSheet) {

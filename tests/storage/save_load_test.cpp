@@ -243,6 +243,16 @@ namespace {
 class SaveLoadMore : public ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
+    // Cursor keys after a Load: none of them may leave an error on the prompt line.
+    void cursor_keys_work(const std::string& what) {
+        for (const std::string& k : {key::right, key::up, key::left, key::pgdn, key::home,
+                                     key::ctrl_end, key::ctrl_home, key::down, key::right}) {
+            key_code(k);
+            then([this, what, k] { EXPECT_EQ(prompt_line(), "") << what << " key " << k.size(); });
+        }
+        EXPECT_EQ(run([&] { main_loop(s); }), "") << what;
+        EXPECT_TRUE(plat->pending.empty()) << what;
+    }
 };
 
 TEST_F(SaveLoadMore, FortyColumnsFormatsAndAttributes) {
@@ -282,19 +292,56 @@ TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
     EXPECT_EQ(s.text_at(3, 1), "");
 }
 
-TEST_F(SaveLoadMore, OddSettingsFromAFileLeaveTheProgramWorking) {
-    // Values no command makes but a file may hold: the program shows them without a crash,
-    // goes on taking keys and saves what it holds.
-    write("TAVOLK/ODD.VCC",
-          ">A1:(LL0)x\r\n/GC\r\n/GCC200:B1\r\n/GCC-4:C1\r\n/X>CR500:>CR512\r\n/WV90:A1:A1\r\n"
-          "/TH500:A1\r\n/TV90:A1\r\n");
-    EXPECT_EQ(type("/SLODD\r"), "");
-    for (const std::string& k : {key::up, key::left, key::pgdn, key::home, key::ctrl_end, key::ctrl_home, key::right})
-        plat->feed_key(k);
-    EXPECT_EQ(run([&] { main_loop(s); }), "");
+TEST_F(SaveLoadMore, OddSettingsFromAFileAreRefusedAndTheProgramGoesOn) {
+    // Values no command makes and the sheet or the screen cannot hold: the Load stops at that
+    // record with the message of a bad record, the record changes nothing, and the sheet stays
+    // usable.
+    const std::string before = ">A1:(LL0)x\r\n/X>CR500:>CR512\r\n";
+    const std::string after = "\r\n/WS\r\n>B2:(LL0)never\r\n";
+    const std::vector<std::string> files = {
+        "/WV200:A1:A1\r\n/WS\r\n",
+        "/X>CR512:>CR512\r\n/GC32767\r\n",
+        before + "/GC" + after,          before + "/GC70000" + after,
+        before + "/GCC200:B1" + after,   before + "/GCC-4:C1" + after,
+        before + "/GCC0:C1" + after,     before + "/GCC33:C1" + after,
+        before + "/WV-3:A1:A1" + after,  before + "/WV13:B1:A1" + after,
+        before + "/WH20:A2:A1" + after,  before + "/WH0:A2:A1" + after,
+        before + "/TH500:A1" + after,    before + "/TH21:A1" + after,
+        before + "/TH30:A2" + after,     before + "/TV14:A1" + after,
+        before + "/TV90:A1" + after,
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        write("TAVOLK/ODD.VCC", file);
+        EXPECT_EQ(type("/SLODD\r"), "");
+        EXPECT_EQ(prompt_line(), "Errore 9");
+        EXPECT_EQ(s.text_at(1, 1), "");
+        EXPECT_EQ(s.default_col_width, 9);
+        for (int c = 0; c <= s.max_col; ++c) ASSERT_EQ(s.width_of(c), 9) << c;
+        EXPECT_EQ(s.split_kind, "N");
+        EXPECT_EQ(s.windows_synced, 0);
+        EXPECT_EQ(s.title_rows, 0);
+        EXPECT_EQ(s.title_cols, 0);
+        EXPECT_FALSE(plat->files().is_open(1));
+        cursor_keys_work(file);
+    }
     EXPECT_EQ(type("/SSODD\rS"), "");
-    EXPECT_NE(read("TAVOLK/ODD.VCC").find("/GC0\r\n/GCC200:B1\r\n/GCC4:C1\r\n"), std::string::npos)
+    EXPECT_NE(read("TAVOLK/ODD.VCC").find("/GC9\r\n/XM8\r\n/W1\r\n"), std::string::npos)
         << read("TAVOLK/ODD.VCC");
+}
+
+TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
+    // Allowed on their own, together they leave the main window no column: the values in
+    // the widened columns are recalculated without a screen write past the line, and the
+    // cursor keys never move the window off the sheet.
+    write("TAVOLK/WIDE.VCC", ">H1:(VG0)8\r\n>CR1:(VG0)H1+1\r\n/X>A1:>CR1\r\n/GC32\r\n/GCC3:A1\r\n"
+                             "/WV12:B1:A1\r\n/WS\r\n");
+    EXPECT_EQ(type("/SLWIDE\r"), "");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.value_at(95, 0), 9.0f);
+    EXPECT_EQ(s.width_of(0), 3);
+    EXPECT_EQ(s.split_col_count, 12);
+    cursor_keys_work("WIDE");
 }
 
 }  // namespace
@@ -356,3 +403,4 @@ TEST_F(Chooser, MoreThanEightyNamesEndTheCommand) {
 
 }  // namespace
 }  // namespace qm::testing_storage
+
