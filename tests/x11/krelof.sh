@@ -37,12 +37,7 @@ if [ "$(od -An -tx1 "$run/TAVOLK.INI")" != "$expected" ]; then
 fi
 
 # "Press any key to continue" drops the keys typed before it shows: press until it ends.
-for _ in $(seq 40); do
-  kill -0 "$X11_PID" 2>/dev/null || break
-  xdotool key space >/dev/null 2>&1 || true
-  sleep 0.25
-done
-x11_wait_exit 5
+x11_press_until_exit 5
 
 # Without a settings file: two reports ("File not found" at the open, then one for the reading
 # step) answered S in the window, then "9" ends without creating the file.
@@ -56,11 +51,6 @@ sleep 0.5
 x11_key "$win" s
 sleep 0.5
 answer 9
-for _ in $(seq 40); do
-  kill -0 "$X11_PID" 2>/dev/null || break
-  xdotool key space >/dev/null 2>&1 || true
-  sleep 0.25
-done
-x11_wait_exit 5
+x11_press_until_exit 5
 [ ! -e "$run/TAVOLK.INI" ] || x11_fail "quitting created TAVOLK.INI"
 echo "PASS"

@@ -36,10 +36,5 @@ x11_not_blank "$X11_TMP/end.png"
 [ "$(x11_window_size "$win")" = "$size_before" ] || x11_fail "the window changed its size"
 
 # "Press any key to continue": one key ends the program.
-for _ in $(seq 40); do
-  kill -0 "$X11_PID" 2>/dev/null || break
-  xdotool key space >/dev/null 2>&1 || true
-  sleep 0.25
-done
-x11_wait_exit 5
+x11_press_until_exit 5
 echo "PASS"

@@ -135,4 +135,16 @@ x11_wait_exit() {
     x11_fail "program still running after ${secs}s"
 }
 
+# Presses Space until the program ends (a "Press any key to continue" drops the keys typed
+# before it shows), then waits for its end as x11_wait_exit SECONDS does.
+x11_press_until_exit() {
+    local i
+    for i in $(seq 40); do
+        kill -0 "$X11_PID" 2>/dev/null || break
+        xdotool key space >/dev/null 2>&1 || true
+        sleep 0.25
+    done
+    x11_wait_exit "$1"
+}
+
 x11_window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
