@@ -25,10 +25,12 @@ int shown_type_mark(ProgramState& s) {
 int put_on_edit_line(ProgramState& s, const ByteString& body) {
     ByteString shown = body;
     s.edit_tail.clear();
-    if (static_cast<int>(body.size()) >= kEditColumns) {
-        // Leave the last column free for the cursor; blanks at the cut travel with the tail,
-        // since the read-back drops trailing blanks.
-        size_t cut = kEditColumns - 1;
+    if (static_cast<int>(body.size()) >= kEditColumns - 1) {
+        // The editor takes typed keys up to the line's next-to-last column: show no more than
+        // the columns before it, so that End lands where a typed key goes into the text, at
+        // the end of the shown part.  Blanks at the cut travel with the tail, since the
+        // read-back drops trailing blanks.
+        size_t cut = kEditColumns - 2;
         while (cut > 0 && body[cut - 1] == ' ') --cut;
         shown = body.substr(0, cut);
         s.edit_tail = body.substr(cut);

@@ -112,6 +112,9 @@ void run_edit_loop(ProgramState& s) {
         }
         if (c > 79) {
             s.scratch_col = kLastEditColumn;   // the line is full: the key is dropped
+            // While Edit keeps the end of a long text aside, the user sees the text go on
+            // past the line: a typed key that cannot go in sounds the tone.
+            if (!s.edit_tail.empty() && k.size() == 1 && k != "\"") error_beep(s);
             continue;
         }
         if (k == "\"" || k.size() != 1) continue;

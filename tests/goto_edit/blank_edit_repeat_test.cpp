@@ -181,6 +181,18 @@ TEST_F(CellCommands, LongTextKeepsWhatTheLineCannotShow) {
     keys({key::ctrl_e, "Y", "\r"});
     loop();
     EXPECT_EQ(s.text_at(1, 0), "LL0Y" + std::string(99, 'x'));
+
+    // Texts that fill the line or run past it: End lands where a typed key goes in, at the
+    // end of the shown part; a key the full line cannot take sounds the tone.
+    for (const std::string& text : {std::string(79, 'f'), std::string(120, 'g') + "end"}) {
+        SCOPED_TRACE(text.size());
+        put_cursor_cell(2, 0, "LL0" + text);
+        plat->tones_.clear();
+        keys({key::ctrl_e, key::end, "!", "?", "\r"});
+        loop();
+        EXPECT_EQ(s.text_at(2, 0), "LL0" + text.substr(0, 78) + "!" + text.substr(78));
+        EXPECT_EQ(plat->tones_.size(), 1u);
+    }
 }
 
 TEST_F(CellCommands, EditAtFortyColumnsUsesTheSecondRowOfTheLine) {
