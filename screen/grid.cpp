@@ -204,15 +204,22 @@ void redraw_sheet(ProgramState& s) {
     const int rows = std::min(s.screen_rows - 5, scr.rows() - 5);
     for (int i = 0; i < rows; ++i) {
         const int n = s.top_row + 1 + i;
-        if (n > s.max_row + 1) continue;
+        // Rows past the sheet's last row (a window loaded near its end) show no number and
+        // empty cells, never what an earlier redraw left there.
+        const bool past_sheet = n > s.max_row + 1;
         scr.set_cursor_position(4 + i, 1);
         use_frame_colours(s);
-        put_screen_text(s, right(" " + int_to_text(n), 3));
+        put_screen_text(s, past_sheet ? "   " : right(" " + int_to_text(n), 3));
         x = 4;
         for (int c = s.left_col; c <= last_col && x <= line; ++c) {
-            s.scratch_col = static_cast<int16_t>(c);
-            s.scratch_row = static_cast<int16_t>(n);
-            draw_cell(s);
+            if (past_sheet) {
+                use_cell_colours(s);
+                put_screen_text(s, spaces(bounded_width(s, c)));
+            } else {
+                s.scratch_col = static_cast<int16_t>(c);
+                s.scratch_row = static_cast<int16_t>(n);
+                draw_cell(s);
+            }
             x += bounded_width(s, c);
         }
         pad_screen_line(s);

@@ -139,7 +139,15 @@ TEST_F(GridScreen, RowNumbersAtTheEndOfTheSheet) {
     redraw_sheet(s);
     EXPECT_EQ(row(4).substr(0, 3), "501");
     EXPECT_EQ(row(15).substr(0, 3), "512");
-    EXPECT_EQ(row(16).substr(0, 3), "old");   // past the sheet: the row keeps what it showed
+    // Past the sheet: no number, empty cells in the colours of an empty row.
+    for (int r = 16; r <= 23; ++r) {
+        EXPECT_EQ(row(r), std::string(80, ' ')) << r;
+        EXPECT_EQ(attr(r, 1), kFrameAttr) << r;
+        EXPECT_EQ(attr(r, 4), kCellAttr) << r;
+        EXPECT_EQ(attr(r, 75), kCellAttr) << r;
+    }
+    EXPECT_EQ(attr(15, 75), kCellAttr);
+    EXPECT_EQ(attr(15, 80), attr(16, 80));
 }
 
 // Widths that a damaged file can carry never push the grid past its rows or scroll the screen.
