@@ -112,7 +112,7 @@ int error_number_for(int e, const fs::path& path) {
 
 namespace {
 
-// DOS-style name pattern: "*" any run, "?" one character, case ignored; "X.*" also
+// Wildcard name pattern: "*" any run, "?" one character, case ignored; "X.*" also
 // matches "X" without an extension.
 bool matches(const std::string& pattern, const std::string& name) {
     size_t p = 0, n = 0, star_p = std::string::npos, star_n = 0;

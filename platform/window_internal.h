@@ -16,7 +16,7 @@ char32_t cp437_to_unicode(uint8_t byte);
 // Latin-1 byte (as keyboards deliver it) -> code page 437 byte, or -1 when it has none.
 int latin1_to_cp437(uint8_t byte);
 
-// The 16 colours of the PC text palette as 0xRRGGBB.
+// The 16 colours of the text-screen palette as 0xRRGGBB.
 uint32_t palette_rgb(int colour);
 
 // Glyph coverage bitmaps for the 256 characters at one cell size (0 = background, 255 = ink).

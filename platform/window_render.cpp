@@ -1,4 +1,4 @@
-// The window's picture of the text screen, drawn on the CPU: code page 437, the PC palette,
+// The window's picture of the text screen, drawn on the CPU: code page 437, the text-screen palette,
 // line-drawing and block characters as rectangles, a small fallback font, key translation.
 #include <GL/freeglut.h>
 

@@ -150,7 +150,7 @@ TEST_F(ConfigRun, StartUpShowsImageAndPanel) {
 
 TEST(ConfigFontPath, FollowsSystemRoot) {
     TempFolder folder;
-    for (const char* root : {"C:\\WINDOWS", ""}) {
+    for (const char* root : {"C:\\SYSTEM", ""}) {
         if (*root) setenv("SYSTEMROOT", root, 1);
         else unsetenv("SYSTEMROOT");
         ScriptedPlatform p(folder.path());
