@@ -47,11 +47,7 @@ std::string Platform::input_line() {
     struct Pos { int row, col; };
     std::vector<Pos> echoed;   // where each typed byte was shown
     for (;;) {
-        std::string k = poll_key();
-        if (k.empty()) {
-            idle_wait(std::chrono::milliseconds(1000));
-            continue;
-        }
+        std::string k = wait_for_key();
         if (k == key::enter) {
             screen_.print_text("", true);
             return line;
@@ -220,7 +216,7 @@ void Platform::end_program() {
     screen_.set_cursor_position(screen_.rows(), 1);
     screen_.print_text("Press any key to continue");
     try {
-        while (poll_key().empty()) idle_wait(std::chrono::milliseconds(1000));
+        wait_for_key();
     } catch (const KeysExhausted&) {
         // a test gave no key for the last wait: the program ends all the same
     }
@@ -235,12 +231,20 @@ bool Platform::unhandled_error_report(const RuntimeError& e) {
     std::string msg = "Unhandled Error #" + std::to_string(e.code) + ": " + error_name(e.code) + ". Continue? (Y/N)";
     if (static_cast<int>(msg.size()) >= screen_.columns()) msg.resize(static_cast<size_t>(screen_.columns() - 1));
     screen_.print_text(msg + std::string(static_cast<size_t>(screen_.columns() - 1 - static_cast<int>(msg.size())), ' '));
+    return wait_for_continue_answer();
+}
+
+std::string Platform::wait_for_key() {
     for (;;) {
         std::string k = poll_key();
-        if (k.empty()) {
-            idle_wait(std::chrono::milliseconds(1000));
-            continue;
-        }
+        if (!k.empty()) return k;
+        idle_wait(std::chrono::milliseconds(1000));
+    }
+}
+
+bool Platform::wait_for_continue_answer() {
+    for (;;) {
+        const std::string k = wait_for_key();
         if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
         if (k == "N" || k == "n" || k == key::esc) return false;
     }

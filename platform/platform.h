@@ -80,6 +80,12 @@ public:
     virtual bool unhandled_error_report(const RuntimeError& e);
 
 protected:
+    // Waits (through idle_wait) until a key comes and returns it.
+    std::string wait_for_key();
+    // Waits for the answer to "Continue?": S, Y or Enter go on (true), N or Esc end (false);
+    // other keys are passed over.
+    bool wait_for_continue_answer();
+
     TextScreen screen_;
     KeyQueue keys_;
     FileTable files_;

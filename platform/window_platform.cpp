@@ -93,15 +93,7 @@ public:
                 ++p->look_;
             }
         } hide{this};
-        for (;;) {
-            const std::string k = poll_key();
-            if (k.empty()) {
-                idle_wait(std::chrono::milliseconds(1000));
-                continue;
-            }
-            if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
-            if (k == "N" || k == "n" || k == key::esc) return false;
-        }
+        return wait_for_continue_answer();
     }
 
     // Window side (main thread).
