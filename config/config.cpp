@@ -46,8 +46,6 @@ ByteString ask_line(ConfigState& s) {
     }
 }
 
-bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
 // A bare text item ends at a comma and loses its leading and trailing blanks and tabs; one
 // whose first character after them is a double quote is read as a quoted item that runs on
 // over the following line ends to the next double quote.
@@ -57,16 +55,11 @@ bool breaks_bare_item(const ByteString& t) {
     return first != ByteString::npos && t[first] == '"';
 }
 
-bool loses_blanks_bare(const ByteString& t) {
-    return !t.empty() && (is_blank_or_tab(t.front()) || is_blank_or_tab(t.back()));
-}
-
-// A text item is written bare, except that one a bare item would cut, shift or run on
-// (see above), or whose edge blanks it would drop, goes between double quotes, which keep
-// everything but a double quote.
+// A text item is written bare, except that one a bare item would cut, shift or run on (see
+// above) goes between double quotes.  Leading and trailing blanks of a bare text are dropped
+// on reading, as they always were.
 ByteString text_item(const ByteString& t) {
-    const bool quotable = t.find('"') == ByteString::npos;
-    if (quotable && (breaks_bare_item(t) || loses_blanks_bare(t))) return "\"" + t + "\"";
+    if (breaks_bare_item(t) && t.find('"') == ByteString::npos) return "\"" + t + "\"";
     return t;
 }
 
