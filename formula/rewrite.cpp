@@ -136,7 +136,10 @@ std::string expand_if_calls(const std::string& t) {
         out.append(t, pos, at - pos);
         std::string c = expand_if_calls(piece(t, open + 1, commas.front()));
         std::string th = expand_if_calls(piece(t, commas.front() + 1, commas.back()));
-        std::string el = expand_if_calls(piece(t, commas.back() + 1, end));
+        // The last part of an unclosed call may hold an unclosed call that the ")" written
+        // after it will close: left for the next pass, which sees that ")".
+        std::string el = piece(t, commas.back() + 1, end);
+        if (end < t.size()) el = expand_if_calls(el);
         out += "((" + c + ")*(" + th + "))+(@NOT(" + c + ")*(" + el + "))";
         if (out.size() > kMaxRewrittenLength) throw TooLong{};
         pos = end < t.size() ? end + 1 : t.size();
@@ -179,8 +182,10 @@ std::string expand_mod_calls(const std::string& t, bool& stopped) {
 void rewrite_if_calls(ProgramState& s) {
     if (s.work_text.find("@IF(") == std::string::npos) return;
     try {
-        // A rewritten call can complete an "@IF" written just before it; go on until stable.
-        for (int pass = 0; pass < 8; ++pass) {
+        // A rewritten call can complete an "@IF" written just before it, and an unclosed call
+        // can leave one for the next pass; go on until stable.  Each pass that changes the
+        // text lengthens it, and the length is capped.
+        for (;;) {
             std::string next = expand_if_calls(s.work_text);
             if (next == s.work_text) break;
             s.work_text = std::move(next);

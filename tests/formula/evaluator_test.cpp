@@ -81,7 +81,7 @@ TEST_F(Evaluator, FormulaErrorsAreReportedBehindTheCellName) {
         {"(1+2", 6, "PARENTESI SBILANCIATE"}, {"1+2)", 6, "PARENTESI SBILANCIATE"},
         {"2!+3", 7, "'!' NON AMMESSO"},      {"A1:B2", 1, "ESPRESSIONE ERRATA"},
         {"@TRUE-1", 2, "FUNZIONE ERRATA"},   {"@FALSE+1", 2, "FUNZIONE ERRATA"},   {"@IF(1,2)", 2, "FUNZIONE ERRATA"},
-        {"@MOD(7)", 2, "FUNZIONE ERRATA"},
+        {"@MOD(7)", 2, "FUNZIONE ERRATA"},   {"@IF(1,2,@IF(0,5,6", 6, "PARENTESI SBILANCIATE"},
     };
     for (const ErrCase& c : cases) {
         SCOPED_TRACE(c.formula);

@@ -32,6 +32,8 @@ TEST_F(Rewrite, TextReplacements) {
         {"@OR(1,0", "((1)+(0))"},
         {"@IF(A1>=0,1,-1)", "((A1" + GE + "0)*(1))+(@NOT(A1" + GE + "0)*(" + M + "1))"},
         {"@IF(a,b,c,d)", "((a)*(b,c))+(@NOT(a)*(d))"},
+        // An unclosed call inside the last part of an unclosed call takes the outer call's ")".
+        {"@IF(1,2,@IF(0,5,6", "((1)*(2))+(@NOT(1)*(((0)*(5))+(@NOT(0)*(6)))"},
         {"@MOD(7,3)", "(7-(3*@INT(7/3)))"},
         {"@MOD(7,3", "@MOD(7,3"},
         {"@SUM(A1,B1,5)", "(A1+B1+5)"},
