@@ -198,7 +198,8 @@ void rewrite_if_calls(ProgramState& s) {
 void rewrite_mod_calls(ProgramState& s) {
     if (s.work_text.find("@MOD(") == std::string::npos) return;
     try {
-        for (int pass = 0; pass < 8; ++pass) {
+        // Until stable: each pass that changes the text lengthens it, and the length is capped.
+        for (;;) {
             bool stopped = false;
             std::string next = expand_mod_calls(s.work_text, stopped);
             if (next == s.work_text || stopped) {

@@ -59,6 +59,12 @@ TEST_F(Rewrite, NestedModRewritesEveryCopy) {
     std::string out = rewrite("@MOD(@MOD(9,5),3)");
     EXPECT_EQ(out.find("@MOD"), std::string::npos);
     EXPECT_EQ(eval("@MOD(@MOD(9,5),3)"), 1);
+    // Each rewritten call opens the next "@MOD(" written before it, one comma fewer each time.
+    std::string chain;
+    for (int i = 0; i < 12; ++i) chain += "@MOD";
+    chain += "(";
+    for (int i = 0; i < 12; ++i) chain += "1,";
+    EXPECT_EQ(rewrite(chain + "5)").find("@MOD"), std::string::npos);
 }
 
 TEST_F(Rewrite, ElevenArgumentsOverflowThePositionTable) {
