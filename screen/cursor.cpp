@@ -229,4 +229,8 @@ __attribute__((weak)) void check_cursor_in_second_window(ProgramState& s) {
         s.cursor_in_second_window = -1;
 }
 
+// Until split windows are drawn, ";" and Tab on a split loaded from a file leave the
+// active window as it is.
+__attribute__((weak)) void switch_window_pane(ProgramState&) {}
+
 }  // namespace qm

@@ -344,6 +344,18 @@ TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
     cursor_keys_work("WIDE");
 }
 
+TEST_F(SaveLoadMore, PaneKeysOnASplitFromAFileChangeNothing) {
+    // A split read from a file marks the screen as split; until split windows are drawn,
+    // ";" and Tab leave the program in the main key loop with nothing changed.
+    write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>A1\r\n/WV3:D1:A1\r\n/WS\r\n");
+    EXPECT_EQ(type("/SLSPLIT\r"), "");
+    ASSERT_EQ(s.window_split, -1);
+    EXPECT_EQ(type(";\t"), "");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.active_pane, 0);
+    EXPECT_EQ(s.value_at(0, 0), 8.0f);
+}
+
 }  // namespace
 }  // namespace qm::testing_storage
 
