@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/byte_string.h"
 #include "platform/number_text.h"
 #include "platform/runtime_error.h"
 
@@ -25,12 +26,6 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 // Splits a program path into its components: "\" and "/" separate, a drive letter is dropped,
@@ -202,7 +197,7 @@ FileTable::FileTable(fs::path root) : root_(std::move(root)) {
 FileTable::~FileTable() = default;
 
 void FileTable::set_device_path(const std::string& device, fs::path target) {
-    std::string key = upper(device);
+    std::string key = upper_ascii(device);
     if (!key.empty() && key.back() == ':') key.pop_back();
     devices_[key] = std::move(target);
 }
@@ -213,7 +208,7 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     if (open_.count(number)) raise_error(err::file_already_open, what);
 
     fs::path path;
-    std::string device = upper(name);
+    std::string device = upper_ascii(name);
     if (!device.empty() && device.back() == ':') device.pop_back();
     auto dev = devices_.find(device);
     const bool device_name = name.size() > 2 && name.back() == ':' &&
