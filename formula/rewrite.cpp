@@ -257,7 +257,6 @@ void rewrite_sum_calls(ProgramState& s) {
         std::string out = t.substr(0, at) + "(";
         size_t cut = at + n.size();
         int depth = 1;
-        bool closed = false;
         for (size_t i = cut; i < t.size(); ++i) {
             char c = t[i];
             if (c == ',' && depth == 1) {
@@ -268,12 +267,10 @@ void rewrite_sum_calls(ProgramState& s) {
             } else if (c == ')') {
                 if (--depth == 0) {
                     out += piece(t, cut, i) + ")" + t.substr(i + 1);
-                    closed = true;
                     break;
                 }
             }
         }
-        (void)closed;
         t = std::move(out);
         if (too_long(s)) return;
     }
