@@ -135,13 +135,8 @@ void recalculate_sheet(ProgramState& s) {
                     evaluate_and_show_cell(s);
         }
         // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
-        if (s.calc_by_rows == 0) {
-            s.loop_col = s.last_used_col;
-            s.loop_row = s.last_used_row;
-        } else {
-            s.loop_row = s.last_used_row;
-            s.loop_col = s.last_used_col;
-        }
+        s.loop_col = s.last_used_col;
+        s.loop_row = s.last_used_row;
     }
     flush_exchange_file(s);
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
