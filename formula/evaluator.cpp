@@ -1,8 +1,8 @@
 // The formula scanner: one pass from left to right over the rewritten text, without
 // operator precedence; parentheses are the only grouping.
 #include <charconv>
+#include <cstdlib>
 #include <exception>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -165,7 +165,6 @@ void finish_literal_sign(ProgramState& s, const std::string& digits) {
 bool read_literal(ProgramState& s) {
     std::string digits;
     s.operand_value = 0;
-    s.decimal_place = 1;
     s.formula_x -= 1;
     int len = text_len(s);
     int c;
@@ -194,7 +193,6 @@ bool read_literal(ProgramState& s) {
             s.formula_x += 1;
             c = code_at(s.work_text, s.formula_x);
             if (c < '0' || c > '9') break;
-            s.decimal_place = s.decimal_place / 10;
             digits += static_cast<char>(c);
             if (s.formula_x == len) {
                 finish_literal_sign(s, digits);

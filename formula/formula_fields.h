@@ -13,7 +13,6 @@ struct FormulaFields {
     int16_t function_code = 0;     // code of the @-name just read
     std::string function_name;     // the @-name being collected
     int16_t literal_negative = 0;  // 0 or -1: sign of the numeric literal being read
-    float decimal_place = 0;       // place value of the next decimal digit of that literal
     int formula_x = 0;             // scan position (1-based) in the rewritten text; wide
     int16_t last_ref_col = 0, last_ref_row = 0;       // last reference read; kept between runs
     int16_t range_start_col = 0, range_start_row = 0;
