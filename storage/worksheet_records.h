@@ -247,7 +247,6 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
             s.scratch_col = col;
             s.scratch_row = row;
         }
-        if constexpr (requires { s.record_tail; }) s.record_tail = tail;
         s.text_at(col, row) = mid(tail, 2, 3) + mid(tail, 6);
         if constexpr (requires { s.last_used_col; }) {
             if (o.raise_used_extent) {
