@@ -157,34 +157,33 @@ void evaluate_dotprod(ProgramState& s) {
         if (e < 0 || e > 100) raise_error(err::subscript_out_of_range, "dot_vector");
         return dot_vector[e];
     };
+    // Cell e of the range just read, along the first range's direction.
+    auto cell = [&](int e) {
+        return s.dot_direction == "C" ? s.value_at(s.ref_start_col, s.ref_start_row + e)
+                                      : s.value_at(s.ref_start_col + e, s.ref_start_row);
+    };
     if (s.ref_start_col == s.last_ref_col) {
         s.range_count = static_cast<int16_t>(s.last_ref_row - s.ref_start_row);
         s.dot_direction = "C";
-        for (int e = 0; e <= s.range_count; ++e) element(e) = s.value_at(s.ref_start_col, s.ref_start_row + e);
     } else if (s.ref_start_row == s.last_ref_row) {
         s.range_count = static_cast<int16_t>(s.last_ref_col - s.ref_start_col);
         s.dot_direction = "R";
-        for (int e = 0; e <= s.range_count; ++e) element(e) = s.value_at(s.ref_start_col + e, s.ref_start_row);
     } else {
         s.function_code = 0;
         return;
     }
+    for (int e = 0; e <= s.range_count; ++e) element(e) = cell(e);
     read_range(s.dot_range2_text);
-    if (s.ref_start_col == s.last_ref_col && s.dot_direction == "C" &&
-        s.last_ref_row - s.ref_start_row == s.range_count) {
-        for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
-            s.dot_product = to_single(static_cast<double>(s.dot_product) +
-                                      static_cast<double>(s.value_at(s.ref_start_col, s.ref_start_row + s.dot_index)) *
-                                          element(s.dot_index));
-    } else if (s.ref_start_row == s.last_ref_row && s.dot_direction == "R" &&
-               s.last_ref_col - s.ref_start_col == s.range_count) {
-        for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
-            s.dot_product = to_single(static_cast<double>(s.dot_product) +
-                                      static_cast<double>(s.value_at(s.ref_start_col + s.dot_index, s.ref_start_row)) *
-                                          element(s.dot_index));
-    } else {
+    const bool same_shape = s.dot_direction == "C"
+                                ? s.ref_start_col == s.last_ref_col && s.last_ref_row - s.ref_start_row == s.range_count
+                                : s.ref_start_row == s.last_ref_row && s.last_ref_col - s.ref_start_col == s.range_count;
+    if (!same_shape) {
         s.function_code = 0;
+        return;
     }
+    for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
+        s.dot_product = to_single(static_cast<double>(s.dot_product) +
+                                  static_cast<double>(cell(s.dot_index)) * element(s.dot_index));
 }
 
 void sentinel_to_na(ProgramState& s) {
