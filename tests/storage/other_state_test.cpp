@@ -33,11 +33,7 @@ struct MiniState {
     int16_t scan_pos = 0, scan_pos2 = 0, loop_i = 0, eval_col = 0, eval_row = 0;
 };
 
-void make_cell_name(MiniState& s) {
-    s.cell_name = (s.name_col <= 25 ? std::string(1, static_cast<char>(65 + s.name_col))
-                                    : two_letter_column(s.name_col)) +
-                  std::to_string(std::abs(s.name_row + 1));
-}
+void make_cell_name(MiniState& s) { make_cell_name_in(s); }
 void decode_reference(MiniState& s) { decode_reference_in(s); }
 
 // The converter's forms of the writer and the reader.
