@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/routines.h"
+#include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm::testing_storage {
@@ -15,12 +16,7 @@ protected:
     StorageState() { fresh_sheet(s, 80); }
 
     static void fresh_sheet(ProgramState& st, int columns) {
-        st.max_col = 95;
-        st.max_row = 511;
-        st.cell_text.assign(96 * 512, "");
-        st.cell_value.assign(96 * 512, 0.0f);
-        st.cell_flags.assign(96 * 512, 7);
-        st.column_width.assign(96, 9);
+        testing_support::fill_sheet_stores(st);
         st.print_range_marks.assign(96 * 512, 0);
         st.eval_accumulator.assign(21, 0.0f);
         st.level_operator.assign(21, 0);
