@@ -175,7 +175,4 @@ void edit_value_text(ProgramState& s) {
     finish_entry(s);
 }
 
-void label_entry(ProgramState& s) { enter_label(s); }
-void value_entry(ProgramState& s) { enter_value(s); }
-
 }  // namespace qm

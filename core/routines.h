@@ -17,8 +17,6 @@ void reset_column_widths(ProgramState& s);
 void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);
 void make_cell_name(ProgramState& s);
-void label_entry(ProgramState& s);
-void value_entry(ProgramState& s);
 void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
 void enter_label(ProgramState& s);
 void edit_label_text(ProgramState& s);           // label entry from the editor on (Edit)

@@ -287,21 +287,9 @@ void decide_error_display(ProgramState& s) {
 
 void format_logical_value(ProgramState& s) {
     s.special_display = 0;
-    s.item_value = s.value_at(s.arg_col, s.arg_row);
-    s.rewrite_head = mid(s.text_at(s.arg_col, s.arg_row), 4);
     if (auto shown = logical_display(s, s.arg_col, s.arg_row)) {
         s.work_text = *shown;
         s.special_display = 1;
-    }
-}
-
-void resolve_lchoose_text(ProgramState& s) {
-    const LchooseChoice c = lchoose_choice(s, s.work_text);
-    s.work_text = c.text;
-    s.cell_format_code = c.format_code;
-    if (c.col >= 0) {
-        s.arg_col = static_cast<int16_t>(c.col);
-        s.arg_row = static_cast<int16_t>(c.row);
     }
 }
 

@@ -69,6 +69,5 @@ void draw_number_using(ProgramState& s);      // picture output at the screen cu
 void write_number_using(ProgramState& s);     // picture output into print file 1, in full
 void decide_error_display(ProgramState& s);   // arg_col/arg_row -> error_text_shown, work_text
 void format_logical_value(ProgramState& s);   // arg_col/arg_row -> special_display, work_text
-void resolve_lchoose_text(ProgramState& s);   // work_text -> work_text, cell_format_code, arg_col, arg_row
 
 }  // namespace qm
