@@ -58,9 +58,7 @@ void build_header(ProgramState& s, bool marked) {
 
 }  // namespace
 
-int screen_line_width(const ProgramState& s) { return 40 * (s.wide_mode + 1); }
-
-int colour_attribute(int fg, int bg) { return (fg + 16 * bg) & 0xFF; }
+int screen_line_width(const ProgramState& s) { return line_width(s); }
 
 void put_screen_text(ProgramState& s, const ByteString& text) {
     TextScreen& scr = s.plat->screen();

@@ -28,8 +28,6 @@ void draw_cell(ProgramState& s);
 void put_screen_text(ProgramState& s, const ByteString& text);
 // Screen line width: 40 or 80.
 int screen_line_width(const ProgramState& s);
-// Attribute byte of a colour pair.
-int colour_attribute(int fg, int bg);
 
 // Split windows and locked titles: drawn on top of the main window when set up.
 void draw_main_window_titles(ProgramState& s);

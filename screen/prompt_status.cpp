@@ -13,8 +13,10 @@ namespace {
 TextScreen& screen_of(ProgramState& s) { return s.plat->screen(); }
 }  // namespace
 
+int colour_attribute(int fg, int bg) { return (fg + 16 * bg) & 0xFF; }
+
 int highlight_attribute(const ProgramState& s) {
-    return (s.highlight_fg_color + 16 * s.highlight_bg_color) & 0xFF;
+    return colour_attribute(s.highlight_fg_color, s.highlight_bg_color);
 }
 
 int status_cell_offset(const ProgramState& s, int k) {

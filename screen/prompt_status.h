@@ -53,7 +53,8 @@ void use_cell_colours(ProgramState& s);
 void use_mark_colours(ProgramState& s);
 void error_beep(ProgramState& s);
 
-// Attribute byte of the highlight pair.
+// Attribute byte of a colour pair, and of the highlight pair.
+int colour_attribute(int fg, int bg);
 int highlight_attribute(const ProgramState& s);
 // Screen-memory offset of the character byte of status-field cell k (1 to 14).
 int status_cell_offset(const ProgramState& s, int k);
