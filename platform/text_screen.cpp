@@ -22,25 +22,8 @@ TextScreen::TextScreen() {
     }
 }
 
-void TextScreen::set_screen_size(int columns, int rows) {
-    Lock lock(mu_);
-    columns = std::clamp(columns, 1, 80);
-    rows = std::clamp(rows, 1, kRows);
-    cols_ = columns;
-    rows_ = rows;
-    const int cells = cols_ * rows_ * 2;
-    for (int i = 0; i < cells; i += 2) {
-        mem_[i] = kBlank;
-        mem_[i + 1] = 7;
-    }
-    cur_row_ = cur_col_ = 1;
-    waiting_ = false;
-    touch();
-}
-
-void TextScreen::clear_screen() {
-    Lock lock(mu_);
-    const uint8_t attr = attr_byte(fg_, bg_);
+// Blanks every cell of the screen in attr and puts the cursor home.
+void TextScreen::blank_and_home(uint8_t attr) {
     const int cells = cols_ * rows_ * 2;
     for (int i = 0; i < cells; i += 2) {
         mem_[i] = kBlank;
@@ -48,6 +31,21 @@ void TextScreen::clear_screen() {
     }
     cur_row_ = cur_col_ = 1;
     waiting_ = false;
+}
+
+void TextScreen::set_screen_size(int columns, int rows) {
+    Lock lock(mu_);
+    columns = std::clamp(columns, 1, 80);
+    rows = std::clamp(rows, 1, kRows);
+    cols_ = columns;
+    rows_ = rows;
+    blank_and_home(7);
+    touch();
+}
+
+void TextScreen::clear_screen() {
+    Lock lock(mu_);
+    blank_and_home(attr_byte(fg_, bg_));
     touch();
 }
 
@@ -140,16 +138,9 @@ void TextScreen::print_text(const std::string& text, bool line_end) {
             cur_row_ = cur_col_ = 1;
             waiting_ = false;
             break;
-        case 12: {  // form feed: clear and home
-            const uint8_t attr = attr_byte(fg_, bg_);
-            for (int i = 0; i < cols_ * rows_ * 2; i += 2) {
-                mem_[i] = kBlank;
-                mem_[i + 1] = attr;
-            }
-            cur_row_ = cur_col_ = 1;
-            waiting_ = false;
+        case 12:   // form feed: clear and home
+            blank_and_home(attr_byte(fg_, bg_));
             break;
-        }
         case 28:   // right
             if (waiting_) line_feed();
             else if (cur_col_ < cols_) ++cur_col_;

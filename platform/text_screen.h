@@ -60,6 +60,7 @@ public:
     std::mutex& mutex() const { return mu_; }
 
 private:
+    void blank_and_home(uint8_t attr);
     void put_char(uint8_t ch);
     void line_feed();
     void scroll_up();
