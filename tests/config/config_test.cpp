@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -7,41 +8,18 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "config/config.h"
 #include "core/program_state.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder below the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int serial = 0;
-        path_ = fs::temp_directory_path() /
-                ("qm_config_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const;
-private:
-    fs::path path_;
-};
+using testing_support::TempFolder;
 
 // A headless platform that feeds a long script of keys into the 15-key queue as it empties.
 class ScriptedPlatform : public HeadlessPlatform {
@@ -78,7 +56,18 @@ std::string file_bytes(const fs::path& p) {
     return out.str();
 }
 
-std::string TempFolder::read(const std::string& name) const { return file_bytes(path_ / name); }
+// The editor's two built screen images, copied into a run folder.
+void copy_screen_images(const TempFolder& folder) {
+    const fs::path help = fs::path(QM_BINARY_DIR) / "data" / "HELP";
+    for (const char* image : {"KRELOF_C.BLD", "KRELOF_M.BLD"})
+        folder.write(std::string("HELP/") + image, file_bytes(help / image));
+}
+
+// The worksheet program's colour files, copied into a run folder.
+void copy_colour_files(const TempFolder& folder) {
+    for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
+        fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+}
 
 const std::string kShipped = " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n";
 
@@ -87,9 +76,7 @@ class ConfigRun : public ::testing::Test {
 protected:
     ConfigRun() : plat(dir.path()) {
         s.plat = &plat;
-        const fs::path help = fs::path(QM_BINARY_DIR) / "data" / "HELP";
-        for (const char* image : {"KRELOF_C.BLD", "KRELOF_M.BLD"})
-            dir.write(std::string("HELP/") + image, file_bytes(help / image));
+        copy_screen_images(dir);
     }
     // Types the lines (each followed by Enter).  True when the program came to its end,
     // false when it was still waiting for a key.
@@ -178,7 +165,7 @@ TEST_F(ConfigRun, StartUpFailuresAreReportedAndTheEditorGoesOn) {
             if (*c.image) folder.write("HELP/KRELOF_C.BLD", std::string(c.image, 7) + "  ");
             else fs::create_directories(folder.path() / "HELP");
         } else {
-            folder.write("HELP/KRELOF_C.BLD", file_bytes(fs::path(QM_BINARY_DIR) / "data" / "HELP" / "KRELOF_C.BLD"));
+            copy_screen_images(folder);
         }
         ScriptedPlatform p(folder.path());
         p.font_loads = c.font;
@@ -276,12 +263,9 @@ TEST(ConfigRoundTrip, PrinterTextsReadBackWholeInBothPrograms) {
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
-            fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+        copy_colour_files(folder);
         folder.write("TAVOLK.INI", kShipped);
-        const fs::path help = fs::path(QM_BINARY_DIR) / "data" / "HELP";
-        for (const char* image : {"KRELOF_C.BLD", "KRELOF_M.BLD"})
-            folder.write(std::string("HELP/") + image, file_bytes(help / image));
+        copy_screen_images(folder);
         {
             ScriptedPlatform p(folder.path());
             ConfigState st;
@@ -405,8 +389,7 @@ namespace {
 // What the editor saves, the worksheet program's start-up reads.
 TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
     TempFolder folder;
-    for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
-        fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+    copy_colour_files(folder);
     folder.write("TAVOLK.INI", " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
     {
         ScriptedPlatform p(folder.path());
@@ -430,8 +413,7 @@ TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
 
 TEST(ConfigRoundTrip, HalvesReadToEvenAndTooLargeStopsTheWorksheetProgram) {
     TempFolder folder;
-    for (const char* f : {"MONO.COL", "STANDARD.COL", "ZADIRU.COL"})
-        fs::copy_file(fs::path(QM_SOURCE_DIR) / "data" / f, folder.path() / f);
+    copy_colour_files(folder);
     folder.write("TAVOLK.INI", " 25 \r\n 80 \r\n 2.5 \r\nC:\r\nLPT1:\r\n 3.5 \r\n 1 \r\n");
     {
         HeadlessPlatform p(folder.path());
