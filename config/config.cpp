@@ -194,12 +194,8 @@ void edit_option(ConfigState& s, int n) {
                 });
                 break;
             case 3:
-                try {
-                    s.scheme_number = to_single(floor_value(text_to_number(a)));
-                } catch (RuntimeError& e) {
-                    report_unhandled(s, e);
-                    s.scheme_number = 0;   // the failed conversion leaves 0
-                }
+                s.scheme_number = 0;   // what a failed conversion leaves
+                step(s, [&] { s.scheme_number = to_single(floor_value(text_to_number(a))); });
                 if (s.scheme_number >= 0 && s.scheme_number <= 2) {
                     s.colour_scheme = s.scheme_number;
                     accepted = true;
