@@ -46,9 +46,6 @@ void set_up_converter(ConverterState& s) {
     s.screen_rows = 25;
     s.screen_cols = 80;
     s.status_poke_offset = static_cast<int16_t>((s.screen_rows * s.screen_cols - 12) * 2);
-    s.text_fg = 7;
-    s.text_bg = 0;
-    s.prompt_fg = 15;
     s.wide_mode = 1;
     s.blank_line = spaces(40 * (s.wide_mode + 1));
     s.dump_separator = ByteString(1, '\r');

@@ -21,9 +21,6 @@ struct ConverterState {
     int16_t screen_rows = 0;
     int16_t screen_cols = 0;
     int16_t status_poke_offset = 0;   // the activity mark is the character byte at this + 22
-    int16_t text_fg = 0;
-    int16_t text_bg = 0;
-    int16_t prompt_fg = 0;
     int16_t wide_mode = 0;
     ByteString blank_line;
     ByteString dump_separator;        // byte 13 between the items of a copy record

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "converter/converter.h"
-#include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/prompt_status.h"

@@ -2,9 +2,6 @@
 // detect_display and reset_windows_on_mode_change are templates over the program state so
 // that the settings editor and the converter use them with their own state types.
 #pragma once
-#include <cstdint>
-
-#include "platform/byte_string.h"
 #include "platform/platform.h"
 
 namespace qm {
