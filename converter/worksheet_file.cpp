@@ -31,7 +31,6 @@ RecordReadOptions<ConverterState> converter_read_options() {
 
 void write_worksheet_file(ConverterState& s) {
     FileTable& f = s.plat->files();
-    s.field_sep = ":";
     open_converter_file(s, ".VCC", FileMode::output);
     try {
         write_worksheet_records(s, f, kFile, converter_write_options());
