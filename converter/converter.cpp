@@ -18,11 +18,7 @@ void run_converter(Platform& platform) {
     ConverterState s;
     s.plat = &platform;
     try {
-        try {
-            platform.screen().clear_screen();
-        } catch (RuntimeError& e) {
-            report_error(s, e);
-        }
+        step(s, [&] { platform.screen().clear_screen(); });
         set_up_converter(s);
         read_sheet_name(s);
         try {
@@ -58,11 +54,7 @@ void set_up_converter(ConverterState& s) {
 
 void read_sheet_name(ConverterState& s) {
     Platform& p = *s.plat;
-    try {
-        p.screen().print_text("? ");
-    } catch (RuntimeError& e) {
-        report_error(s, e);
-    }
+    step(s, [&] { p.screen().print_text("? "); });
     try {
         s.sheet_name = p.input_line();
     } catch (ProgramClosed&) {

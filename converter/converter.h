@@ -38,6 +38,16 @@ void report_error(ConverterState& s, const RuntimeError& e);
 [[noreturn]] void end_run_after(ConverterState& s, const RuntimeError& e);
 struct ConverterRunStopped {};
 
+// One step of the run: an error in it is reported (report_error) and the rest of it dropped.
+template <class F>
+void step(ConverterState& s, F&& body) {
+    try {
+        body();
+    } catch (RuntimeError& e) {
+        report_error(s, e);
+    }
+}
+
 // Opens "TAVOLK\name" + extension as the converter's file; a file that cannot be opened ends
 // the run (end_run_after).
 void open_converter_file(ConverterState& s, const char* extension, FileMode mode);

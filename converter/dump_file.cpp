@@ -100,14 +100,11 @@ void read_window_and_titles(ConverterState& s) {
 }
 
 // Opens the file (a failure ends the run), then names the step on the prompt line.
-void open_with_prompt(ConverterState& s, const char* extension, FileMode mode, const char* step) {
+void open_with_prompt(ConverterState& s, const char* extension, FileMode mode,
+                      const char* step_name) {
     open_converter_file(s, extension, mode);
-    s.prompt_text = step;
-    try {
-        show_prompt(s);
-    } catch (RuntimeError& e) {
-        report_error(s, e);
-    }
+    s.prompt_text = step_name;
+    step(s, [&] { show_prompt(s); });
 }
 
 // Copy writing: a number is its NumberText and a blank; items are parted by byte 13 alone.

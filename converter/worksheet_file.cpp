@@ -56,12 +56,8 @@ void read_back_worksheet_file(ConverterState& s) {
     try {
         while (!f.at_end_of_file(kFile)) {
             const ByteString line = f.read_line(kFile);
-            try {
-                apply_worksheet_record(s, line, options);
-            } catch (RuntimeError& e) {
-                // A name that gives no cell of the stores: that record stores nothing.
-                report_error(s, e);
-            }
+            // A name that gives no cell of the stores is reported; that record stores nothing.
+            step(s, [&] { apply_worksheet_record(s, line, options); });
         }
         f.close_file(kFile);
     } catch (RuntimeError& e) {
