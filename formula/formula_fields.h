@@ -24,7 +24,6 @@ struct FormulaFields {
 
     // Functions.
     int16_t round_digits = 0;
-    float factorial_product = 0;
     std::string external_command_entry;
 
     // Range pass results (kept until the next pass).
@@ -44,10 +43,7 @@ struct FormulaFields {
     float key_value = 0;
 
     // @DOTPROD.
-    std::string dot_range1_text, dot_range2_text, dot_direction;
-    int16_t ref_start_col = 0, ref_start_row = 0;
     float dot_product = 0;
-    int16_t dot_index = 0;
 
     // The exact cell that each cell's @LCHOOSE chose (row * 96 + column; -1 none), so the
     // displays can show that cell whatever the numeric code reads back as.

@@ -145,10 +145,10 @@ void apply_function(ProgramState& s) {
             if (v < 0 || v > 33 || v != std::floor(v)) {
                 r = ev;
             } else {
-                s.factorial_product = 1;
+                float product = 1;
                 for (int k = static_cast<int>(v); k >= 2; --k)
-                    s.factorial_product = to_single(static_cast<double>(s.factorial_product) * k);
-                r = s.factorial_product;
+                    product = to_single(static_cast<double>(product) * k);
+                r = product;
             }
             break;
         case 29: r = s.dot_product; break;

@@ -132,58 +132,57 @@ void read_first_function_argument(ProgramState& s) {
 
 void evaluate_dotprod(ProgramState& s) {
     s.dot_product = 0;
-    s.dot_direction.clear();
     const std::string& t = s.work_text;
     const int len = static_cast<int>(t.size());
     const int p = 10;
     const int c = instr(p, t, ",");
-    s.dot_range1_text = piece(t, p, c - p);
-    s.dot_range2_text = piece(t, c + 1, len - 1 - c);
+    const std::string range1 = piece(t, p, c - p);
+    const std::string range2 = piece(t, c + 1, len - 1 - c);
     s.formula_x = c + 1;
 
+    // Reads a range: its first cell into start_col / start_row, its last into last_ref_*.
+    int16_t start_col = 0, start_row = 0;
     auto read_range = [&](const std::string& range) {
         int colon = instr(range, ":");
         s.key_text = piece(range, 1, colon - 1);
         parse_cell_reference_text(s);
-        s.ref_start_col = s.last_ref_col;
-        s.ref_start_row = s.last_ref_row;
+        start_col = s.last_ref_col;
+        start_row = s.last_ref_row;
         s.key_text = mid(range, colon + 1);
         parse_cell_reference_text(s);
     };
 
-    read_range(s.dot_range1_text);
+    read_range(range1);
     std::vector<float> dot_vector(101, 0.0f);   // released on every way out
     auto element = [&](int e) -> float& {
         if (e < 0 || e > 100) raise_error(err::subscript_out_of_range, "dot_vector");
         return dot_vector[e];
     };
+    bool down_a_column = true;
     // Cell e of the range just read, along the first range's direction.
     auto cell = [&](int e) {
-        return s.dot_direction == "C" ? s.value_at(s.ref_start_col, s.ref_start_row + e)
-                                      : s.value_at(s.ref_start_col + e, s.ref_start_row);
+        return down_a_column ? s.value_at(start_col, start_row + e) : s.value_at(start_col + e, start_row);
     };
-    if (s.ref_start_col == s.last_ref_col) {
-        s.range_count = static_cast<int16_t>(s.last_ref_row - s.ref_start_row);
-        s.dot_direction = "C";
-    } else if (s.ref_start_row == s.last_ref_row) {
-        s.range_count = static_cast<int16_t>(s.last_ref_col - s.ref_start_col);
-        s.dot_direction = "R";
+    if (start_col == s.last_ref_col) {
+        s.range_count = static_cast<int16_t>(s.last_ref_row - start_row);
+    } else if (start_row == s.last_ref_row) {
+        s.range_count = static_cast<int16_t>(s.last_ref_col - start_col);
+        down_a_column = false;
     } else {
         s.function_code = 0;
         return;
     }
     for (int e = 0; e <= s.range_count; ++e) element(e) = cell(e);
-    read_range(s.dot_range2_text);
-    const bool same_shape = s.dot_direction == "C"
-                                ? s.ref_start_col == s.last_ref_col && s.last_ref_row - s.ref_start_row == s.range_count
-                                : s.ref_start_row == s.last_ref_row && s.last_ref_col - s.ref_start_col == s.range_count;
+    read_range(range2);
+    const bool same_shape = down_a_column
+                                ? start_col == s.last_ref_col && s.last_ref_row - start_row == s.range_count
+                                : start_row == s.last_ref_row && s.last_ref_col - start_col == s.range_count;
     if (!same_shape) {
         s.function_code = 0;
         return;
     }
-    for (s.dot_index = 0; s.dot_index <= s.range_count; ++s.dot_index)
-        s.dot_product = to_single(static_cast<double>(s.dot_product) +
-                                  static_cast<double>(cell(s.dot_index)) * element(s.dot_index));
+    for (int e = 0; e <= s.range_count; ++e)
+        s.dot_product = to_single(static_cast<double>(s.dot_product) + static_cast<double>(cell(e)) * element(e));
 }
 
 void sentinel_to_na(ProgramState& s) {
