@@ -327,9 +327,7 @@ double FileTable::read_number_item(int number) {
 
 int16_t FileTable::read_int16_item(int number) {
     const double v = read_number_item(number);
-    const double r = std::nearbyint(v);   // the default rounding mode: halves to even
-    if (!(r >= -32768.0 && r <= 32767.0)) raise_error(err::overflow, "read #" + std::to_string(number));
-    return static_cast<int16_t>(r);
+    return to_int16_checked(v, ("read #" + std::to_string(number)).c_str());
 }
 
 float FileTable::read_single_item(int number) {
