@@ -3,21 +3,18 @@
 
 #include "core/pure_functions.h"
 #include "platform/platform.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 
 namespace {
 
 constexpr int kEditColumns = 80;   // the top-line editor's columns
-constexpr int kTypeMarkOffset = 18;
-
-bool is_arrow(const ByteString& k) {
-    return k == key::right || k == key::down || k == key::up || k == key::left;
-}
+constexpr int kTypeCell = 12;      // the status-field cell of the cursor cell's type
 
 // The type character that the status field shows for the cursor cell.
 int shown_type_mark(ProgramState& s) {
-    return s.plat->screen().read_memory_byte(s.status_poke_offset + kTypeMarkOffset);
+    return s.plat->screen().read_memory_byte(status_cell_offset(s, kTypeCell));
 }
 
 // Puts the editable part of body on the edit line, as the cursor-cell display shows a cell,
@@ -48,7 +45,7 @@ void blank_command(ProgramState& s) {
     if (s.work_text != "B") return;
     wait_key(s);
     ByteString arrow;
-    if (is_arrow(s.work_text))
+    if (is_arrow_key(s.work_text))
         arrow = s.work_text;
     else if (s.work_text != key::enter)
         return;

@@ -1,5 +1,6 @@
 #include "core/pure_functions.h"
 
+#include "platform/key_queue.h"
 #include "platform/runtime_error.h"
 
 namespace qm {
@@ -14,6 +15,10 @@ int16_t char_code_at(int16_t pos, const ByteString& text) {
     if (p == len + 1) return 0;
     if (p > len + 1) raise_error(err::illegal_function_call, "char_code_at");
     return static_cast<int16_t>(static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]));
+}
+
+bool is_arrow_key(const ByteString& k) {
+    return k == key::up || k == key::down || k == key::left || k == key::right;
 }
 
 float memory_size(int16_t) { return 655360.0f; }

@@ -14,6 +14,8 @@ int16_t add_64_to_control(int16_t code);
 // Code of the byte at pos (1-based) of text followed by a byte 0; pos <= 0 counts as 1.
 // Error 5 when pos lies more than one past the end.
 int16_t char_code_at(int16_t pos, const ByteString& text);
+// True for the four arrow keys.
+bool is_arrow_key(const ByteString& key);
 // Total memory figure; the argument is not used.
 float memory_size(int16_t unused);
 // Month-day-year ("12-31-1999") reordered as day-month-year ("31-12-1999").

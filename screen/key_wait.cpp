@@ -26,10 +26,6 @@ void cursor_to_edit_column(ProgramState& s, int c) {
     screen_of(s).set_cursor_position(1 + (c - 1) / width, (c - 1) % width + 1);
 }
 
-bool is_arrow(const ByteString& k) {
-    return k == key::up || k == key::down || k == key::left || k == key::right;
-}
-
 void set_activity_mark(ProgramState& s, int ch) { poke_status_cell(s, 14, ch); }
 
 // Reads columns 1 to the extent back into work_text, control codes 64 higher, trailing
@@ -83,7 +79,7 @@ void run_edit_loop(ProgramState& s) {
             raise_extent(s, s.scratch_row + 1);
             continue;
         }
-        if (is_arrow(k) && s.edit_free_arrows == 0) {
+        if (is_arrow_key(k) && s.edit_free_arrows == 0) {
             s.edit_exit_key = k;
             read_back(s);
             return;
