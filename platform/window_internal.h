@@ -79,9 +79,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The message a run-time error number stands for (the platform's one table).
-std::string error_message(int code);
-// The lines of the unhandled-error report.
+// The lines of the unhandled-error report (the error's name from the platform's one table).
 std::vector<std::string> error_report_lines(int code, const std::string& operation);
 
 }  // namespace qm::win

@@ -327,10 +327,8 @@ std::string key_from_special(int glut_key, bool ctrl) {
     }
 }
 
-std::string error_message(int code) { return error_name(code); }
-
 std::vector<std::string> error_report_lines(int code, const std::string& operation) {
-    std::vector<std::string> lines{"Unhandled Error #" + std::to_string(code), error_message(code)};
+    std::vector<std::string> lines{"Unhandled Error #" + std::to_string(code), error_name(code)};
     if (!operation.empty()) {
         std::string op = "in " + operation;
         if (op.size() > 70) op = op.substr(0, 67) + "...";

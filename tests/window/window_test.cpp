@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/key_queue.h"
+#include "platform/runtime_error.h"
 #include "platform/window_internal.h"
 
 #include <GL/freeglut.h>
@@ -256,9 +257,9 @@ TEST(WindowPicture, ErrorReportIsDrawnOverTheScreen) {
     EXPECT_EQ(lines[1], "File not found");
     EXPECT_NE(lines[2].find("TAVOLK.INI"), std::string::npos);
     EXPECT_EQ(lines.back(), "Continue? (S/N)");
-    EXPECT_EQ(error_message(52), "Bad file name or number");
-    EXPECT_EQ(error_message(62), "Input past end of file");
-    EXPECT_EQ(error_message(258), "Invalid handle");
+    EXPECT_EQ(error_name(52), "Bad file name or number");
+    EXPECT_EQ(error_name(62), "Input past end of file");
+    EXPECT_EQ(error_name(258), "Invalid handle");
 
     auto atlas = builtin_atlas();
     TextScreen::Snapshot s = blank_screen(0x07);
