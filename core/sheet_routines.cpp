@@ -24,9 +24,7 @@ void init_new_sheet(ProgramState& s) {
     s.auto_garbage = 1;
     s.number_picture_source = spaces(9) + repeat_char(9, '#');
     s.default_col_width = 9;
-    apply_default_col_width(s);
-
-    reset_column_widths(s);
+    apply_default_col_width(s);   // also sets every column to the default width
     count_visible_cols(s);
 
     s.blank_line = spaces(40 * (s.wide_mode + 1));
