@@ -69,14 +69,12 @@ void show_cursor_cell(ProgramState& s) {
     paint_slot(s, s.cursor_row_on_screen, s.cursor_x_offset, s.cursor_slot_width,
                colour_attribute(s.cell_fg, s.cell_bg));
     check_cursor_in_second_window(s);
-    if (s.cursor_in_second_window == 0) {
-        sum_widths_left_of_cursor(s);
+    sum_widths_left_of_cursor(s);
+    if (s.cursor_in_second_window == 0)
         paint_slot(s, s.cursor_row - s.top_row, s.cursor_x_offset, cursor_width(s),
                    highlight_attribute(s));
-    }
     s.cursor_col_on_screen = static_cast<int16_t>(s.cursor_col - s.left_col);
     s.cursor_row_on_screen = static_cast<int16_t>(s.cursor_row - s.top_row);
-    sum_widths_left_of_cursor(s);
     s.cursor_slot_width = s.width_of(s.loop_i);
 }
 
