@@ -122,7 +122,6 @@ private:
 // The freeglut side: one window per process.
 struct View {
     WindowPlatform* plat = nullptr;
-    int window = 0;
     GLuint texture = 0;
     int tex_w = 0, tex_h = 0;
     std::vector<uint8_t> rgba;
@@ -313,7 +312,7 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
             g_view.fixed_h = h;
         }
     }
-    g_view.window = glutCreateWindow(options.title.empty() ? "Untitled" : options.title.c_str());
+    glutCreateWindow(options.title.empty() ? "Untitled" : options.title.c_str());
     g_view.dpy = glXGetCurrentDisplay();
     g_view.xwin = glXGetCurrentDrawable();
     XSetErrorHandler(on_x_error);
