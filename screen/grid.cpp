@@ -56,6 +56,13 @@ void build_header(ProgramState& s, bool marked) {
     s.pad_text = text;
 }
 
+void draw_header(ProgramState& s, bool marked) {
+    s.header_col = s.scratch_col;
+    s.field_sep = chr(179);
+    build_header(s, marked);
+    put_screen_text(s, s.pad_text);
+}
+
 }  // namespace
 
 int screen_line_width(const ProgramState& s) { return line_width(s); }
@@ -96,19 +103,9 @@ void apply_default_col_width(ProgramState& s) {
 
 void build_column_header(ProgramState& s) { build_header(s, false); }
 
-void draw_column_header(ProgramState& s) {
-    s.header_col = s.scratch_col;
-    s.field_sep = chr(179);
-    build_header(s, false);
-    put_screen_text(s, s.pad_text);
-}
+void draw_column_header(ProgramState& s) { draw_header(s, false); }
 
-void draw_marked_column_header(ProgramState& s) {
-    s.header_col = s.scratch_col;
-    s.field_sep = chr(179);
-    build_header(s, true);
-    put_screen_text(s, s.pad_text);
-}
+void draw_marked_column_header(ProgramState& s) { draw_header(s, true); }
 
 void sum_widths_left_of_cursor(ProgramState& s) {
     int sum = 0;
