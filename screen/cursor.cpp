@@ -160,10 +160,7 @@ void show_cell_at_cursor(ProgramState& s) {
         } else if (type_char(text) == 'V') {
             s.format_value = s.value_at(s.cursor_col, s.cursor_row);
             s.format_width = static_cast<int16_t>(w);
-            number = render_number(s.format_value, w, s.cell_format_code,
-                                   s.histogram_char.empty() ? '*' : s.histogram_char[0]);
-            s.format_value = number.value;
-            s.work_text = number.text;
+            number = format_number(s);
         }
     }
     // The type the status field now shows decides how the slot is drawn.

@@ -119,7 +119,6 @@ void draw_cell(ProgramState& s) {
     const int row = s.scratch_row - 1;
     const int w = bounded_width(s, col);
     const ByteString& text = s.text_at(col, row);
-    NumberRendering number;   // a picture request lives only inside this call
     s.arg_col = static_cast<int16_t>(col);
     s.arg_row = static_cast<int16_t>(row);
     s.special_display = 0;
@@ -153,10 +152,8 @@ void draw_cell(ProgramState& s) {
             } else {
                 s.format_value = s.value_at(col, row);
                 s.format_width = static_cast<int16_t>(w);
-                number = render_number(s.format_value, w, s.cell_format_code,
-                                       s.histogram_char.empty() ? '*' : s.histogram_char[0]);
-                s.format_value = number.value;
-                s.work_text = number_field(s.number_picture_source, number, w);
+                // The picture request is used here and dropped below.
+                s.work_text = number_field(s.number_picture_source, format_number(s), w);
             }
         } else {
             s.work_text = spaces(w);

@@ -237,12 +237,13 @@ LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text) {
 
 // Field-based forms.
 
-void format_number(ProgramState& s) {
+NumberRendering format_number(ProgramState& s) {
     const NumberRendering r = render_number(s.format_value, s.format_width, s.cell_format_code,
                                             s.histogram_char.empty() ? '*' : s.histogram_char[0]);
     s.format_value = r.value;
     s.format_overflow = r.picture;
     s.work_text = r.text;
+    return r;
 }
 
 void trim_trailing_spaces(ProgramState& s) { s.pad_text = trim_right(s.work_text); }

@@ -62,7 +62,9 @@ struct LchooseChoice {
 LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text);
 
 // Field-based forms.
-void format_number(ProgramState& s);          // format_value/width/cell_format_code -> work_text, format_overflow, format_value
+// format_value/width/cell_format_code -> work_text, format_overflow, format_value; the rendering
+// also comes back, for the drawers that fill the field themselves.
+NumberRendering format_number(ProgramState& s);
 void format_label(ProgramState& s);           // work_text/format_width/cell_format_code -> work_text, pad_text
 void trim_trailing_spaces(ProgramState& s);   // pad_text := work_text without trailing blanks
 void draw_number_using(ProgramState& s);      // picture output at the screen cursor, cut to format_width
