@@ -110,7 +110,7 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     // Scratch fields.
     int16_t scratch_row = 0, scratch_col = 0, loop_i = 0, loop_k = 0, loop_x = 0, loop_y = 0;
     int16_t loop_col = 0, loop_row = 0, scan_pos = 0, scan_pos2 = 0, text_pos = 0, char_code = 0;
-    int16_t fit_count = 0, scratch_code = 0, found_pos = 0, kind_code = 0, screen_x = 0, header_col = 0;
+    int16_t scratch_code = 0, found_pos = 0, kind_code = 0, screen_x = 0, header_col = 0;
     float item_value = 0;
     ByteString scan_char, rewrite_head, ref_text, ref_prefix_text, ref_old_text, pad_text, built_text;
 

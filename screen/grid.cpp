@@ -22,15 +22,13 @@ int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of
 int fit_columns(ProgramState& s) {
     const int limit = 40 * s.wide_mode + 39;
     int sum = 3;
-    s.fit_count = 0;
-    for (int i = 0;; ++i) {
-        const int col = s.left_col + i;
-        if (col > s.max_col) break;
+    int fit = 0;
+    for (int col = s.left_col; col <= s.max_col; ++col) {
         sum += s.width_of(col);
         if (sum > limit) break;
-        ++s.fit_count;
+        ++fit;
     }
-    return s.fit_count;
+    return fit;
 }
 
 void build_header(ProgramState& s, bool marked) {
