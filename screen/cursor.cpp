@@ -212,8 +212,7 @@ void place_window_at_cursor(ProgramState& s) {
     redraw_sheet(s);
 }
 
-// Until split windows exist the cursor is always in the main window; a split screen
-// replaces this with the full test.
+// On a split, whether the cursor cell lies in the second window (cursor_in_second_window -1).
 __attribute__((weak)) void check_cursor_in_second_window(ProgramState& s) {
     s.cursor_in_second_window = 0;
     if (s.window_split != -1) return;
