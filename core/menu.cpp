@@ -4,6 +4,7 @@
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
 #include "platform/platform.h"
+#include "screen/help.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -18,7 +19,7 @@ const MenuLink kCommandChain[] = {
     {'S', storage_menu},   // Storage menu
     {'G', nullptr},        // Global
     {'P', nullptr},        // Print
-    {'?', nullptr},        // Help
+    {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', nullptr},        // Insert
     {'D', nullptr},        // Delete
