@@ -52,7 +52,6 @@ void use_cell_colours(ProgramState& s);
 void use_mark_colours(ProgramState& s);
 void prompt_goto_cell(ProgramState& s);          // ">" in the main key loop
 void place_window_at_cursor(ProgramState& s);
-void switch_window_pane(ProgramState& s);
 void move_cursor(ProgramState& s);
 void redraw_sheet(ProgramState& s);
 void show_cursor_cell(ProgramState& s);
