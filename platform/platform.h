@@ -17,7 +17,8 @@
 namespace qm {
 
 struct WindowOptions {
-    std::string title;          // "" keeps the default caption
+    std::string program;        // the program's own name: messages, and the caption when no title is set
+    std::string title;          // "" gives the program's own name as the caption
     bool resizable = true;
     bool builtin_font = false;  // 8 x 16 built-in cell font, fixed window size
 };
@@ -131,6 +132,7 @@ private:
 };
 
 // Runs program(platform) on a logic thread inside a real freeglut window, returns when it ends.
+// Without a display to open the window on it says so in one line on stderr and gives 1.
 int run_in_window(const WindowOptions& options, const std::function<void(Platform&)>& program);
 
 }  // namespace qm
