@@ -5,6 +5,7 @@
 #include "core/control.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
+#include "screen/help.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -19,7 +20,7 @@ const MenuLink kCommandChain[] = {
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
     {'P', nullptr},        // Print
-    {'?', nullptr},        // Help
+    {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', nullptr},        // Insert
     {'D', nullptr},        // Delete
