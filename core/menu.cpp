@@ -6,6 +6,7 @@
 #include "editing/editing.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
+#include "screen/help.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -20,7 +21,7 @@ const MenuLink kCommandChain[] = {
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
     {'P', nullptr},        // Print
-    {'?', nullptr},        // Help
+    {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', insert_command},     // Insert
     {'D', delete_command},     // Delete
