@@ -3,6 +3,7 @@
 
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
+#include "layout/global_window_title.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
 
@@ -16,7 +17,7 @@ const MenuLink kCommandChain[] = {
     {'E', edit_cell},      // Edit
     {'C', clear_command},  // Clear
     {'S', storage_menu},   // Storage menu
-    {'G', nullptr},        // Global
+    {'G', global_menu},    // Global
     {'P', nullptr},        // Print
     {'?', nullptr},        // Help
     {'-', repeat_char_command},  // Repeat
@@ -24,8 +25,8 @@ const MenuLink kCommandChain[] = {
     {'D', nullptr},        // Delete
     {'R', nullptr},        // Replicate
     {'F', nullptr},        // Format
-    {'W', nullptr},        // Window
-    {'T', nullptr},        // Title
+    {'W', window_command}, // Window
+    {'T', title_command},  // Title
     {'A', nullptr},        // Attribute
     {'V', nullptr},        // Version
     {'M', nullptr},        // Move

@@ -108,7 +108,8 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ByteString mode_letter, field_sep;
 
     // Scratch fields.
-    int16_t scratch_row = 0, scratch_col = 0, loop_i = 0, loop_k = 0, loop_x = 0, loop_y = 0;
+    int16_t scratch_row = 0, scratch_col = 0, loop_k = 0, loop_x = 0, loop_y = 0;
+    int loop_i = 0;   // also a position in a text, which may be longer than 32,767 bytes
     int16_t loop_col = 0, loop_row = 0, scan_pos = 0, scan_pos2 = 0, text_pos = 0, char_code = 0;
     int16_t scratch_code = 0, found_pos = 0, kind_code = 0, screen_x = 0, header_col = 0;
     float item_value = 0;

@@ -53,4 +53,6 @@ ByteString two_letter_column(int16_t col) {
     return out;
 }
 
+ByteString column_letters(int16_t col) { return col <= 25 ? chr(65 + col) : two_letter_column(col); }
+
 }  // namespace qm

@@ -27,14 +27,15 @@ int16_t is_digit(const ByteString& text);
 // Two-letter name of a column above 25 (26 is "AA", 95 is "CR"); error 5 when the first
 // code leaves 0..255.
 ByteString two_letter_column(int16_t col);
+// Name of a column: one letter up to "Z" (25), then two_letter_column.
+ByteString column_letters(int16_t col);
 
 // cell_name := the name of (name_col, name_row): column letters, then the row counted from 1
 // without a sign.  Works on any state with those three fields; error 5 below column -65.
 template <class State>
 void make_cell_name_in(State& s) {
-    ByteString letters = s.name_col <= 25 ? chr(65 + s.name_col) : two_letter_column(s.name_col);
     const long row = std::labs(static_cast<long>(s.name_row) + 1);
-    s.cell_name = letters + std::to_string(row);
+    s.cell_name = column_letters(s.name_col) + std::to_string(row);
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 // core/routines.h and formula/reference.h).
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/program_state.h"
 
@@ -33,6 +34,11 @@ constexpr int16_t kFlagNa = 128;
 constexpr size_t kMaxRewrittenLength = 1u << 20;
 // "#" inlinings per evaluation before the rest is left for the scanner to refuse.
 constexpr int kMaxHashInlinings = 1000;
+
+// The @-functions written without an argument list.  The rewriting puts each one's value in
+// its place; the block commands' reference scans pass over their letters.
+inline constexpr std::string_view kNameOnlyFunctions[] = {
+    "@PI", "@ERROR", "@NA", "@TRUE", "@FALSE", "@ROW", "@COL", "@ITERCNT", "@WIDTH"};
 
 // Code of the byte at pos (1-based) of text, 0 one past the end; error 5 further out.
 int code_at(const std::string& text, int pos);

@@ -19,8 +19,7 @@ void rewrite_reference(ProgramState& s) {
         error_beep(s);
         s.ref_text = s.ref_old_text;
     } else {
-        s.ref_text = s.eval_col <= 25 ? chr(65 + s.eval_col) : two_letter_column(s.eval_col);
-        s.ref_text += std::to_string(s.eval_row + 1);
+        s.ref_text = column_letters(s.eval_col) + std::to_string(s.eval_row + 1);
     }
     splice_reference(s);
 }
@@ -29,7 +28,7 @@ void splice_reference(ProgramState& s) {
     int len = static_cast<int>(s.cell_body.size());
     s.cell_body = s.ref_prefix_text + s.ref_text + mid(s.cell_body, s.loop_i);
     while (len > static_cast<int>(s.cell_body.size())) {
-        s.loop_i = static_cast<int16_t>(s.loop_i - 1);
+        --s.loop_i;
         --len;
     }
 }

@@ -25,17 +25,17 @@ void decode_reference_in(State& s) {
         raise_error(5, "decode_reference");
     }
     s.eval_col = static_cast<int16_t>(asc(s.scan_char) - 65);
-    s.loop_i = static_cast<int16_t>(s.loop_i + 1);
+    ++s.loop_i;
     s.scan_char = mid(s.cell_body, s.loop_i, 1);
     if (is_letter(s.scan_char)) {
         s.ref_old_text += s.scan_char;
         s.eval_col = static_cast<int16_t>(26 * (s.eval_col + 1) + asc(s.scan_char) - 65);
     } else {
-        s.loop_i = static_cast<int16_t>(s.loop_i - 1);
+        --s.loop_i;
     }
     s.eval_row = 0;
     for (;;) {
-        s.loop_i = static_cast<int16_t>(s.loop_i + 1);
+        ++s.loop_i;
         s.scan_char = mid(s.cell_body, s.loop_i, 1);
         if (!is_digit(s.scan_char)) break;
         s.ref_old_text += s.scan_char;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/routines.h"
@@ -347,6 +348,22 @@ void rewrite_mod_calls(ProgramState& s) {
     });
 }
 
+namespace {
+
+// The value text that stands for a name-only @-function in the cell being evaluated.
+std::string name_only_value(ProgramState& s, const std::string& name) {
+    if (name == "@PI") return "3.141592654";
+    if (name == "@ERROR") return "(1.7*10^38)";
+    if (name == "@NA" || name == "@TRUE") return "1";
+    if (name == "@FALSE") return "0";
+    if (name == "@ROW") return std::to_string(s.eval_row + 1);
+    if (name == "@COL") return std::to_string(s.eval_col + 1);
+    if (name == "@ITERCNT") return std::to_string(s.iteration_count);
+    return std::to_string(s.width_of(s.eval_col));   // @WIDTH
+}
+
+}  // namespace
+
 void rewrite_token_replacements(ProgramState& s) {
     std::string& t = s.work_text;
     replace_exponent(t, "E-", "/");
@@ -354,21 +371,14 @@ void rewrite_token_replacements(ProgramState& s) {
     replace_exponent(t, "E+", "*");
     if (too_long(s)) return;
     replace_all(t, "..", ":");
-    if (t.find('@') != std::string::npos) {
-        replace_all(t, "@PI", "3.141592654");
-        replace_all(t, "@ERROR", "(1.7*10^38)");
-        replace_all(t, "@NA", "1");
-        replace_all(t, "@TRUE", "1");
-        replace_all(t, "@FALSE", "0");
-    }
     replace_all(t, ">=", std::string(1, static_cast<char>(kGreaterEqual)));
     replace_all(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
     replace_all(t, "<>", std::string(1, static_cast<char>(kNotEqual)));
     if (t.find('@') != std::string::npos) {
-        replace_all(t, "@ROW", std::to_string(s.eval_row + 1));
-        replace_all(t, "@COL", std::to_string(s.eval_col + 1));
-        replace_all(t, "@ITERCNT", std::to_string(s.iteration_count));
-        replace_all(t, "@WIDTH", std::to_string(s.width_of(s.eval_col)));
+        for (std::string_view name : kNameOnlyFunctions) {
+            const std::string n(name);
+            replace_all(t, n, name_only_value(s, n));
+        }
     }
     too_long(s);
 }

@@ -9,8 +9,11 @@
 #include <optional>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/byte_string.h"
 #include "platform/number_text.h"
+#include "platform/process.h"
 #include "platform/runtime_error.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +138,48 @@ bool matches(const std::string& pattern, const std::string& name) {
 
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
+// A new private file that collects a printer job; nullptr (errno set) when none can be made.
+std::FILE* open_spool_file(fs::path& spool) {
+    std::error_code ec;
+    std::string name = (fs::temp_directory_path(ec) / "quillmor-print-XXXXXX").string();
+    errno = 0;
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return nullptr;
+    spool = name;
+    std::FILE* out = fdopen(fd, "wb");
+    if (!out) {
+        close(fd);
+        std::error_code ignored;
+        fs::remove(spool, ignored);
+    }
+    return out;
+}
+
+bool append_file(const fs::path& from, const fs::path& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(to.c_str(), "ab");
+    bool ok = out != nullptr;
+    char buf[65536];
+    size_t n;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (out && std::fclose(out) != 0) ok = false;
+    return ok;
+}
+
+// The collected job goes to the spooler, else to the fallback file.  A job that reaches
+// neither stays in its spool file, so it is never lost.
+bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir) {
+    const std::optional<int> rc = start_and_wait("lp", {"-o", "raw", spool.string()}, dir, true);
+    const bool printed = rc && *rc == 0;
+    const bool kept = printed || append_file(spool, fallback);
+    std::error_code ec;
+    if (kept) fs::remove(spool, ec);
+    return kept && (printed || !rc);
+}
+
 }  // namespace
 
 fs::path map_path(const fs::path& root, const std::string& name) {
@@ -162,6 +207,8 @@ struct FileTable::OpenFile {
     // Output.
     std::FILE* out = nullptr;
     int column = 0;
+    // A printer job: the collected bytes and the device's fallback file.
+    fs::path spool, fallback;
 
     ~OpenFile() {
         if (out) std::fclose(out);
@@ -192,9 +239,10 @@ struct FileTable::OpenFile {
 FileTable::FileTable(fs::path root) : root_(std::move(root)) {
     for (int i = 1; i <= 3; ++i)
         devices_["LPT" + std::to_string(i)] = "LPT" + std::to_string(i) + ".PRN";
+    devices_["PRN"] = "LPT1.PRN";
 }
 
-FileTable::~FileTable() = default;
+FileTable::~FileTable() { close_all(); }
 
 void FileTable::set_device_path(const std::string& device, fs::path target) {
     std::string key = upper_ascii(device);
@@ -207,6 +255,9 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     if (number < 1 || number > 255) raise_error(err::bad_file_name_or_number, what);
     if (open_.count(number)) raise_error(err::file_already_open, what);
 
+    auto f = std::make_unique<OpenFile>();
+    f->mode = mode;
+    f->name = name;
     fs::path path;
     std::string device = upper_ascii(name);
     if (!device.empty() && device.back() == ':') device.pop_back();
@@ -215,7 +266,7 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
                              name.find_first_of("\\/:") == name.size() - 1;
     if (dev != devices_.end()) {
         path = dev->second.is_absolute() ? dev->second : map(dev->second.generic_string());
-        if (mode == FileMode::output) mode = FileMode::append;   // a printer port keeps what it got
+        if (mode != FileMode::input) f->fallback = path;
     } else if (device_name) {
         check_name(device, what, false);
         path = map(device);
@@ -224,9 +275,6 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         path = map(name);
     }
 
-    auto f = std::make_unique<OpenFile>();
-    f->mode = mode;
-    f->name = name;
     std::error_code ec;
     if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
     if (mode == FileMode::input) {
@@ -241,6 +289,9 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         if (failed) raise_error(err::path_file_access, what);
         const size_t eof = f->data.find('\x1a');
         if (eof != std::string::npos) f->data.resize(eof);
+    } else if (!f->fallback.empty()) {
+        f->out = open_spool_file(f->spool);
+        if (!f->out) raise_error(error_number_for(errno, f->spool), what);
     } else {
         errno = 0;
         f->out = std::fopen(path.c_str(), mode == FileMode::output ? "wb" : "ab");
@@ -249,9 +300,20 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     open_[number] = std::move(f);
 }
 
-void FileTable::close_file(int number) { open_.erase(number); }
+bool FileTable::close_file(int number) {
+    auto it = open_.find(number);
+    if (it == open_.end()) return true;
+    const std::unique_ptr<OpenFile> f = std::move(it->second);
+    open_.erase(it);
+    if (f->spool.empty()) return true;
+    std::fclose(f->out);
+    f->out = nullptr;
+    return hand_over_print_job(f->spool, f->fallback, root_);
+}
 
-void FileTable::close_all() { open_.clear(); }
+void FileTable::close_all() {
+    while (!open_.empty()) close_file(open_.begin()->first);
+}
 
 bool FileTable::is_open(int number) const { return open_.count(number) != 0; }
 

@@ -29,10 +29,17 @@ public:
     std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
 
     // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
-    // "LPT1:" .. "LPT3:" open the files set by set_device_path (output appends there); other
+    // The printer devices "LPT1" .. "LPT3" and "PRN" (any case, with or without ":") are the
+    // system printer: what is written to them is collected and handed to the print spooler
+    // when the file is closed (see close_file).  Read, they give their fallback files.  Other
     // device names ("COM1:") open the file of that name without the colon in the run folder.
     void open_file(const std::string& name, FileMode mode, int number);
-    void close_file(int number);   // a number not open: nothing
+    // A number not open: nothing.  Closing a printer job hands its bytes to the spooler
+    // ("lp -o raw FILE", lp looked up on the PATH only, started directly); when there is no
+    // lp or it refuses the job, the bytes are appended to the device's fallback file
+    // (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job or the bytes
+    // could not be delivered anywhere.
+    bool close_file(int number);
     void close_all();
     bool is_open(int number) const;
 
@@ -62,7 +69,7 @@ public:
     std::vector<std::string> list_files(const std::string& pattern) const;   // sorted names
     void rename_over(const std::string& from, const std::string& to);
 
-    // Printer devices: "LPT1:" .. "LPT3:" map to this file (appended) below root.
+    // Printer devices: the fallback file (appended; relative paths below root).
     void set_device_path(const std::string& device, std::filesystem::path target);
 
 private:

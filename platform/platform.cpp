@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "platform/process.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -127,49 +127,19 @@ void Platform::pause(std::chrono::milliseconds d) {
     while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_until(until);
 }
 
-namespace {
-
-// Starts path with args in folder dir (no shell) and waits for it; -1 when it cannot start.
-int spawn_and_wait(const std::string& path, const std::vector<std::string>& args, const fs::path& dir,
-                   bool search_path) {
-    std::vector<std::string> argv_s;
-    argv_s.push_back(path);
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string dir_s = dir.string();
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawn_file_actions_addchdir_np(&actions, dir_s.c_str());
-    pid_t pid = 0;
-    const int rc = search_path ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                               : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return -1;
-}
-
-}  // namespace
-
 int Platform::run_program(const std::string& program, const std::vector<std::string>& args) {
     const fs::path mapped = files_.map(program);
     std::error_code ec;
     const bool plain_name = program.find('/') == std::string::npos && program.find('\\') == std::string::npos;
-    if (!fs::exists(mapped, ec) && plain_name) return spawn_and_wait(program, args, root(), true);
-    return spawn_and_wait(mapped.string(), args, root(), false);
+    if (!fs::exists(mapped, ec) && plain_name) return start_and_wait(program, args, root(), true).value_or(-1);
+    return start_and_wait(mapped.string(), args, root(), false).value_or(-1);
 }
 
 void Platform::run_interactive_shell() {
     if (!isatty(STDIN_FILENO)) return;   // no terminal to talk to
     std::string shell = get_environment_variable("SHELL");
     if (shell.empty()) shell = "/bin/sh";
-    spawn_and_wait(shell, {}, root(), false);
+    start_and_wait(shell, {}, root(), false);
 }
 
 void Platform::list_files_on_screen(const std::string& pattern) {

@@ -212,19 +212,4 @@ void place_window_at_cursor(ProgramState& s) {
     redraw_sheet(s);
 }
 
-// On a split, whether the cursor cell lies in the second window (cursor_in_second_window -1).
-__attribute__((weak)) void check_cursor_in_second_window(ProgramState& s) {
-    s.cursor_in_second_window = 0;
-    if (s.window_split != -1) return;
-    if (s.split_kind == "V" &&
-        s.cursor_col - s.left_col >= s.wide_mode + (s.visible_cols - 1 - s.split_col_count) + 2)
-        s.cursor_in_second_window = -1;
-    if (s.split_kind == "H" && s.cursor_row - s.top_row >= (s.screen_rows - 5) - s.split_row_count)
-        s.cursor_in_second_window = -1;
-}
-
-// Until split windows are drawn, ";" and Tab on a split loaded from a file leave the
-// active window as it is.
-__attribute__((weak)) void switch_window_pane(ProgramState&) {}
-
 }  // namespace qm

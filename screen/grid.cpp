@@ -222,8 +222,4 @@ void redraw_sheet(ProgramState& s) {
     show_memory_indicator(s);
 }
 
-// Until the split windows and locked titles are drawn, the main window stands alone.
-__attribute__((weak)) void draw_main_window_titles(ProgramState&) {}
-__attribute__((weak)) void draw_second_window(ProgramState&) {}
-
 }  // namespace qm

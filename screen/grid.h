@@ -29,9 +29,13 @@ void put_screen_text(ProgramState& s, const ByteString& text);
 // Screen line width: 40 or 80.
 int screen_line_width(const ProgramState& s);
 
-// Split windows and locked titles: drawn on top of the main window when set up.
+// Split windows and locked titles (screen/split_window.cpp, the one definition of each).
+// Drawn on top of the main window when set up.
 void draw_main_window_titles(ProgramState& s);
 void draw_second_window(ProgramState& s);
+// On a split, whether the cursor cell lies in the second window (cursor_in_second_window -1).
 void check_cursor_in_second_window(ProgramState& s);
+// ";" and Tab: the other window of a split becomes the active one.
+void switch_window_pane(ProgramState& s);
 
 }  // namespace qm

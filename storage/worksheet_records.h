@@ -36,8 +36,8 @@ struct RecordReadOptions {
     bool raise_used_extent = true;    // cell records raise last_used_col and last_used_row
     // Settings records are checked against the sheet and the screen (the converter takes them
     // as they are): a settings name that decodes outside the sheet, a column width outside 1 to
-    // 32, a split or title count that leaves no room for the main window is error 9, and the
-    // record changes nothing.
+    // 79, title counts past the sheet or over every column, a split whose second window would
+    // not start inside the main window is error 9, and the record changes nothing.
     bool check_settings_names = true;
     void (*after_title_record)(S&) = nullptr;   // the screen-mode check after "/TH" and "/TV"
 };
@@ -132,11 +132,13 @@ void decode_name(S& s, const std::string& name, const RecordReadOptions<S>& o, b
     row = s.eval_row;
 }
 
-// Bounds of the values a settings record may carry: column widths up to the Global command's
-// largest (narrower ones than it allows come from converted files and show fine), a second window that leaves the main window at least one
-// column or row (at most 13 columns of width 6 are counted on an 80-column line, 20 rows in
-// the sheet area), and locked titles of at most the columns or rows the window shows.
-constexpr int kMinWidth = 1, kMaxWidth = 32, kMaxShownCols = 13, kShownRows = 20;
+// Bounds of the values a settings record may carry: column widths that a line can show (a
+// column wider than its window is drawn cut at the window's edge); locked titles of any count
+// the sheet holds, short of every column (which would leave none to scroll); a second window
+// that starts inside the columns or rows the main window showed when the screen was split (a
+// line shows at most 76 columns of width 1, the sheet area 20 rows) and leaves the main window
+// at least one of them.
+constexpr int kMinWidth = 1, kMaxWidth = 79, kMaxShownCols = 76, kShownRows = 20;
 
 template <class S>
 void check_setting(const RecordReadOptions<S>& o, bool fits, const char* what) {
@@ -200,13 +202,9 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
     if ((head == "/TV" || head == "/TH") && p != 0) {
         int16_t count = number_in(line, 4, p);
         decode_name(s, mid(line, p + 1), o, true, col, row);
-        // The locked part runs from the anchor to the count's column or row.
         const bool cols = head == "/TV";
-        const int locked = count - (cols ? col : row);
         records_detail::check_setting(
-            o, count >= 0 && count <= (cols ? s.max_col : s.max_row) + 1 &&
-                   locked <= (cols ? records_detail::kMaxShownCols : records_detail::kShownRows),
-            "title count");
+            o, count >= 0 && count <= (cols ? s.max_col : s.max_row + 1), "title count");
         (cols ? s.title_cols : s.title_rows) = count;
         s.title_left_col = col;
         s.title_top_row = row;
@@ -224,10 +222,11 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
             int16_t cell_col = 0, cell_row = 0;
             decode_name(s, mid(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
             decode_name(s, mid(line, q + 1), o, true, col, row);
-            records_detail::check_setting(
-                o, count >= 1 && count < (head == "/WV" ? records_detail::kMaxShownCols
-                                                         : records_detail::kShownRows),
-                "split count");
+            const bool vertical = head == "/WV";
+            const int shown = vertical ? records_detail::kMaxShownCols : records_detail::kShownRows;
+            const int start = vertical ? cell_col - col : cell_row - row;
+            records_detail::check_setting(o, count >= 1 && count < shown, "split count");
+            records_detail::check_setting(o, start >= 1 && start < shown, "split cell");
             records_detail::check_setting(
                 o, !has_rows || (row_count >= 1 && row_count < records_detail::kShownRows),
                 "split count");

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
+#include "tests/support/stand_in_lp.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm {
@@ -227,16 +228,21 @@ TEST(ItemSyntax, TabInAFileCountsFromTheLastLineEnd) {
     EXPECT_EQ(dir.read("TAB.PRF"), "AB  C\r\n  D\r\nE");
 }
 
-TEST(Devices, PrinterPortsAreFilesBelowTheRootThatGrow) {
+TEST(Devices, WithoutASpoolerPrinterJobsGrowTheirFallbackFiles) {
+    testing_support::StandInLp no_lp(0, false);
     TempFolder dir;
     FileTable files(dir.path());
     files.open_file("LPT1:", FileMode::output, 1);
     files.write_text(1, "page 1\f");
-    files.close_file(1);
-    files.open_file("lpt1:", FileMode::output, 1);
+    EXPECT_TRUE(files.close_file(1));
+    files.open_file("lpt1", FileMode::output, 1);
     files.write_text(1, "page 2\f");
     files.close_file(1);
-    EXPECT_EQ(dir.read("LPT1.PRN"), "page 1\fpage 2\f");
+    files.open_file("Prn:", FileMode::output, 1);   // PRN is the first port
+    files.write_text(1, "page 3\f");
+    files.close_file(1);
+    EXPECT_EQ(dir.read("LPT1.PRN"), "page 1\fpage 2\fpage 3\f");
+    EXPECT_FALSE(fs::exists(dir.path() / "PRN"));
     files.set_device_path("LPT2:", "OUT/PRINTER2.TXT");
     fs::create_directories(dir.path() / "OUT");
     files.open_file("LPT2:", FileMode::output, 1);
@@ -247,6 +253,44 @@ TEST(Devices, PrinterPortsAreFilesBelowTheRootThatGrow) {
     files.write_text(1, "y");
     files.close_all();
     EXPECT_EQ(dir.read("COM1"), "y");
+}
+
+TEST(Devices, ClosingAPrinterJobHandsItsBytesToTheSpooler) {
+    testing_support::StandInLp lp;
+    TempFolder dir;
+    {
+        FileTable files(dir.path());
+        files.open_file("LPT3:", FileMode::output, 1);
+        files.write_text(1, "\x1b" "E\r\n\x0c");
+        EXPECT_EQ(lp.args(), "");   // nothing is handed over before the close
+        EXPECT_TRUE(files.close_file(1));
+        EXPECT_EQ(lp.job(), "\x1b" "E\r\n\x0c");
+        const std::string args = lp.args();
+        ASSERT_EQ(args.rfind("-o\nraw\n", 0), 0u) << args;
+        const fs::path spool = args.substr(7, args.size() - 8);
+        EXPECT_FALSE(fs::exists(spool));   // the collected copy is gone
+        // A job still open when the table goes (the program's end) is handed over too.
+        files.open_file("PRN", FileMode::output, 2);
+        files.write_text(2, "last");
+    }
+    EXPECT_EQ(lp.job(), "\x1b" "E\r\n\x0c" "last");
+    EXPECT_FALSE(fs::exists(dir.path() / "LPT1.PRN"));
+    EXPECT_FALSE(fs::exists(dir.path() / "LPT3.PRN"));
+}
+
+TEST(Devices, ARefusedJobGoesToTheFallbackFileAndIsReported) {
+    testing_support::StandInLp refusing(1);
+    TempFolder dir;
+    dir.write("LPT2.PRN", "old\r\n");
+    FileTable files(dir.path());
+    files.open_file("LPT2:", FileMode::output, 1);
+    files.write_text(1, "new\r\n");
+    EXPECT_FALSE(files.close_file(1));
+    EXPECT_EQ(refusing.job(), "new\r\n");
+    EXPECT_EQ(dir.read("LPT2.PRN"), "old\r\nnew\r\n");
+    EXPECT_FALSE(files.is_open(1));
+    files.open_file("LPT2:", FileMode::input, 1);   // read back, the port gives its file
+    EXPECT_EQ(files.read_line(1), "old");
 }
 
 TEST(Folders, DeleteAndListByPattern) {

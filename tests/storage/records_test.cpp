@@ -147,6 +147,15 @@ TEST_F(Records, ReaderAppliesEachRecord) {
              EXPECT_EQ(st.title_cols, 13);
              EXPECT_EQ(st.split_col_count, 12);
          }},
+        {"widths a line can show and titles as many as the sheet holds",
+         {"/GC79", "/GCC40:B1", "/TH512:A1", "/TV95:A1", "/WV75:BX1:A1"},
+         [](const ProgramState& st) {
+             EXPECT_EQ(st.column_width[0], 79);
+             EXPECT_EQ(st.column_width[1], 40);
+             EXPECT_EQ(st.title_rows, 512);
+             EXPECT_EQ(st.title_cols, 95);
+             EXPECT_EQ(st.split_col_count, 75);
+         }},
         {"titles share one anchor", {"/TV2:A1", "/TH3:B5"},
          [](const ProgramState& st) {
              EXPECT_EQ(st.title_cols, 2);
@@ -172,7 +181,7 @@ TEST_F(Records, ReaderAppliesEachRecord) {
              EXPECT_EQ(st.win2_left_col, 1);
              EXPECT_EQ(st.win2_top_row, 1);
          }},
-        {"a split line with both counts gives both", {"/WH4:A1:A1", "/WV3/WH2:F5:A1"},
+        {"a split line with both counts gives both", {"/WH4:A5:A1", "/WV3/WH2:F5:A1"},
          [](const ProgramState& st) {
              EXPECT_EQ(st.split_kind, "V");
              EXPECT_EQ(st.split_col_count, 3);
@@ -226,10 +235,14 @@ TEST_F(Records, BadNamesAndValuesRaiseErrorsAndChangeNothing) {
         {">A1(LL0)x", 5},   {"/GCC7:CS1", 9},       {"/X>A600:>A1", 9},  {"/X>A1:>CS3", 9},
         {"/TH2:A0", 9},     {"/WV2:A1:ZZ1", 9},
         // values the sheet or the screen cannot hold (numbers keep their low 16 bits first)
-        {"/GC", 9},         {"/GC70000", 9},        {"/GC33", 9},        {"/GCC0:B1", 9},
-        {"/GCC-4:B1", 9},   {"/WV13:B1:A1", 9},     {"/WV0:B1:A1", 9},   {"/WH20:A2:A1", 9},
-        {"/WH-1:A2:A1", 9}, {"/TH22:A2", 9},        {"/TH30:A9", 9},     {"/TV14:A1", 9},
-        {"/TV-2:A1", 9},    {"/TH513:A500", 9},
+        {"/GC", 9},         {"/GC70000", 9},        {"/GC80", 9},        {"/GCC0:B1", 9},
+        {"/GCC-4:B1", 9},   {"/GCC80:B1", 9},       {"/WV76:B1:A1", 9},  {"/WV0:B1:A1", 9},
+        {"/WH20:A2:A1", 9}, {"/WH-1:A2:A1", 9},     {"/TV-2:A1", 9},     {"/TH513:A500", 9},
+        // every column locked leaves none to scroll
+        {"/TV96:A1", 9},
+        // a second window that would not start inside the main window's columns or rows
+        {"/WH5:A100:A1", 9}, {"/WH5:A21:A1", 9},    {"/WH5:A1:A1", 9},   {"/WH5:A3:A4", 9},
+        {"/WV3:A1:A1", 9},  {"/WV3:C1:D1", 9},      {"/WV3:CA1:A1", 9},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);

@@ -304,12 +304,11 @@ TEST_F(SaveLoadMore, OddSettingsFromAFileAreRefusedAndTheProgramGoesOn) {
         "/X>CR512:>CR512\r\n/GC32767\r\n",
         before + "/GC" + after,          before + "/GC70000" + after,
         before + "/GCC200:B1" + after,   before + "/GCC-4:C1" + after,
-        before + "/GCC0:C1" + after,     before + "/GCC33:C1" + after,
-        before + "/WV-3:A1:A1" + after,  before + "/WV13:B1:A1" + after,
+        before + "/GCC0:C1" + after,     before + "/GCC80:C1" + after,
+        before + "/WV-3:A1:A1" + after,  before + "/WV76:B1:A1" + after,
         before + "/WH20:A2:A1" + after,  before + "/WH0:A2:A1" + after,
-        before + "/TH500:A1" + after,    before + "/TH21:A1" + after,
-        before + "/TH30:A2" + after,     before + "/TV14:A1" + after,
-        before + "/TV90:A1" + after,
+        before + "/WH5:A100:A1" + after, before + "/WV3:A1:B1" + after,
+        before + "/TH513:A1" + after,    before + "/TV96:A1" + after,
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
