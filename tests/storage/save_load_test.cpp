@@ -344,15 +344,21 @@ TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
     cursor_keys_work("WIDE");
 }
 
-TEST_F(SaveLoadMore, PaneKeysOnASplitFromAFileChangeNothing) {
-    // A split read from a file marks the screen as split; until split windows are drawn,
-    // ";" and Tab leave the program in the main key loop with nothing changed.
-    write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>A1\r\n/WV3:D1:A1\r\n/WS\r\n");
+TEST_F(SaveLoadMore, PaneKeysSwitchWindowsOnASplitFromAFile) {
+    // A split read from a file is drawn and its windows are entered with ";" and left with Tab.
+    write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>B2\r\n/WV3:D1:A1\r\n/WS\r\n");
     EXPECT_EQ(type("/SLSPLIT\r"), "");
     ASSERT_EQ(s.window_split, -1);
-    EXPECT_EQ(type(";\t"), "");
-    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(row(3).substr(27, 4), "   \xb3");   // the right-hand window's corner and header
+    EXPECT_EQ(type(";"), "");
+    EXPECT_EQ(s.active_pane, 1);
+    EXPECT_EQ(s.cursor_col, 3);
+    EXPECT_EQ(s.cursor_row, 0);
+    EXPECT_EQ(type("\t"), "");
     EXPECT_EQ(s.active_pane, 0);
+    EXPECT_EQ(s.cursor_col, 1);
+    EXPECT_EQ(s.cursor_row, 1);
+    EXPECT_EQ(prompt_line(), "");
     EXPECT_EQ(s.value_at(0, 0), 8.0f);
 }
 
