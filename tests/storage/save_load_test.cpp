@@ -281,11 +281,12 @@ TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
     EXPECT_EQ(s.last_used_col, 0);
     EXPECT_EQ(s.last_used_row, 0);
 
-    // Cut off inside a record, and data ending at a byte 26.
+    // Cut off inside a record: the records before it stay, the cut one is refused.
     write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(LL");
     type("/SLCUT\r");
     EXPECT_EQ(s.text_at(1, 0), "LL0uno");
-    EXPECT_EQ(s.text_at(0, 2), "LL");
+    EXPECT_EQ(s.text_at(0, 2), "");
+    EXPECT_EQ(prompt_line(), "Errore 5");
     write("TAVOLK/EOF.VCC", ">D1:(LL0)si\r\n\x1a>D2:(LL0)no\r\n");
     type("/SLEOF\r");
     EXPECT_EQ(s.text_at(3, 0), "LL0si");
