@@ -71,8 +71,9 @@ public:
     void list_files_on_screen(const std::string& pattern);
 
     // Screen images (ScreenImageFile).  53 missing file, 54 bad header or short file.
+    // visible_only: the bytes that would land past the visible screen are dropped.
     void save_screen_image(const std::string& name, int offset, int length);
-    void load_screen_image(const std::string& name);
+    void load_screen_image(const std::string& name, bool visible_only = false);
 
     // Program end: closes files, "Press any key to continue" on the last row, waits for a key,
     // then throws ProgramEnded.  stop_program_now throws ProgramEnded at once.
