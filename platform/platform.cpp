@@ -22,12 +22,14 @@ std::string error_name(int code) {
     switch (code) {
     case err::illegal_function_call: return "Illegal function call";
     case err::overflow: return "Overflow";
+    case err::out_of_memory: return "Out of memory";
     case err::subscript_out_of_range: return "Subscript out of range";
     case err::duplicate_definition: return "Duplicate Definition";
     case err::bad_file_name_or_number: return "Bad file name or number";
     case err::file_not_found: return "File not found";
     case err::bad_file_mode: return "Bad file mode";
     case err::file_already_open: return "File already open";
+    case err::disk_full: return "Disk full";
     case err::input_past_end: return "Input past end of file";
     case err::bad_file_name: return "Bad file name";
     case err::device_unavailable: return "Device Unavailable";
@@ -39,11 +41,26 @@ std::string error_name(int code) {
     }
 }
 
+RuntimeError as_runtime_error(const std::exception& e) {
+    if (auto* r = dynamic_cast<const RuntimeError*>(&e)) return *r;
+    int code = err::illegal_function_call;
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        code = err::out_of_memory;
+    else if (dynamic_cast<const std::out_of_range*>(&e))
+        code = err::subscript_out_of_range;
+    return RuntimeError(code, e.what());
+}
+
 Platform::Platform(fs::path root) : files_(std::move(root)) {}
 
 Platform::~Platform() = default;
 
 std::string Platform::input_line() {
+    screen_.show_text_cursor(true);
+    struct HideCursor {
+        TextScreen& s;
+        ~HideCursor() { s.show_text_cursor(false); }
+    } hide{screen_};
     std::string line;
     struct Pos { int row, col; };
     std::vector<Pos> echoed;   // where each typed byte was shown
@@ -218,11 +235,17 @@ std::string Platform::wait_for_key() {
     }
 }
 
+std::optional<bool> Platform::continue_answer(const std::string& k) {
+    if (k == "S" || k == "s" || k == "Y" || k == "y") return true;
+    if (k == "N" || k == "n" || k == key::esc) return false;
+    return std::nullopt;
+}
+
 bool Platform::wait_for_continue_answer() {
     for (;;) {
         const std::string k = wait_for_key();
-        if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
-        if (k == "N" || k == "n" || k == key::esc) return false;
+        if (k == key::enter) return true;
+        if (const std::optional<bool> answer = continue_answer(k)) return *answer;
     }
 }
 
