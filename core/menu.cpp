@@ -3,6 +3,8 @@
 
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
+#include "layout/format_attribute.h"
+#include "layout/service.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
 #include "screen/help.h"
@@ -25,13 +27,13 @@ const MenuLink kCommandChain[] = {
     {'I', nullptr},        // Insert
     {'D', nullptr},        // Delete
     {'R', nullptr},        // Replicate
-    {'F', nullptr},        // Format
+    {'F', format_command},     // Format
     {'W', window_command}, // Window
     {'T', title_command},  // Title
-    {'A', nullptr},        // Attribute
-    {'V', nullptr},        // Version
+    {'A', attribute_command},  // Attribute
+    {'V', version_command},    // Version
     {'M', nullptr},        // Move
-    {'X', nullptr},        // Service
+    {'X', service_command},    // Service
 };
 
 // A confirmation: the question on the prompt line, one key, the line cleared again.

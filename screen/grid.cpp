@@ -13,8 +13,6 @@ namespace qm {
 
 namespace {
 
-bool is_control_byte(unsigned char c) { return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
-
 int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
 
 // Fit count from left_col: the columns whose widths, after the three-column margin, stay
@@ -73,15 +71,7 @@ void put_screen_text(ProgramState& s, const ByteString& text) {
     if (row < 1 || row > scr.rows() - 2) return;
     const int n = std::min(static_cast<int>(text.size()), cols - col + 1);
     if (n <= 0) return;
-    const ByteString piece = text.substr(0, static_cast<size_t>(n));
-    if (std::none_of(piece.begin(), piece.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); })) {
-        scr.print_text(piece);
-        return;
-    }
-    // Control bytes are stored as they are, so that the screen shows their characters.
-    scr.print_text(spaces(n));
-    const int base = ((row - 1) * cols + (col - 1)) * 2;
-    for (int i = 0; i < n; ++i) scr.write_memory_byte(base + 2 * i, static_cast<unsigned char>(piece[static_cast<size_t>(i)]));
+    scr.print_characters(text.substr(0, static_cast<size_t>(n)));
 }
 
 void count_shown_cols(ProgramState& s) { s.shown_col_count = static_cast<int16_t>(fit_columns(s)); }
