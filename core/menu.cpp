@@ -3,9 +3,10 @@
 
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
+#include "editing/editing.h"
 #include "layout/format_attribute.h"
-#include "layout/service.h"
 #include "layout/global_window_title.h"
+#include "layout/service.h"
 #include "platform/platform.h"
 #include "screen/help.h"
 #include "storage/storage.h"
@@ -24,15 +25,15 @@ const MenuLink kCommandChain[] = {
     {'P', nullptr},        // Print
     {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
-    {'I', nullptr},        // Insert
-    {'D', nullptr},        // Delete
-    {'R', nullptr},        // Replicate
+    {'I', insert_command},     // Insert
+    {'D', delete_command},     // Delete
+    {'R', replicate_command},  // Replicate
     {'F', format_command},     // Format
     {'W', window_command}, // Window
     {'T', title_command},  // Title
     {'A', attribute_command},  // Attribute
     {'V', version_command},    // Version
-    {'M', nullptr},        // Move
+    {'M', move_command},       // Move
     {'X', service_command},    // Service
 };
 
