@@ -5,6 +5,7 @@
 #include "core/control.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
+#include "printing/printing.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -18,7 +19,7 @@ const MenuLink kCommandChain[] = {
     {'C', clear_command},  // Clear
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
-    {'P', nullptr},        // Print
+    {'P', print_command},  // Print
     {'?', nullptr},        // Help
     {'-', repeat_char_command},  // Repeat
     {'I', nullptr},        // Insert
