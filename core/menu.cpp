@@ -6,6 +6,7 @@
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
 #include "printing/printing.h"
+#include "screen/help.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -20,7 +21,7 @@ const MenuLink kCommandChain[] = {
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
     {'P', print_command},  // Print
-    {'?', nullptr},        // Help
+    {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', nullptr},        // Insert
     {'D', nullptr},        // Delete

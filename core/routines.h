@@ -7,10 +7,13 @@ namespace qm {
 
 // Worksheet core.
 void start_program(ProgramState& s);             // the whole start-up, then the main key loop
-void setup_screen(ProgramState& s);              // start-up from the screen geometry on
-void setup_screen_after_mode(ProgramState& s);   // start-up from the screen size on
-void draw_status_frame(ProgramState& s);         // status frame, then the main key loop
-void main_loop(ProgramState& s);
+// The start-up's screen steps run again (after a change of screen width, say).  They draw and
+// return; the command that called them then goes back to the one main key loop by returning or
+// by throwing BackToMainLoop, so the loop is never entered a second time.
+void setup_screen(ProgramState& s);              // from the screen geometry on
+void setup_screen_after_mode(ProgramState& s);   // from the screen size on
+void draw_status_frame(ProgramState& s);         // the status line's frame
+void main_loop(ProgramState& s);                 // the one main key loop; never returns
 void init_new_sheet(ProgramState& s);
 void note_used_extent(ProgramState& s);
 void reset_column_widths(ProgramState& s);

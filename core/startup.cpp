@@ -166,7 +166,9 @@ void prepare_screen_and_sheet(ProgramState& s) {
     show_prompt(s);
 }
 
-void print_status_frame(ProgramState& s) {
+}  // namespace
+
+void draw_status_frame(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     const ByteString bar(1, static_cast<char>(186));
     scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
@@ -185,8 +187,6 @@ void print_status_frame(ProgramState& s) {
     scr.set_text_colour(7, 0);
 }
 
-}  // namespace
-
 void start_program(ProgramState& s) {
     Platform& p = *s.plat;
     p.set_window_title(kWindowTitle);
@@ -204,7 +204,7 @@ void start_program(ProgramState& s) {
     const std::optional<ByteString> message = read_external_functions(s);
     set_screen_geometry(s);
     prepare_screen_and_sheet(s);
-    print_status_frame(s);
+    draw_status_frame(s);
     show_startup_message(s, message);
     main_loop(s);
 }
@@ -232,11 +232,6 @@ void setup_screen(ProgramState& s) {
 void setup_screen_after_mode(ProgramState& s) {
     prepare_screen_and_sheet(s);
     draw_status_frame(s);
-}
-
-void draw_status_frame(ProgramState& s) {
-    print_status_frame(s);
-    main_loop(s);
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -163,7 +164,7 @@ void Platform::save_screen_image(const std::string& name, int offset, int length
     if (!f) raise_error(err::path_file_access, what);
 }
 
-void Platform::load_screen_image(const std::string& name) {
+void Platform::load_screen_image(const std::string& name, bool visible_only) {
     const std::string what = "load_screen_image " + name;
     const fs::path path = files_.map(name);
     std::error_code ec;
@@ -177,7 +178,12 @@ void Platform::load_screen_image(const std::string& name) {
     const int offset = data[3] | (data[4] << 8);
     const size_t length = static_cast<size_t>(data[5] | (data[6] << 8));
     if (data.size() < 7 + length) raise_error(err::bad_file_mode, what);
-    screen_.load_image_bytes(offset, std::vector<uint8_t>(data.begin() + 7, data.begin() + 7 + static_cast<long>(length)));
+    size_t keep = length;
+    if (visible_only) {
+        const size_t visible = static_cast<size_t>(screen_.columns() * screen_.rows() * 2);
+        keep = static_cast<size_t>(offset) >= visible ? 0 : std::min(length, visible - static_cast<size_t>(offset));
+    }
+    screen_.load_image_bytes(offset, std::vector<uint8_t>(data.begin() + 7, data.begin() + 7 + static_cast<long>(keep)));
 }
 
 void Platform::end_program() {

@@ -294,10 +294,7 @@ TEST_F(Startup, WidthChangeKeepsCellsAndTheirExtent) {
     s.cursor_row = 3;
     s.screen_cols = 40;
     s.wide_mode = 0;
-    try {
-        setup_screen_after_mode(s);
-    } catch (KeysExhausted&) {
-    }
+    setup_screen_after_mode(s);   // draws and returns: no second key loop waits for a key
     EXPECT_EQ(plat->screen().columns(), 40);
     EXPECT_EQ(s.status_poke_offset, 1976);
     EXPECT_EQ(s.text_at(10, 40), "VG01+2");
