@@ -3,6 +3,7 @@
 
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
+#include "editing/editing.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
 #include "printing/printing.h"
@@ -23,15 +24,15 @@ const MenuLink kCommandChain[] = {
     {'P', print_command},  // Print
     {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
-    {'I', nullptr},        // Insert
-    {'D', nullptr},        // Delete
-    {'R', nullptr},        // Replicate
+    {'I', insert_command},     // Insert
+    {'D', delete_command},     // Delete
+    {'R', replicate_command},  // Replicate
     {'F', nullptr},        // Format
     {'W', window_command}, // Window
     {'T', title_command},  // Title
     {'A', nullptr},        // Attribute
     {'V', nullptr},        // Version
-    {'M', nullptr},        // Move
+    {'M', move_command},   // Move
     {'X', nullptr},        // Service
 };
 
