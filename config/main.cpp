@@ -4,6 +4,7 @@
 
 int main() {
     qm::WindowOptions options;
+    options.program = "KRELOF";
     options.title = qm::kConfigTitle;
     options.resizable = true;
     return qm::run_in_window(options, qm::run_config);

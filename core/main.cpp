@@ -19,6 +19,7 @@ void run_worksheet(qm::Platform& platform) {
 
 int main() {
     qm::WindowOptions options;
+    options.program = "QUILLMOR";
     options.title = "QUILLMOR 2.1 for DUXO";
     options.resizable = true;
     return qm::run_in_window(options, run_worksheet);

@@ -122,9 +122,11 @@ void main_loop(ProgramState& s) {
             wait_key(s);
             dispatch_key(s);
         } catch (const BackToMainLoop&) {
-        } catch (const RuntimeError& e) {
+        } catch (const std::exception& e) {
+            // Run-time errors and anything else that reaches the loop (a failed allocation, a
+            // fault of the program's own) end the command with a message; the work stays.
             reset_entry_state(s);
-            if (on_error_handler(s, e) == ResumeAt::message_step) show_prompt(s);
+            if (on_error_handler(s, as_runtime_error(e)) == ResumeAt::message_step) show_prompt(s);
         }
     }
 }

@@ -3,8 +3,10 @@
 
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
+#include "editing/editing.h"
 #include "layout/global_window_title.h"
 #include "platform/platform.h"
+#include "screen/help.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -19,17 +21,17 @@ const MenuLink kCommandChain[] = {
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
     {'P', nullptr},        // Print
-    {'?', nullptr},        // Help
+    {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
-    {'I', nullptr},        // Insert
-    {'D', nullptr},        // Delete
-    {'R', nullptr},        // Replicate
+    {'I', insert_command},     // Insert
+    {'D', delete_command},     // Delete
+    {'R', replicate_command},  // Replicate
     {'F', nullptr},        // Format
     {'W', window_command}, // Window
     {'T', title_command},  // Title
     {'A', nullptr},        // Attribute
     {'V', nullptr},        // Version
-    {'M', nullptr},        // Move
+    {'M', move_command},   // Move
     {'X', nullptr},        // Service
 };
 

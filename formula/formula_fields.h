@@ -55,6 +55,7 @@ struct FormulaFields {
         std::string source;
         std::string rewritten;
         int16_t col = -1, row = -1, iter = 0, width = 0;
+        bool too_long = false;   // the rewriting stopped at the length bound
         bool valid = false;
     };
     std::vector<RewriteCacheEntry> rewrite_cache;

@@ -109,7 +109,7 @@ void evaluate_and_show_cell(ProgramState& s) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
-    s.work_text.assign(stored, 3, std::string::npos);
+    s.work_text = mid(stored, 4);
     s.eval_col = s.loop_col;
     s.eval_row = s.loop_row;
     evaluate_formula(s);

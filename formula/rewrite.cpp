@@ -1,6 +1,9 @@
 // Formula text rewriting: "#" inlining, then the typed syntax turned into the scanner's
 // small core syntax by plain text replacement.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/routines.h"
@@ -13,26 +16,143 @@ namespace {
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
-// Finds the end of a call whose "(" stands at index open (0-based): the index of its closing
-// ")" or text.size() when the text ends first; top-level commas are collected.
-size_t scan_call(const std::string& t, size_t open, std::vector<size_t>* commas) {
-    int depth = 0;
-    for (size_t i = open + 1; i < t.size(); ++i) {
-        char c = t[i];
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth == -1) return i;
-        } else if (c == ',' && depth == 0 && commas) {
-            commas->push_back(i);
+struct TooLong {};
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The shape of every call of a text, found in one sweep: for each "(" its closing ")" (the
+// first ")" at which the depth counted from it falls below zero) and its top-level commas.
+class CallShape {
+public:
+    explicit CallShape(const std::string& t) : link_(t.size(), kNone), first_comma_(t.size(), kNone) {
+        std::vector<size_t> open, last_comma;
+        for (size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            if (c == '(') {
+                open.push_back(i);
+                last_comma.push_back(kNone);
+            } else if (c == ')' && !open.empty()) {
+                link_[open.back()] = i;
+                open.pop_back();
+                last_comma.pop_back();
+            } else if (c == ',' && !open.empty()) {
+                if (last_comma.back() == kNone)
+                    first_comma_[open.back()] = i;
+                else
+                    link_[last_comma.back()] = i;
+                last_comma.back() = i;
+            }
         }
+        size_ = t.size();
     }
-    return t.size();
+    // The call whose "(" stands at open: that index, its top-level commas, then its ")" (the
+    // text's length when the text ends first).
+    std::vector<size_t> cuts(size_t open) const {
+        std::vector<size_t> out{open};
+        for (size_t c = first_comma_[open]; c != kNone; c = link_[c]) out.push_back(c);
+        out.push_back(link_[open] == kNone ? size_ : link_[open]);
+        return out;
+    }
+
+private:
+    std::vector<size_t> link_;         // at "(": its ")"; at ",": the next comma of the same "("
+    std::vector<size_t> first_comma_;  // at "(": its first top-level comma
+    size_t size_ = 0;
+};
+
+// A piece of a call's replacement: a fixed text, a part of the source whose calls are
+// rewritten in turn, or a part of the source copied as it stands.
+struct Piece {
+    enum Kind { fixed, rewritten, copied } kind;
+    size_t from = 0, to = 0;
+    const char* text = nullptr;
+};
+inline Piece fixed_text(const char* t) { return {Piece::fixed, 0, 0, t}; }
+inline Piece part(size_t from, size_t to) { return {Piece::rewritten, from, to, nullptr}; }
+inline Piece as_written(size_t from, size_t to) { return {Piece::copied, from, to, nullptr}; }
+
+// What a call becomes: `skip` leaves it as text (the calls inside it are still rewritten);
+// otherwise its pieces, then the text from `resume` on; `stop` copies everything after the
+// call as written.
+struct CallRewrite {
+    bool skip = false;
+    bool stop = false;
+    std::vector<Piece> pieces;
+    size_t resume = 0;
+};
+
+// One pass over t: every call of name (its "@" up to the "(") is handed to rewrite_call(at,
+// cuts), calls inside the rewritten parts included; the rest is copied.  Replacing the first
+// call and searching again from the start gives the same text for every call whose parts are
+// balanced: a call inside a part lies wholly inside it and rewrites the same in each copy.
+// Work and memory stay in proportion to the result, which is capped.
+template <class RewriteCall>
+std::string expand_calls(const std::string& t, const std::string& name, RewriteCall&& rewrite_call) {
+    const CallShape shape(t);
+    std::string out;
+    std::vector<Piece> todo{part(0, t.size())};
+    bool stopped = false;
+    while (!todo.empty()) {
+        const Piece p = todo.back();
+        todo.pop_back();
+        if (p.kind == Piece::fixed) {
+            out += p.text;
+        } else if (p.kind == Piece::copied || stopped) {
+            out.append(t, p.from, p.to - p.from);
+        } else {
+            size_t i = p.from;
+            while (i < p.to) {
+                const void* hit = std::memchr(t.data() + i, '@', p.to - i);
+                const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : p.to;
+                if (at + name.size() > p.to || t.compare(at, name.size(), name) != 0) {
+                    out.append(t, i, std::min(at + 1, p.to) - i);
+                    i = std::min(at + 1, p.to);
+                    continue;
+                }
+                out.append(t, i, at - i);
+                const std::vector<size_t> cuts = shape.cuts(at + name.size() - 1);
+                CallRewrite r = rewrite_call(at, cuts);
+                if (r.skip) {
+                    out += '@';
+                    i = at + 1;
+                    continue;
+                }
+                if (r.stop) {
+                    stopped = true;
+                    r.pieces.push_back(as_written(r.resume, p.to));
+                } else if (r.resume < p.to) {
+                    todo.push_back(part(r.resume, p.to));
+                }
+                for (auto it = r.pieces.rbegin(); it != r.pieces.rend(); ++it) todo.push_back(*it);
+                break;
+            }
+        }
+        if (out.size() > kMaxRewrittenLength) throw TooLong{};
+    }
+    return out;
 }
 
-std::string piece(const std::string& t, size_t from, size_t to) {   // [from, to)
-    if (to <= from || from >= t.size()) return {};
-    return t.substr(from, to - from);
+// Passes of one rewriting until the text no longer changes.  A rewritten call can complete a
+// call name written just before it, and an unclosed call leaves its last part to the next pass,
+// which sees the ")" written after it; the passes are bounded, and the text's length is checked
+// before each one.
+constexpr int kMaxPasses = 32;
+
+template <class Pass>
+void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
+    if (s.work_text.find(name) == std::string::npos) return;
+    try {
+        for (int n = 0;; ++n) {
+            if (n == kMaxPasses || s.work_text.size() > kMaxRewrittenLength) throw TooLong{};
+            bool last = false;
+            std::string next = pass(s.work_text, last);
+            const bool same = next == s.work_text;
+            s.work_text = std::move(next);
+            if (same || last || s.work_text.find(name) == std::string::npos) return;
+        }
+    } catch (const TooLong&) {
+        s.rewrite_too_long = true;
+    }
 }
 
 bool too_long(ProgramState& s) {
@@ -40,193 +160,209 @@ bool too_long(ProgramState& s) {
     return s.rewrite_too_long;
 }
 
-// Replaces every occurrence of what, searching again from the start after each change (a
-// replacement can only form a new match where it overlaps the changed text).
-void replace_repeatedly(std::string& t, const std::string& what, const std::string& with) {
+// Replaces every occurrence of what, left to right.  No replacement text of the table can form
+// a new occurrence with its neighbours, so this is the same as searching again from the start
+// after each change.
+void replace_all(std::string& t, const std::string& what, const std::string& with) {
     size_t pos = t.find(what);
-    while (pos != std::string::npos) {
-        t.replace(pos, what.size(), with);
-        size_t back = what.size() - 1;
-        pos = t.find(what, pos > back ? pos - back : 0);
+    if (pos == std::string::npos) return;
+    std::string out;
+    size_t from = 0;
+    for (; pos != std::string::npos; pos = t.find(what, from)) {
+        out.append(t, from, pos - from);
+        out += with;
+        from = pos + what.size();
     }
+    out.append(t, from, std::string::npos);
+    t = std::move(out);
 }
 
+// mark + the next two characters become op + "(10^" + those two + ")".  Those two characters
+// are read again after the replacement (they may form the mark themselves), as a search from
+// the start would.
 void replace_exponent(std::string& t, const std::string& mark, const std::string& op) {
-    size_t pos = t.find(mark);
-    while (pos != std::string::npos) {
-        std::string digits = piece(t, pos + 2, pos + 4);
-        t.replace(pos, 2 + digits.size(), op + "(10^" + digits + ")");
-        pos = t.find(mark, pos > 0 ? pos - 1 : 0);
+    if (t.find(mark) == std::string::npos) return;
+    std::string rest(t.rbegin(), t.rend());   // unread characters, the next one last
+    std::string out;
+    const std::string head = op + "(10^";
+    while (!rest.empty()) {
+        const size_t n = rest.size();
+        if (n >= 2 && rest[n - 1] == mark[0] && rest[n - 2] == mark[1]) {
+            rest.resize(n - 2);
+            std::string digits;
+            for (int k = 0; k < 2 && !rest.empty(); ++k) {
+                digits += rest.back();
+                rest.pop_back();
+            }
+            out += head;
+            rest += ')';
+            rest.append(digits.rbegin(), digits.rend());
+        } else {
+            out += rest.back();
+            rest.pop_back();
+        }
     }
+    t = std::move(out);
 }
 
 }  // namespace
 
 void inline_hash_references(ProgramState& s) {
-    std::string& t = s.work_text;
+    const std::string& t = s.work_text;
     if (t.find('#') == std::string::npos) return;
-    size_t p = 1, start = 0;   // 1-based scan position and reference start
-    while (p <= t.size()) {
-        char c = t[p - 1];
-        if (start != 0 && c == '#') {
-            if (s.hash_inlinings >= kMaxHashInlinings || t.size() > kMaxRewrittenLength) return;
-            ++s.hash_inlinings;
+    // The text read so far, and the text still to read as a stack of pieces (an inserted
+    // formula's unread part on top of the rest); every character is read once.
+    struct Unread {
+        std::string text;
+        size_t pos;
+    };
+    std::vector<Unread> unread{{t, 0}};
+    size_t unread_size = t.size(), inserted_size = 0;
+    std::string out;
+    size_t start = kNone;   // index in out where the open reference starts
+    while (!unread.empty()) {
+        Unread& u = unread.back();
+        if (u.pos == u.text.size()) {
+            unread.pop_back();
+            continue;
+        }
+        const char c = u.text[u.pos++];
+        --unread_size;
+        if (start != kNone && c == '#') {
+            const size_t ref_len = out.size() - start;
             int16_t keep_col = s.eval_col, keep_row = s.eval_row;
-            s.cell_body = t.substr(start - 1, p - start);
+            s.cell_body = out.substr(start);
             s.loop_i = 1;
             s.scan_char = s.cell_body.substr(0, 1);
             decode_reference_in(s);
-            int16_t col = s.eval_col, row = s.eval_row;
+            const int16_t col = s.eval_col, row = s.eval_row;
             s.eval_col = keep_col;
             s.eval_row = keep_row;
-            std::string inserted = "(" + mid(s.text_at(col, row), 4) + ")";
-            size_t old_len = p - start + 1;
-            t.replace(start - 1, old_len, inserted);
-            if (inserted.size() < old_len) p -= old_len - inserted.size();
+            const std::string& cell = s.text_at(col, row);
+            const size_t body = cell.size() > 3 ? cell.size() - 3 : 0;
+            if (s.hash_inlinings >= kMaxHashInlinings ||
+                out.size() + 1 + unread_size > kMaxRewrittenLength ||
+                inserted_size + body > kMaxRewrittenLength) {
+                // Too many or too long: the rest stays as written, for the scanner to refuse.
+                out += c;
+                for (auto it = unread.rbegin(); it != unread.rend(); ++it) out.append(it->text, it->pos);
+                s.work_text = std::move(out);
+                return;
+            }
+            ++s.hash_inlinings;
+            inserted_size += body;
+            const std::string inserted = "(" + mid(cell, 4) + ")";
+            // The scan goes on after the inserted text when it is shorter than what it replaced,
+            // else inside it, after the position where the "#" stood.
+            const size_t skip = std::min(ref_len + 1, inserted.size());
+            out.resize(start);
+            out.append(inserted, 0, skip);
+            if (skip < inserted.size()) {
+                unread.push_back({inserted, skip});
+                unread_size += inserted.size() - skip;
+            }
+            start = kNone;
+            continue;
         }
+        out += c;
         if (is_upper(c)) {
-            if (p == 1 || !is_upper(t[p - 2])) start = p;
+            if (out.size() == 1 || !is_upper(out[out.size() - 2])) start = out.size() - 1;
         } else if (!(c >= '0' && c <= '9')) {
-            start = 0;
+            start = kNone;
         }
-        ++p;
     }
+    s.work_text = std::move(out);
 }
 
 void rewrite_or_and_calls(ProgramState& s) {
-    std::string& t = s.work_text;
-    static const char* const kNames[] = {"@OR(", "@AND("};
-    for (const char* call_name : kNames) {
-        const std::string n = call_name;
-        const char* joiner = n == "@OR(" ? "+" : "*";
-        for (size_t at = t.find(n); at != std::string::npos; at = t.find(n)) {
-            size_t open = at + n.size() - 1;
-            std::vector<size_t> cuts{open};
-            size_t end = scan_call(t, open, &cuts);
-            cuts.push_back(end);
-            if (cuts.size() > 11) raise_error(err::subscript_out_of_range, "argument positions");
-            std::string out = "(";
-            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-                if (k) out += joiner;
-                out += "(" + piece(t, cuts[k] + 1, cuts[k + 1]) + ")";
-            }
-            out += ")";
-            t.replace(at, (end < t.size() ? end + 1 : t.size()) - at, out);
-            if (too_long(s)) return;
-        }
+    for (const char* call_name : {"@OR(", "@AND("}) {
+        const char* joiner = call_name[1] == 'O' ? ")+(" : ")*(";
+        repeat_pass(s, call_name, [&](const std::string& t, bool&) {
+            return expand_calls(t, call_name, [&](size_t, const std::vector<size_t>& cuts) {
+                if (cuts.size() > 11) raise_error(err::subscript_out_of_range, "argument positions");
+                const bool closed = cuts.back() < t.size();
+                CallRewrite r;
+                r.pieces.push_back(fixed_text("(("));
+                for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                    if (k) r.pieces.push_back(fixed_text(joiner));
+                    // The last part of an unclosed call waits for the next pass.
+                    const bool last = k + 2 == cuts.size();
+                    r.pieces.push_back(last && !closed ? as_written(cuts[k] + 1, cuts[k + 1])
+                                                       : part(cuts[k] + 1, cuts[k + 1]));
+                }
+                r.pieces.push_back(fixed_text("))"));
+                r.resume = closed ? cuts.back() + 1 : t.size();
+                return r;
+            });
+        });
+        if (s.rewrite_too_long) return;
     }
 }
-
-namespace {
-
-struct TooLong {};
-
-// Rewrites every @IF call of a text in one pass.  Repeating "replace the first call, search
-// again from the start" gives the same text: each argument is balanced, so the calls inside
-// an argument lie wholly inside it and rewrite the same in both of its copies.
-std::string expand_if_calls(const std::string& t) {
-    static const std::string n = "@IF(";
-    std::string out;
-    size_t pos = 0;
-    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n, at + 1)) {
-        size_t open = at + 3;
-        std::vector<size_t> commas;
-        size_t end = scan_call(t, open, &commas);
-        if (commas.size() < 2) continue;   // left for the scanner to refuse
-        out.append(t, pos, at - pos);
-        std::string c = expand_if_calls(piece(t, open + 1, commas.front()));
-        std::string th = expand_if_calls(piece(t, commas.front() + 1, commas.back()));
-        // The last part of an unclosed call may hold an unclosed call that the ")" written
-        // after it will close: left for the next pass, which sees that ")".
-        std::string el = piece(t, commas.back() + 1, end);
-        if (end < t.size()) el = expand_if_calls(el);
-        out += "((" + c + ")*(" + th + "))+(@NOT(" + c + ")*(" + el + "))";
-        if (out.size() > kMaxRewrittenLength) throw TooLong{};
-        pos = end < t.size() ? end + 1 : t.size();
-        at = pos - 1;
-        if (pos >= t.size()) break;
-    }
-    if (pos < t.size()) out.append(t, pos, std::string::npos);
-    return out;
-}
-
-// The same for @MOD calls (last top-level comma divides the arguments).  An unclosed call
-// stops the rewriting: it and every later call stay as written.
-std::string expand_mod_calls(const std::string& t, bool& stopped) {
-    static const std::string n = "@MOD(";
-    std::string out;
-    size_t pos = 0;
-    for (size_t at = t.find(n); at != std::string::npos && !stopped; at = t.find(n, at + 1)) {
-        size_t open = at + 4;
-        std::vector<size_t> commas;
-        size_t end = scan_call(t, open, &commas);
-        if (end >= t.size()) {
-            stopped = true;
-            break;
-        }
-        if (commas.empty()) continue;   // left for the scanner to refuse
-        out.append(t, pos, at - pos);
-        std::string a = expand_mod_calls(piece(t, open + 1, commas.back()), stopped);
-        std::string b = expand_mod_calls(piece(t, commas.back() + 1, end), stopped);
-        out += "(" + a + "-(" + b + "*@INT(" + a + "/" + b + ")))";
-        if (out.size() > kMaxRewrittenLength) throw TooLong{};
-        pos = end + 1;
-        at = end;
-    }
-    if (pos < t.size()) out.append(t, pos, std::string::npos);
-    return out;
-}
-
-}  // namespace
 
 void rewrite_if_calls(ProgramState& s) {
-    if (s.work_text.find("@IF(") == std::string::npos) return;
-    try {
-        // A rewritten call can complete an "@IF" written just before it, and an unclosed call
-        // can leave one for the next pass; go on until stable.  Each pass that changes the
-        // text lengthens it, and the length is capped.
-        for (;;) {
-            std::string next = expand_if_calls(s.work_text);
-            if (next == s.work_text) break;
-            s.work_text = std::move(next);
-        }
-    } catch (const TooLong&) {
-        s.rewrite_too_long = true;
-    }
+    repeat_pass(s, "@IF(", [&](const std::string& t, bool&) {
+        return expand_calls(t, "@IF(", [&](size_t, const std::vector<size_t>& cuts) {
+            CallRewrite r;
+            if (cuts.size() < 4) {   // fewer than two commas: left for the scanner to refuse
+                r.skip = true;
+                return r;
+            }
+            const size_t open = cuts.front(), first = cuts[1], last = cuts[cuts.size() - 2],
+                         end = cuts.back();
+            const bool closed = end < t.size();
+            r.pieces = {fixed_text("(("), part(open + 1, first), fixed_text(")*("),
+                        part(first + 1, last), fixed_text("))+(@NOT("), part(open + 1, first),
+                        fixed_text(")*("),
+                        // The last part of an unclosed call may hold an unclosed call that the
+                        // ")" written after it will close: left for the next pass.
+                        closed ? part(last + 1, end) : as_written(last + 1, end), fixed_text("))")};
+            r.resume = closed ? end + 1 : t.size();
+            return r;
+        });
+    });
 }
 
 void rewrite_mod_calls(ProgramState& s) {
-    if (s.work_text.find("@MOD(") == std::string::npos) return;
-    try {
-        // Until stable: each pass that changes the text lengthens it, and the length is capped.
-        for (;;) {
-            bool stopped = false;
-            std::string next = expand_mod_calls(s.work_text, stopped);
-            if (next == s.work_text || stopped) {
-                s.work_text = std::move(next);
-                break;
+    repeat_pass(s, "@MOD(", [&](const std::string& t, bool& last_pass) {
+        return expand_calls(t, "@MOD(", [&](size_t at, const std::vector<size_t>& cuts) {
+            CallRewrite r;
+            const size_t open = cuts.front(), end = cuts.back();
+            if (end >= t.size()) {
+                // An unclosed call: it and everything after it stay as written.
+                r.stop = true;
+                r.resume = at;
+                last_pass = true;
+                return r;
             }
-            s.work_text = std::move(next);
-        }
-    } catch (const TooLong&) {
-        s.rewrite_too_long = true;
-    }
+            if (cuts.size() < 3) {   // no comma: left for the scanner to refuse
+                r.skip = true;
+                return r;
+            }
+            const size_t comma = cuts[cuts.size() - 2];
+            const Piece a = part(open + 1, comma), b = part(comma + 1, end);
+            r.pieces = {fixed_text("("), a, fixed_text("-("), b, fixed_text("*@INT("), a,
+                        fixed_text("/"), b, fixed_text(")))")};
+            r.resume = end + 1;
+            return r;
+        });
+    });
 }
 
 void rewrite_token_replacements(ProgramState& s) {
     std::string& t = s.work_text;
     replace_exponent(t, "E-", "/");
+    if (too_long(s)) return;
     replace_exponent(t, "E+", "*");
     if (too_long(s)) return;
-    replace_repeatedly(t, "..", ":");
-    replace_repeatedly(t, ">=", std::string(1, static_cast<char>(kGreaterEqual)));
-    replace_repeatedly(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
-    replace_repeatedly(t, "<>", std::string(1, static_cast<char>(kNotEqual)));
+    replace_all(t, "..", ":");
+    replace_all(t, ">=", std::string(1, static_cast<char>(kGreaterEqual)));
+    replace_all(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
+    replace_all(t, "<>", std::string(1, static_cast<char>(kNotEqual)));
     if (t.find('@') != std::string::npos) {
         for (const BuiltinFunction& f : builtin_functions()) {
             if (f.args != FunctionArgs::name_only) continue;
             const std::string n(f.name);
-            if (t.find(n) != std::string::npos) replace_repeatedly(t, n, f.value_text(s));
+            if (t.find(n) != std::string::npos) replace_all(t, n, f.value_text(s));
         }
     }
     too_long(s);
@@ -241,29 +377,23 @@ void rewrite_signs(ProgramState& s) {
 }
 
 void rewrite_sum_calls(ProgramState& s) {
-    std::string& t = s.work_text;
-    const std::string n = "@SUM(";
-    for (size_t at = t.find(n); at != std::string::npos; at = t.find(n)) {
-        std::string out = t.substr(0, at) + "(";
-        size_t cut = at + n.size();
-        int depth = 1;
-        for (size_t i = cut; i < t.size(); ++i) {
-            char c = t[i];
-            if (c == ',' && depth == 1) {
-                out += piece(t, cut, i) + "+";
-                cut = i + 1;
-            } else if (c == '(') {
-                ++depth;
-            } else if (c == ')') {
-                if (--depth == 0) {
-                    out += piece(t, cut, i) + ")" + t.substr(i + 1);
-                    break;
-                }
+    repeat_pass(s, "@SUM(", [&](const std::string& t, bool&) {
+        return expand_calls(t, "@SUM(", [&](size_t, const std::vector<size_t>& cuts) {
+            // The arguments joined by "+" in parentheses; an unclosed call loses its last
+            // argument and everything after it.
+            const bool closed = cuts.back() < t.size();
+            CallRewrite r;
+            r.pieces.push_back(fixed_text("("));
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                const bool last = k + 2 == cuts.size();
+                if (last && !closed) break;
+                r.pieces.push_back(part(cuts[k] + 1, cuts[k + 1]));
+                r.pieces.push_back(fixed_text(last ? ")" : "+"));
             }
-        }
-        t = std::move(out);
-        if (too_long(s)) return;
-    }
+            r.resume = closed ? cuts.back() + 1 : t.size();
+            return r;
+        });
+    });
 }
 
 void rewrite_formula_text(ProgramState& s) {
@@ -282,24 +412,28 @@ void rewrite_formula_text(ProgramState& s) {
         if (entry->valid && entry->iter == s.iteration_count && entry->width == width &&
             entry->col == s.eval_col && entry->row == s.eval_row && entry->source == s.work_text) {
             s.work_text = entry->rewritten;
+            s.rewrite_too_long = entry->too_long;
             return;
         }
     }
 
+    // Each step runs only on a text within the length bound.
     bool has_at = s.work_text.find('@') != std::string::npos;
     if (has_at) {
-        rewrite_or_and_calls(s);
-        if (!s.rewrite_too_long) rewrite_if_calls(s);
-        if (!s.rewrite_too_long) rewrite_mod_calls(s);
+        if (!too_long(s)) rewrite_or_and_calls(s);
+        if (!too_long(s)) rewrite_if_calls(s);
+        if (!too_long(s)) rewrite_mod_calls(s);
     }
-    if (!s.rewrite_too_long) rewrite_token_replacements(s);
+    if (!too_long(s)) rewrite_token_replacements(s);
     if (!s.rewrite_too_long) {
         rewrite_signs(s);
         if (has_at) rewrite_sum_calls(s);
     }
-    if (entry && !s.rewrite_too_long) {
+    too_long(s);
+    if (entry) {
         entry->source = s.cell_body;
-        entry->rewritten = s.work_text;
+        entry->rewritten = s.rewrite_too_long ? std::string() : s.work_text;
+        entry->too_long = s.rewrite_too_long;
         entry->col = s.eval_col;
         entry->row = s.eval_row;
         entry->iter = s.iteration_count;

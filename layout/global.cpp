@@ -7,7 +7,7 @@
 #include "platform/key_queue.h"
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
-#include "screen/windows.h"
+#include "screen/grid.h"
 
 namespace qm {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,12 +22,14 @@ std::string error_name(int code) {
     switch (code) {
     case err::illegal_function_call: return "Illegal function call";
     case err::overflow: return "Overflow";
+    case err::out_of_memory: return "Out of memory";
     case err::subscript_out_of_range: return "Subscript out of range";
     case err::duplicate_definition: return "Duplicate Definition";
     case err::bad_file_name_or_number: return "Bad file name or number";
     case err::file_not_found: return "File not found";
     case err::bad_file_mode: return "Bad file mode";
     case err::file_already_open: return "File already open";
+    case err::disk_full: return "Disk full";
     case err::input_past_end: return "Input past end of file";
     case err::bad_file_name: return "Bad file name";
     case err::device_unavailable: return "Device Unavailable";
@@ -36,6 +39,16 @@ std::string error_name(int code) {
     case err::invalid_handle: return "Invalid handle";
     default: return "Unprintable error";
     }
+}
+
+RuntimeError as_runtime_error(const std::exception& e) {
+    if (auto* r = dynamic_cast<const RuntimeError*>(&e)) return *r;
+    int code = err::illegal_function_call;
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        code = err::out_of_memory;
+    else if (dynamic_cast<const std::out_of_range*>(&e))
+        code = err::subscript_out_of_range;
+    return RuntimeError(code, e.what());
 }
 
 Platform::Platform(fs::path root) : files_(std::move(root)) {}
@@ -163,7 +176,7 @@ void Platform::save_screen_image(const std::string& name, int offset, int length
     if (!f) raise_error(err::path_file_access, what);
 }
 
-void Platform::load_screen_image(const std::string& name) {
+void Platform::load_screen_image(const std::string& name, bool visible_only) {
     const std::string what = "load_screen_image " + name;
     const fs::path path = files_.map(name);
     std::error_code ec;
@@ -177,7 +190,12 @@ void Platform::load_screen_image(const std::string& name) {
     const int offset = data[3] | (data[4] << 8);
     const size_t length = static_cast<size_t>(data[5] | (data[6] << 8));
     if (data.size() < 7 + length) raise_error(err::bad_file_mode, what);
-    screen_.load_image_bytes(offset, std::vector<uint8_t>(data.begin() + 7, data.begin() + 7 + static_cast<long>(length)));
+    size_t keep = length;
+    if (visible_only) {
+        const size_t visible = static_cast<size_t>(screen_.columns() * screen_.rows() * 2);
+        keep = static_cast<size_t>(offset) >= visible ? 0 : std::min(length, visible - static_cast<size_t>(offset));
+    }
+    screen_.load_image_bytes(offset, std::vector<uint8_t>(data.begin() + 7, data.begin() + 7 + static_cast<long>(keep)));
 }
 
 void Platform::end_program() {

@@ -17,7 +17,8 @@
 namespace qm {
 
 struct WindowOptions {
-    std::string title;          // "" keeps the default caption
+    std::string program;        // the program's own name: messages, and the caption when no title is set
+    std::string title;          // "" gives the program's own name as the caption
     bool resizable = true;
     bool builtin_font = false;  // 8 x 16 built-in cell font, fixed window size
 };
@@ -68,8 +69,9 @@ public:
     void list_files_on_screen(const std::string& pattern);
 
     // Screen images (ScreenImageFile).  53 missing file, 54 bad header or short file.
+    // visible_only: the bytes that would land past the visible screen are dropped.
     void save_screen_image(const std::string& name, int offset, int length);
-    void load_screen_image(const std::string& name);
+    void load_screen_image(const std::string& name, bool visible_only = false);
 
     // Program end: closes files, "Press any key to continue" on the last row, waits for a key,
     // then throws ProgramEnded.  stop_program_now throws ProgramEnded at once.
@@ -130,6 +132,7 @@ private:
 };
 
 // Runs program(platform) on a logic thread inside a real freeglut window, returns when it ends.
+// Without a display to open the window on it says so in one line on stderr and gives 1.
 int run_in_window(const WindowOptions& options, const std::function<void(Platform&)>& program);
 
 }  // namespace qm

@@ -22,12 +22,14 @@ enum class ErrOp {
 namespace err {
 constexpr int illegal_function_call = 5;
 constexpr int overflow = 6;
+constexpr int out_of_memory = 7;
 constexpr int subscript_out_of_range = 9;
 constexpr int duplicate_definition = 10;
 constexpr int bad_file_name_or_number = 52;
 constexpr int file_not_found = 53;
 constexpr int bad_file_mode = 54;
 constexpr int file_already_open = 55;
+constexpr int disk_full = 61;
 constexpr int input_past_end = 62;
 constexpr int bad_file_name = 64;
 constexpr int device_unavailable = 68;
@@ -48,6 +50,10 @@ struct RuntimeError : std::runtime_error {
 
 // The error's name as the platform's own report gives it ("File not found").
 std::string error_name(int code);
+
+// A numbered error for an exception of the standard library that reached a handler: memory
+// and length failures are 7, an index out of range 9, anything else 5.
+RuntimeError as_runtime_error(const std::exception& e);
 
 [[noreturn]] inline void raise_error(int code, const std::string& operation) {
     throw RuntimeError(code, operation);

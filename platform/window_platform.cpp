@@ -276,7 +276,7 @@ void on_timer(int) {
         title.swap(p.pending_title_);
         std::swap(fit, p.resize_to_fit_);
     }
-    if (title) glutSetWindowTitle(title->empty() ? "Untitled" : title->c_str());
+    if (title) glutSetWindowTitle(title->empty() ? p.options_.program.c_str() : title->c_str());
     const auto now = std::chrono::steady_clock::now();
     if (refresh_texture(false)) {
         glutPostRedisplay();
@@ -289,16 +289,42 @@ void on_timer(int) {
     glutTimerFunc(now - g_view.last_activity < kBusySpell ? kFrameMs : kQuietFrameMs, on_timer, 0);
 }
 
+// True when there is a display with OpenGL to open the window on; otherwise says what to do,
+// in one line under the program's own name.
+bool display_usable(const std::string& program) {
+    const char* env = std::getenv("DISPLAY");
+    const std::string shown = env ? env : "";
+    const char* what_to_do = "set DISPLAY to a running X server, or run it under Xvfb (xvfb-run)";
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        if (shown.empty())
+            std::fprintf(stderr, "%s: no display to open the window on (DISPLAY is not set); %s\n",
+                         program.c_str(), what_to_do);
+        else
+            std::fprintf(stderr, "%s: cannot open the display \"%s\"; %s\n", program.c_str(), shown.c_str(),
+                         what_to_do);
+        return false;
+    }
+    int error_base = 0, event_base = 0;
+    const bool glx = glXQueryExtension(dpy, &error_base, &event_base);
+    XCloseDisplay(dpy);
+    if (!glx)
+        std::fprintf(stderr, "%s: the display \"%s\" has no OpenGL (GLX); %s\n", program.c_str(), shown.c_str(),
+                     what_to_do);
+    return glx;
+}
+
 }  // namespace
 
 int run_in_window(const WindowOptions& options, const std::function<void(Platform&)>& program) {
+    if (!display_usable(options.program)) return 1;
     WindowPlatform plat(options);
     g_view = View{};
     g_view.plat = &plat;
 
     int argc = 1;
-    char name[] = "quillmor";
-    char* argv[] = {name, nullptr};
+    std::string name = options.program;
+    char* argv[] = {name.data(), nullptr};
     glutInit(&argc, argv);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
@@ -312,7 +338,7 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
             g_view.fixed_h = h;
         }
     }
-    glutCreateWindow(options.title.empty() ? "Untitled" : options.title.c_str());
+    glutCreateWindow(options.title.empty() ? options.program.c_str() : options.title.c_str());
     g_view.dpy = glXGetCurrentDisplay();
     g_view.xwin = glXGetCurrentDrawable();
     XSetErrorHandler(on_x_error);

@@ -165,6 +165,27 @@ void draw_cell(ProgramState& s) {
     put_screen_text(s, s.work_text);
 }
 
+ByteString row_label(int n, bool locked) { return right((locked ? "*" : " ") + int_to_text(n), 3); }
+
+void draw_row_cells(ProgramState& s, int n, int first, int last) {
+    const int line = screen_line_width(s);
+    const bool past_sheet = n > s.max_row + 1;
+    int x = s.plat->screen().cursor_column();
+    last = std::min<int>(last, s.max_col);
+    // Columns wider than the rest of the line are cut at its end, never wrapped.
+    for (int c = first; c <= last && x <= line; ++c) {
+        if (past_sheet) {
+            use_cell_colours(s);
+            put_screen_text(s, spaces(bounded_width(s, c)));
+        } else {
+            s.scratch_col = static_cast<int16_t>(c);
+            s.scratch_row = static_cast<int16_t>(n);
+            draw_cell(s);
+        }
+        x += bounded_width(s, c);
+    }
+}
+
 void redraw_sheet(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     const int line = screen_line_width(s);
@@ -200,19 +221,8 @@ void redraw_sheet(ProgramState& s) {
         const bool past_sheet = n > s.max_row + 1;
         scr.set_cursor_position(4 + i, 1);
         use_frame_colours(s);
-        put_screen_text(s, past_sheet ? "   " : right(" " + int_to_text(n), 3));
-        x = 4;
-        for (int c = s.left_col; c <= last_col && x <= line; ++c) {
-            if (past_sheet) {
-                use_cell_colours(s);
-                put_screen_text(s, spaces(bounded_width(s, c)));
-            } else {
-                s.scratch_col = static_cast<int16_t>(c);
-                s.scratch_row = static_cast<int16_t>(n);
-                draw_cell(s);
-            }
-            x += bounded_width(s, c);
-        }
+        put_screen_text(s, past_sheet ? "   " : row_label(n, false));
+        draw_row_cells(s, n, s.left_col, last_col);
         pad_screen_line(s);
     }
     if (s.title_rows != 0 || s.title_cols != 0) draw_main_window_titles(s);

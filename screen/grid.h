@@ -37,5 +37,15 @@ void draw_second_window(ProgramState& s);
 void check_cursor_in_second_window(ProgramState& s);
 // ";" and Tab: the other window of a split becomes the active one.
 void switch_window_pane(ProgramState& s);
+// pane_col1..pane_col2, pane_row1..pane_row2 := the active window's part of the sheet (the
+// whole sheet on one window), from split_kind and active_pane alone.
+void compute_active_pane_bounds(ProgramState& s);
+// Label of sheet row n (counted from 1): the last 3 characters of a blank, or "*" for a locked
+// row, and the row's NumberText ("  5", "* 5", " 12").
+ByteString row_label(int n, bool locked);
+// The cells of sheet row n (counted from 1) in the columns first..last as the main window
+// draws them (draw_cell), from the screen cursor on until the line ends; blanks in the cell
+// pair for a row past the sheet.
+void draw_row_cells(ProgramState& s, int n, int first, int last);
 
 }  // namespace qm

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need (only what is missing).
+# Installs the Debian packages that are missing (only those).
+#   install_deps.sh run   what building and running the three programs needs
+#   install_deps.sh       that, and what the tests need: the test libraries, the private display
+#                         for the real-window tests and the peer programs tested against
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libgtest-dev googletest libbenchmark-dev
-      freeglut3-dev libfreetype-dev libfontconfig-dev fontconfig libopenal-dev
-      libx11-dev libgl1-mesa-dri
-      fonts-dejavu-core fonts-liberation2 xvfb xdotool x11-apps imagemagick
-      clang libclang-rt-dev gnumeric xterm cups-client sc)
+# Building and running.  xterm opens the Storage command shell; cups-client's lp prints.
+run_pkgs=(build-essential cmake pkg-config
+          freeglut3-dev libfreetype-dev libfontconfig-dev fontconfig libopenal-dev
+          libx11-dev libgl1-mesa-dri fonts-dejavu-core fonts-liberation2
+          xterm cups-client)
+# Testing: GoogleTest, Google Benchmark, Xvfb with xdotool and imagemagick, the fuzzing
+# compiler, and the peers ssconvert (gnumeric) and sc.
+test_pkgs=(libgtest-dev googletest libbenchmark-dev
+           xvfb xdotool x11-apps imagemagick
+           clang libclang-rt-dev gnumeric sc)
+case "${1:-all}" in
+  run) pkgs=("${run_pkgs[@]}") ;;
+  all) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -214,7 +214,11 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
         const int q = instr(p + 1, line, s.field_sep);
         s.scan_pos2 = static_cast<int16_t>(q);
         if (q != 0) {
-            int16_t count = number_in(line, 4, p);
+            // A split of both kinds holds both counts: "/WV3/WH5:...".
+            const int both = head == "/WV" ? instr(4, line, "/WH") : 0;
+            const bool has_rows = both != 0 && both < p;
+            int16_t count = number_in(line, 4, has_rows ? both : p);
+            const int16_t row_count = has_rows ? number_in(line, both + 3, p) : int16_t{0};
             int16_t cell_col = 0, cell_row = 0;
             decode_name(s, mid(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
             decode_name(s, mid(line, q + 1), o, true, col, row);
@@ -223,9 +227,13 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
             const int start = vertical ? cell_col - col : cell_row - row;
             records_detail::check_setting(o, count >= 1 && count < shown, "split count");
             records_detail::check_setting(o, start >= 1 && start < shown, "split cell");
+            records_detail::check_setting(
+                o, !has_rows || (row_count >= 1 && row_count < records_detail::kShownRows),
+                "split count");
             if (head == "/WV") {
                 s.split_col_count = count;
                 s.split_kind = "V";
+                if (has_rows) s.split_row_count = row_count;
             } else {
                 s.split_row_count = count;
                 s.split_kind = "H";
@@ -242,6 +250,10 @@ void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptio
         std::string name = p == 0 ? std::string() : mid(line, 2, p - 2);
         decode_name(s, name, o, false, col, row);
         const std::string tail = mid(line, p + 1);
+        // "(" and the type, format and attribute characters at least: a shorter cell text
+        // would be indexed past its end by every routine that shows or evaluates it.
+        if (tail.size() < 4)
+            raise_error(err::illegal_function_call, "worksheet record: cell text too short");
         if constexpr (requires { s.scratch_col; }) {
             s.scratch_col = col;
             s.scratch_row = row;

@@ -1,13 +1,15 @@
-// Builds a screen image file (4000 bytes of a 25 x 80 text screen behind the 7-byte header
-// 253, segment B800, offset 0, length 4000) from a readable text source.
+// Builds a screen image file (the 4000 bytes of a 25 x 80 text screen, or the 2000 of a 25 x 40
+// one, behind the 7-byte header 253, segment B800, offset 0, length) from a readable text source.
 //
-//   make_screen_image SOURCE OUTPUT
+//   make_screen_image [--mono] SOURCE OUTPUT
 //
 // Source lines:
 //   # ...            a comment
+//   =columns N       the screen's width, 80 (the default) or 40; before the first row
 //   =colour F B      foreground F and background B (0..15, 0..7) for the rows that follow
-//   |text            one screen row: the text after "|", padded with blanks to 80 columns
-// Exactly 25 rows.  The text is UTF-8; characters outside ASCII must have a code page 437
+//   |text            one screen row: the text after "|", padded with blanks to the width
+// Exactly 25 rows.  --mono builds the monochrome display's form of the same screen: rows on
+// a coloured background become black on light grey, bright ones white, the rest light grey.  The text is UTF-8; characters outside ASCII must have a code page 437
 // code (box drawing, accented letters ...).  Trailing blanks after the text are kept.
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +23,6 @@
 namespace {
 
 constexpr int kRows = 25;
-constexpr int kCols = 80;
 
 const std::map<char32_t, uint8_t>& cp437_upper() {
     static const std::map<char32_t, uint8_t> m = {
@@ -83,15 +84,29 @@ std::vector<uint8_t> to_cp437(const std::string& text, int line_no) {
     return out;
 }
 
-std::vector<uint8_t> build_image(std::istream& in) {
+// The attribute byte of a colour pair, as the colour or the monochrome display shows it.
+uint8_t attribute(int fg, int bg, bool mono) {
+    if (mono) {
+        if (bg != 0) return 0x70;
+        return fg >= 8 ? 0x0F : 0x07;
+    }
+    return static_cast<uint8_t>(fg | (bg << 4));
+}
+
+std::vector<uint8_t> build_image(std::istream& in, bool mono) {
     std::vector<uint8_t> cells;
-    cells.reserve(kRows * kCols * 2);
-    int fg = 7, bg = 0, rows = 0, line_no = 0;
+    int cols = 80, fg = 7, bg = 0, rows = 0, line_no = 0;
     std::string line;
     while (std::getline(in, line)) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("=columns", 0) == 0) {
+            std::istringstream words(line.substr(8));
+            if (!(words >> cols) || (cols != 80 && cols != 40) || rows != 0)
+                throw SourceError{"line " + std::to_string(line_no) + ": expected =columns 80 or 40 before the rows"};
+            continue;
+        }
         if (line[0] == '=') {
             std::istringstream words(line.substr(1));
             std::string word;
@@ -101,16 +116,19 @@ std::vector<uint8_t> build_image(std::istream& in) {
         }
         if (line[0] != '|') throw SourceError{"line " + std::to_string(line_no) + ": a row starts with |"};
         std::vector<uint8_t> text = to_cp437(line.substr(1), line_no);
-        if (text.size() > kCols) throw SourceError{"line " + std::to_string(line_no) + ": row longer than 80 columns"};
+        if (text.size() > static_cast<size_t>(cols))
+            throw SourceError{"line " + std::to_string(line_no) + ": row longer than " + std::to_string(cols) + " columns"};
         if (++rows > kRows) throw SourceError{"line " + std::to_string(line_no) + ": more than 25 rows"};
-        text.resize(kCols, ' ');
+        text.resize(static_cast<size_t>(cols), ' ');
         for (uint8_t ch : text) {
             cells.push_back(ch);
-            cells.push_back(static_cast<uint8_t>(fg | (bg << 4)));
+            cells.push_back(attribute(fg, bg, mono));
         }
     }
     if (rows != kRows) throw SourceError{"the source has " + std::to_string(rows) + " rows, not 25"};
-    std::vector<uint8_t> image = {253, 0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
+    const size_t length = cells.size();
+    std::vector<uint8_t> image = {253, 0x00, 0xB8, 0x00, 0x00, static_cast<uint8_t>(length & 0xFF),
+                                  static_cast<uint8_t>(length >> 8)};
     image.insert(image.end(), cells.begin(), cells.end());
     return image;
 }
@@ -118,26 +136,29 @@ std::vector<uint8_t> build_image(std::istream& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make_screen_image SOURCE OUTPUT\n";
+    const bool mono = argc == 4 && std::string(argv[1]) == "--mono";
+    if (argc != 3 && !mono) {
+        std::cerr << "usage: make_screen_image [--mono] SOURCE OUTPUT\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
+    const char* source = argv[argc - 2];
+    const char* output = argv[argc - 1];
+    std::ifstream in(source, std::ios::binary);
     if (!in) {
-        std::cerr << "make_screen_image: cannot read " << argv[1] << "\n";
+        std::cerr << "make_screen_image: cannot read " << source << "\n";
         return 1;
     }
     std::vector<uint8_t> image;
     try {
-        image = build_image(in);
+        image = build_image(in, mono);
     } catch (const SourceError& e) {
-        std::cerr << argv[1] << ": " << e.message << "\n";
+        std::cerr << source << ": " << e.message << "\n";
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     if (!out) {
-        std::cerr << "make_screen_image: cannot write " << argv[2] << "\n";
+        std::cerr << "make_screen_image: cannot write " << output << "\n";
         return 1;
     }
     return 0;

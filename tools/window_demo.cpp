@@ -87,6 +87,7 @@ void demo(Platform& p) {
 
 int main(int argc, char** argv) {
     WindowOptions o;
+    o.program = "window_demo";
     o.title = "Window demo";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--builtin") == 0) o.builtin_font = true, o.resizable = false, o.title.clear();

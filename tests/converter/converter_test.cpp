@@ -322,7 +322,7 @@ TEST_F(ConverterPhases, ReadBackOverwritesOnlyWhatTheRecordsCarry) {
          "/WV3/WH2:F5:A1\r\n");
     s.text_at(0, 2) = "LL0gone";
     read_back_worksheet_file(s);
-    EXPECT_EQ(reported(), (std::vector<int>{9, 9, 9}));
+    EXPECT_EQ(reported(), (std::vector<int>{9, 9, 5, 9}));   // ">A3:" holds no cell text
     EXPECT_EQ(s.windows_synced, -1);
     EXPECT_EQ(s.text_at(0, 0), "LL0Total");
     EXPECT_EQ(s.value_at(0, 0), 3);
@@ -330,7 +330,7 @@ TEST_F(ConverterPhases, ReadBackOverwritesOnlyWhatTheRecordsCarry) {
     EXPECT_EQ(s.text_at(1, 1), "LL0Note: see A1");
     EXPECT_EQ(s.text_at(0, 1), "LL)");
     EXPECT_EQ(s.text_at(52, 6), "LL0x");
-    EXPECT_EQ(s.text_at(0, 2), "");
+    EXPECT_EQ(s.text_at(0, 2), "LL0gone");
     EXPECT_EQ(s.text_at(5, 5), "LL0kept");
     EXPECT_EQ(s.default_col_width, 12);
     EXPECT_EQ(s.width_of(2), 7);
@@ -343,7 +343,7 @@ TEST_F(ConverterPhases, ReadBackOverwritesOnlyWhatTheRecordsCarry) {
     EXPECT_EQ(s.split_kind, "V");
     EXPECT_EQ((std::vector<int>{s.split_col_count, s.split_row_count, s.split_cell_col,
                                 s.split_cell_row, s.win2_left_col, s.win2_top_row}),
-              (std::vector<int>{3, 6, 5, 4, 0, 0}));
+              (std::vector<int>{3, 2, 5, 4, 0, 0}));
     EXPECT_FALSE(plat.files().is_open(kConverterFile));
 }
 

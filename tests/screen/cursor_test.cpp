@@ -172,8 +172,11 @@ TEST_F(GridScreen, PlaceWindowAtCursorWithTitles) {
     // right of the shown ones, back into view.
     EXPECT_EQ(s.left_col, 30 - 7);
     EXPECT_EQ(s.top_row, 60 - 19 - 1);
-    EXPECT_EQ(row(3).substr(3, 9), "\xB3   X    ");
-    EXPECT_EQ(row(4).substr(0, 3), " 41");
+    // The locked columns A and B cover X and Y; the locked rows 1 and 2 cover 41 and 42.
+    EXPECT_EQ(row(3).substr(3, 9), "\xB3   A*   ");
+    EXPECT_EQ(row(3).substr(21, 9), "\xB3   Z    ");
+    EXPECT_EQ(row(4).substr(0, 3), "* 1");
+    EXPECT_EQ(row(6).substr(0, 3), " 43");
 }
 
 }  // namespace

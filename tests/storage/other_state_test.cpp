@@ -79,7 +79,7 @@ TEST(OtherState, ConverterWriterAndReader) {
     EXPECT_EQ(back.widths, s.widths);
     EXPECT_EQ(back.split_kind, "V");
     EXPECT_EQ(back.split_col_count, 2);
-    EXPECT_EQ(back.split_row_count, 7);   // a line with both counts reads as vertical only
+    EXPECT_EQ(back.split_row_count, 3);   // a line with both counts gives both
     EXPECT_EQ(back.title_rows, 1);
     EXPECT_EQ(back.layout_wide_mode, 0);
     EXPECT_EQ(back.cursor_row, 599);      // taken as it stands

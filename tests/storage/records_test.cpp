@@ -181,11 +181,11 @@ TEST_F(Records, ReaderAppliesEachRecord) {
              EXPECT_EQ(st.win2_left_col, 1);
              EXPECT_EQ(st.win2_top_row, 1);
          }},
-        {"a split line with both counts reads as vertical", {"/WH4:A5:A1", "/WV3/WH2:F5:A1"},
+        {"a split line with both counts gives both", {"/WH4:A5:A1", "/WV3/WH2:F5:A1"},
          [](const ProgramState& st) {
              EXPECT_EQ(st.split_kind, "V");
              EXPECT_EQ(st.split_col_count, 3);
-             EXPECT_EQ(st.split_row_count, 4);
+             EXPECT_EQ(st.split_row_count, 2);
          }},
         {"one window cancels the split", {"/WH4:A5:A1", "/W1"},
          [](const ProgramState& st) {

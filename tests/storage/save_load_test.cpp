@@ -281,11 +281,12 @@ TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
     EXPECT_EQ(s.last_used_col, 0);
     EXPECT_EQ(s.last_used_row, 0);
 
-    // Cut off inside a record, and data ending at a byte 26.
+    // Cut off inside a record: the records before it stay, the cut one is refused.
     write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(LL");
     type("/SLCUT\r");
     EXPECT_EQ(s.text_at(1, 0), "LL0uno");
-    EXPECT_EQ(s.text_at(0, 2), "LL");
+    EXPECT_EQ(s.text_at(0, 2), "");
+    EXPECT_EQ(prompt_line(), "Errore 5");
     write("TAVOLK/EOF.VCC", ">D1:(LL0)si\r\n\x1a>D2:(LL0)no\r\n");
     type("/SLEOF\r");
     EXPECT_EQ(s.text_at(3, 0), "LL0si");
@@ -343,15 +344,21 @@ TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
     cursor_keys_work("WIDE");
 }
 
-TEST_F(SaveLoadMore, PaneKeysOnASplitFromAFileChangeNothing) {
-    // A split read from a file marks the screen as split; until split windows are drawn,
-    // ";" and Tab leave the program in the main key loop with nothing changed.
-    write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>A1\r\n/WV3:D1:A1\r\n/WS\r\n");
+TEST_F(SaveLoadMore, PaneKeysSwitchWindowsOnASplitFromAFile) {
+    // A split read from a file is drawn and its windows are entered with ";" and left with Tab.
+    write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>B2\r\n/WV3:D1:A1\r\n/WS\r\n");
     EXPECT_EQ(type("/SLSPLIT\r"), "");
     ASSERT_EQ(s.window_split, -1);
-    EXPECT_EQ(type(";\t"), "");
-    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(row(3).substr(27, 4), "   \xb3");   // the right-hand window's corner and header
+    EXPECT_EQ(type(";"), "");
+    EXPECT_EQ(s.active_pane, 1);
+    EXPECT_EQ(s.cursor_col, 3);
+    EXPECT_EQ(s.cursor_row, 0);
+    EXPECT_EQ(type("\t"), "");
     EXPECT_EQ(s.active_pane, 0);
+    EXPECT_EQ(s.cursor_col, 1);
+    EXPECT_EQ(s.cursor_row, 1);
+    EXPECT_EQ(prompt_line(), "");
     EXPECT_EQ(s.value_at(0, 0), 8.0f);
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The worksheet converter in a real window under Xvfb: found by the default caption, a
+# The worksheet converter in a real window under Xvfb: found by its caption (its own name), a
 # worksheet name typed, both output files compared byte for byte.
 #   sheetconv.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -16,7 +16,7 @@ printf 'old\r\n' > "$run/TAVOLK/quarterly1.TTT"   # replaced without a question
 
 x11_start_display
 x11_run_program "$run" "$prog"
-win="$(x11_wait_window "Untitled")"
+win="$(x11_wait_window "sheetconv")"
 sleep 0.5
 size_before="$(x11_window_size "$win")"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window on its own: the resizable window with its TrueType font, keys, the error
 # report drawn over the screen, the end by a key; the fixed built-in-font window with the
-# default caption, ended by destroying it; a close request while the report waits.
+# program's own name as its caption, ended by destroying it; a close request while the report waits.
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/x11_lib.bash"
 build="$(cd "$1" && pwd)"
@@ -35,7 +35,7 @@ x11_key "$win" x
 x11_wait_exit 10
 
 x11_run_program "$run" "$demo" --builtin
-win="$(x11_wait_window "Untitled")"
+win="$(x11_wait_window "window_demo")"
 [ "$(x11_window_size "$win")" = "640x400" ] || x11_fail "built-in font window is $(x11_window_size "$win")"
 x11_key "$win" Up b
 x11_screenshot "$X11_TMP/builtin.png"

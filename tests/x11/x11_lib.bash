@@ -1,7 +1,7 @@
 # Shared steps of the real-window tests: a private X display (Xvfb), the program under test,
 # keys typed with xdotool, screenshots with imagemagick.  Source it from a test script:
 #   source "$(dirname "$0")/x11_lib.bash"
-#   x11_start_display
+#   x11_start_display [XVFB_OPTIONS...]
 #   x11_run_program <folder> <program> [args...]     (sets X11_PID)
 #   win=$(x11_wait_window "<title>")
 #   x11_type "$win" "text"; x11_key "$win" Return Down
@@ -35,12 +35,13 @@ x11_require_tools() {
     done
 }
 
-# Starts Xvfb on a display number it picks itself and exports DISPLAY.
+# Starts Xvfb (with any further options given) on a display number it picks itself and
+# exports DISPLAY.
 x11_start_display() {
     x11_require_tools
     local fifo="$X11_TMP/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$X11_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$fifo" >"$X11_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local num=""
     read -r -t 20 num <"$fifo" || true

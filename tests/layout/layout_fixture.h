@@ -1,0 +1,48 @@
+// The whole worksheet program driven by keys, for the layout commands: the status field, the
+// saved layout records and the tones.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "tests/storage/storage_fixture.h"
+
+namespace qm::testing_layout {
+
+class LayoutRun : public testing_storage::ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+
+    // The 14 cells of the status field, from the pane mark to the activity mark.
+    std::string status_cells() const {
+        const std::string t = row(25);
+        return t.substr(t.size() - 14);
+    }
+    size_t tones() const { return plat->tones_.size(); }
+    // The records a Save writes now (the sheet saved as a fresh file).
+    std::string saved() {
+        std::filesystem::remove(dir.path() / "TAVOLK" / "LAYOUT.VCC");
+        s.sheet_name = "";
+        type("/SSLAYOUT\r");
+        return read("TAVOLK/LAYOUT.VCC");
+    }
+    bool saved_has(const std::string& records) {
+        const std::string all = saved();
+        const bool found = all.find(records) != std::string::npos;
+        if (!found) ADD_FAILURE() << "missing " << records << " in\n" << all;
+        return found;
+    }
+    void put(int col, int row, const std::string& text) {
+        s.text_at(col, row) = text;
+        if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
+        if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
+    }
+    // Cursor to (col, row) as the go-to prompt puts it there.
+    void go(int col, int row) {
+        s.cursor_col = static_cast<int16_t>(col);
+        s.cursor_row = static_cast<int16_t>(row);
+        place_window_at_cursor(s);
+        move_cursor(s);
+    }
+};
+
+}  // namespace qm::testing_layout

@@ -1,0 +1,55 @@
+// Damaged worksheet files and faults inside a command: a message on the prompt line, the
+// program goes on, nothing of the sheet is lost.
+#include <stdexcept>
+
+#include "storage_fixture.h"
+
+namespace qm::testing_storage {
+namespace {
+
+class DamagedFile : public ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+};
+
+TEST_F(DamagedFile, TooShortCellRecordsAreRefusedAndTheProgramGoesOn) {
+    struct {
+        const char* file;
+        const char* kept;   // A1's text after the Load ("" nothing stored)
+    } cases[] = {
+        {">A1:(V\r\n", ""},          // shorter than type, format and attribute
+        {">A1:(\r\n", ""},
+        {">A1:\r\n", ""},
+        {">B1:(LL0)ok\r\n>A1:(V", ""},
+        {">A1:(LL0\r\n", "LL0"},     // without the closing bracket: still a whole head
+    };
+    for (const auto& c : cases) {
+        s.text_at(0, 0).clear();
+        write("TAVOLK/BAD.VCC", c.file);
+        type("/SLBAD\r");
+        EXPECT_EQ(s.text_at(0, 0), c.kept) << c.file;
+        EXPECT_FALSE(plat->files().is_open(1)) << c.file;
+    }
+    // The program is still there: an entry and a recalculation work.
+    type("=2*3\r!");
+    EXPECT_EQ(s.text_at(s.cursor_col, s.cursor_row).substr(3), "2*3");
+    write("TAVOLK/SHORT.VCC", ">A1:(V\r\n");
+    type("/SLSHORT\r");
+    EXPECT_EQ(prompt_line(), "Errore 5");
+}
+
+TEST_F(DamagedFile, AnyFaultReachingTheKeyLoopBecomesAMessage) {
+    s.text_at(0, 0) = "LL0keep";
+    then([] { throw std::out_of_range("index past the end"); });
+    type("");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    then([] { throw std::bad_alloc(); });
+    type("");
+    EXPECT_EQ(prompt_line(), "Errore 7");
+    EXPECT_EQ(s.text_at(0, 0), "LL0keep");
+    type("=1\r");   // the loop goes on taking keys
+    EXPECT_EQ(s.text_at(0, 0).substr(3), "1");
+}
+
+}  // namespace
+}  // namespace qm::testing_storage

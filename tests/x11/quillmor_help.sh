@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# QUILLMOR in a real window: "/" "?" opens the help pages, three keys turn them, and the sheet
+# comes back.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/x11_lib.bash"
+build="$(cd "$1" && pwd)"
+src="$(cd "$2" && pwd)"
+prog="$build/bin/QUILLMOR"
+[ -x "$prog" ] || x11_fail "$prog is not built"
+x11_start_display
+
+run="$X11_TMP/run"
+"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
+sleep 1
+size="$(x11_window_size "$win")"
+w="${size%x*}"; h="${size#*x}"
+ch=$((h / 25))
+top=$((ch / 2)); low=$((19 * ch + ch / 2))   # middle of rows 1 and 20
+
+# The first page: its title row on blue, its text on black where the sheet was blue.
+x11_key "$win" slash question
+sleep 0.5
+x11_screenshot "$X11_TMP/page1.png"
+x11_not_blank "$X11_TMP/page1.png"
+[ "$(x11_pixel "$X11_TMP/page1.png" $((w / 2)) $top)" = "0000aa" ] || x11_fail "the first help page is not shown"
+[ "$(x11_pixel "$X11_TMP/page1.png" $((w * 9 / 10)) $low)" = "000000" ] || x11_fail "the page does not cover the sheet"
+
+# Two more pages, then the sheet again: the top line black, the cells blue.
+x11_key "$win" Escape Return
+sleep 0.3
+kill -0 "$X11_PID" 2>/dev/null || x11_fail "the program ended while showing help"
+x11_screenshot "$X11_TMP/page3.png"
+[ "$(x11_pixel "$X11_TMP/page3.png" $((w / 2)) $top)" = "0000aa" ] || x11_fail "the last help page is not shown"
+x11_key "$win" space
+sleep 0.5
+x11_screenshot "$X11_TMP/back.png"
+[ "$(x11_pixel "$X11_TMP/back.png" $((w / 2)) $top)" = "000000" ] || x11_fail "the top line is not the sheet's"
+[ "$(x11_pixel "$X11_TMP/back.png" $((w * 9 / 10)) $low)" = "0000aa" ] || x11_fail "the sheet did not come back"
+x11_close_window "$win"
+x11_wait_exit 10
+echo "QUILLMOR help: ok"
