@@ -8,6 +8,7 @@
 #include "layout/global_window_title.h"
 #include "layout/service.h"
 #include "platform/platform.h"
+#include "printing/printing.h"
 #include "screen/help.h"
 #include "storage/storage.h"
 
@@ -22,7 +23,7 @@ const MenuLink kCommandChain[] = {
     {'C', clear_command},  // Clear
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
-    {'P', nullptr},        // Print
+    {'P', print_command},  // Print
     {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', insert_command},     // Insert

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "formula/functions.h"
 #include "formula/lchoose.h"
 #include "screen/render.h"
 
@@ -124,7 +125,7 @@ void draw_cell(ProgramState& s) {
         } else if (type == "L") {
             s.format_width = static_cast<int16_t>(w);
             s.work_text = fill_right(render_label(mid(text, 4), w, s.cell_format_code), w);
-        } else if (type == "V" && left(mid(text, 4), 9) == "@LCHOOSE(") {
+        } else if (type == "V" && shows_chosen_cell(mid(text, 4))) {
             const LchooseChoice c = lchoose_choice_at(s, col, row);
             if (c.col >= 0) {
                 s.arg_col = static_cast<int16_t>(c.col);
