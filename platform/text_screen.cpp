@@ -171,6 +171,13 @@ void TextScreen::print_text(const std::string& text, bool line_end) {
     touch();
 }
 
+void TextScreen::print_characters(const std::string& text) {
+    Lock lock(mu_);
+    if (!waiting_ && cur_col_ != 1 && cur_col_ - 1 + static_cast<int>(text.size()) > cols_) line_feed();
+    for (unsigned char ch : text) put_char(ch);
+    touch();
+}
+
 void TextScreen::tab_to_column(int n) {
     Lock lock(mu_);
     n = std::clamp(n, 1, cols_);

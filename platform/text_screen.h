@@ -33,6 +33,9 @@ public:
 
     // Printing in the current colours; codes 7, 9..13, 28..31 act instead of showing.
     void print_text(const std::string& text, bool line_end = false);
+    // Printing as above, but every byte shows as its character: no code moves the cursor,
+    // scrolls or clears.
+    void print_characters(const std::string& text);
     void tab_to_column(int n);
     void set_text_colour(int foreground, int background);
     int foreground() const { return fg_; }
