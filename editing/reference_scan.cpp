@@ -2,7 +2,7 @@
 // position, with the letters of @-function names passed over.
 #include "core/pure_functions.h"
 #include "editing/editing.h"
-#include "formula/engine.h"
+#include "formula/functions.h"
 #include "formula/reference.h"
 
 namespace qm {
@@ -10,7 +10,7 @@ namespace qm {
 void skip_function_name(ProgramState& s) {
     const int length = static_cast<int>(s.cell_body.size());
     for (;;) {
-        for (std::string_view name : kNameOnlyFunctions) {
+        for (std::string_view name : name_only_function_names()) {
             if (s.cell_body.compare(static_cast<size_t>(s.loop_i - 1), name.size(), name) == 0) {
                 s.loop_i += static_cast<int>(name.size()) - 1;
                 return;

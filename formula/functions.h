@@ -71,6 +71,5 @@ bool is_logical_constant(std::string_view formula);     // is "@TRUE" or "@FALSE
 // The name-only functions' names ("@PI", ...) in table order.  The rewriting replaces them in
 // this order; the block commands' reference scans pass over their letters.
 const std::vector<std::string_view>& name_only_function_names();
-inline const std::vector<std::string_view>& kNameOnlyFunctions = name_only_function_names();
 
 }  // namespace qm
