@@ -98,10 +98,10 @@ void repeat_char_command(ProgramState& s) {
     show_prompt(s);
     wait_key(s);
     if (s.work_text == "\"" || s.work_text == key::enter) s.work_text = "-";
-    // A line end or an end-of-file byte cannot stand in a worksheet file (nor be echoed).
+    // A line end or an end-of-file byte cannot stand in a worksheet file.
     if (s.work_text == "\n" || s.work_text == "\x1a")
         s.work_text = chr(add_64_to_control(static_cast<int16_t>(s.work_text[0])));
-    s.plat->screen().print_text(s.work_text);
+    s.plat->screen().print_characters(s.work_text);
     pause_half_second(s);
     s.cell_format_code = "-";
     s.cell_attr = 0;

@@ -48,25 +48,30 @@ void page_up(ProgramState& s) {
 
 }  // namespace
 
-void dispatch_key(ProgramState& s) {
-    const ByteString k = s.work_text;
+bool move_by_arrow_key(ProgramState& s, const ByteString& k) {
     if (k == key::left) {
         --s.cursor_col;
         if (s.cursor_col == s.title_cols + s.left_col && s.scroll_left_flag == -1) {
             if (s.left_col > 0) --s.left_col;
             redraw_sheet(s);
         }
-        move_cursor(s);
     } else if (k == key::right) {
         ++s.cursor_col;
-        move_cursor(s);
     } else if (k == key::up) {
         --s.cursor_row;
-        move_cursor(s);
     } else if (k == key::down) {
         ++s.cursor_row;
-        move_cursor(s);
-    } else if (k == key::pgdn) {
+    } else {
+        return false;
+    }
+    move_cursor(s);
+    return true;
+}
+
+void dispatch_key(ProgramState& s) {
+    const ByteString k = s.work_text;
+    if (move_by_arrow_key(s, k)) return;
+    if (k == key::pgdn) {
         s.cursor_row = static_cast<int16_t>(s.cursor_row + kPageRows);
         move_cursor(s);
     } else if (k == key::pgup) {

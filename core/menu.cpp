@@ -4,8 +4,11 @@
 #include "core/blank_edit_repeat.h"
 #include "core/control.h"
 #include "editing/editing.h"
+#include "layout/format_attribute.h"
 #include "layout/global_window_title.h"
+#include "layout/service.h"
 #include "platform/platform.h"
+#include "printing/printing.h"
 #include "screen/help.h"
 #include "storage/storage.h"
 
@@ -20,19 +23,19 @@ const MenuLink kCommandChain[] = {
     {'C', clear_command},  // Clear
     {'S', storage_menu},   // Storage menu
     {'G', global_menu},    // Global
-    {'P', nullptr},        // Print
+    {'P', print_command},  // Print
     {'?', help_command},   // Help
     {'-', repeat_char_command},  // Repeat
     {'I', insert_command},     // Insert
     {'D', delete_command},     // Delete
     {'R', replicate_command},  // Replicate
-    {'F', nullptr},        // Format
+    {'F', format_command},     // Format
     {'W', window_command}, // Window
     {'T', title_command},  // Title
-    {'A', nullptr},        // Attribute
-    {'V', nullptr},        // Version
-    {'M', move_command},   // Move
-    {'X', nullptr},        // Service
+    {'A', attribute_command},  // Attribute
+    {'V', version_command},    // Version
+    {'M', move_command},       // Move
+    {'X', service_command},    // Service
 };
 
 // A confirmation: the question on the prompt line, one key, the line cleared again.

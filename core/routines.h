@@ -21,6 +21,9 @@ void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);
 void make_cell_name(ProgramState& s);
 void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
+// The main key loop's move for an arrow key (the cursor moved and shown); false for any
+// other key.
+bool move_by_arrow_key(ProgramState& s, const ByteString& key);
 void enter_label(ProgramState& s);
 void edit_label_text(ProgramState& s);           // label entry from the editor on (Edit)
 void store_label_text(ProgramState& s);          // label entry from the Esc test on (Repeat)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/program_state.h"
+#include "formula/functions.h"
 
 namespace qm {
 
@@ -35,10 +36,6 @@ constexpr size_t kMaxRewrittenLength = 1u << 20;
 // "#" inlinings per evaluation before the rest is left for the scanner to refuse.
 constexpr int kMaxHashInlinings = 1000;
 
-// The @-functions written without an argument list.  The rewriting puts each one's value in
-// its place; the block commands' reference scans pass over their letters.
-inline constexpr std::string_view kNameOnlyFunctions[] = {
-    "@PI", "@ERROR", "@NA", "@TRUE", "@FALSE", "@ROW", "@COL", "@ITERCNT", "@WIDTH"};
 
 // Code of the byte at pos (1-based) of text, 0 one past the end; error 5 further out.
 int code_at(const std::string& text, int pos);
@@ -58,7 +55,7 @@ void apply_pending_operator(ProgramState& s);
 [[noreturn]] void formula_error(ProgramState& s, int code, int bad_char = 0);
 [[noreturn]] void report_formula_error(ProgramState& s, int bad_char = 0);
 
-// Functions.
+// Functions (the table is in formula/functions.h).
 void lookup_function_name(ProgramState& s);
 void read_round_digits(ProgramState& s);
 void apply_function(ProgramState& s);

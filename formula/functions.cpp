@@ -1,22 +1,20 @@
 // The @-function table, the built-in functions and the external functions.
+#include <array>
+#include <bit>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/routines.h"
 #include "formula/engine.h"
+#include "formula/functions.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 
 namespace qm {
 
 namespace {
-
-const char* const kFunctionNames[] = {
-    "ABS(",    "EXP(",  "INT(",   "LN(",     "LOG10(", "SQRT(",   "SIN(",   "COS(",
-    "TAN(",    "ATAN(", "ASIN(",  "ACOS(",   "SGN(",   "ROUND(",  "SUM(",   "AVERAGE(",
-    "MAX(",    "MIN(",  "COUNT(", "NPV(",    "LOOKUP(", "CHOOSE(", "NOT(",  "ISERROR(",
-    "ISNA(",   "LCHOOSE(", "DELTA(", "FACT(", "DOTPROD("};
-constexpr int kBuiltinCount = 29;
 
 double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -32,7 +30,217 @@ void record_lchoose(ProgramState& s) {
                : static_cast<int32_t>(s.lchoose_row) * 65536 + s.lchoose_col;
 }
 
+constexpr double kEv = kErrorValue;
+
+// Calls: the operand in, the value out.
+double fn_abs(ProgramState&, double v) { return std::fabs(v); }
+double fn_exp(ProgramState&, double v) { return v > 88 ? kEv : std::exp(v); }
+double fn_int(ProgramState&, double v) { return truncate_value(v); }
+double fn_ln(ProgramState&, double v) { return v <= 0 ? kEv : std::log(v); }
+double fn_log10(ProgramState&, double v) { return v <= 0 ? kEv : std::log(v) / std::log(10.0); }
+double fn_sqrt(ProgramState&, double v) { return v < 0 ? kEv : std::sqrt(v); }
+double fn_sin(ProgramState& s, double v) { return std::sin(v * static_cast<double>(s.degree_factor)); }
+double fn_cos(ProgramState& s, double v) { return std::cos(v * static_cast<double>(s.degree_factor)); }
+double fn_tan(ProgramState& s, double v) {
+    const double q = v / 90.0;
+    const bool odd_whole = q == std::floor(q) && std::fmod(std::fabs(q), 2.0) == 1.0;
+    return odd_whole ? kEv : std::tan(v * static_cast<double>(s.degree_factor));
+}
+double fn_atan(ProgramState& s, double v) { return std::atan(v) / static_cast<double>(s.degree_factor); }
+double fn_asin(ProgramState& s, double v) {
+    if (std::fabs(v) > 1) return kEv;
+    if (std::fabs(v) == 1) return 90 * sign_of(v);
+    return std::atan(v / std::sqrt(1 - v * v)) / static_cast<double>(s.degree_factor);
+}
+double fn_acos(ProgramState& s, double v) {
+    if (std::fabs(v) > 1) return kEv;
+    if (std::fabs(v) == 1) return (1 - v) * 90;
+    return 90 - std::atan(v / std::sqrt(1 - v * v)) / static_cast<double>(s.degree_factor);
+}
+double fn_sgn(ProgramState&, double v) { return sign_of(v); }
+double fn_round(ProgramState& s, double v) {
+    const double p = std::pow(10.0, s.round_digits);
+    return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
+}
+double fn_sum(ProgramState& s, double) { return s.range_sum; }
+double fn_average(ProgramState& s, double) {
+    return s.range_count == 0 ? kEv : static_cast<double>(s.range_sum) / s.range_count;
+}
+double fn_max(ProgramState& s, double) { return s.range_max; }
+double fn_min(ProgramState& s, double) { return s.range_min; }
+double fn_count(ProgramState& s, double) { return s.range_count; }
+double fn_npv(ProgramState& s, double) { return s.range_npv; }
+// A range pass that found nothing leaves the error value: the result is NA.
+double found_or_na(ProgramState& s, float found) {
+    s.operand_value = found;
+    sentinel_to_na(s);
+    return s.operand_value;
+}
+double fn_lookup(ProgramState& s, double) { return found_or_na(s, s.range_lookup); }
+double fn_choose(ProgramState& s, double) { return found_or_na(s, s.range_choose); }
+double fn_not(ProgramState&, double v) { return v == 0 ? 1 : 0; }
+double fn_iserror(ProgramState& s, double) { return (s.flags_at(s.arg_col, s.arg_row) & kFlagError) ? 1 : 0; }
+double fn_isna(ProgramState& s, double) { return (s.flags_at(s.arg_col, s.arg_row) & kFlagNa) ? 1 : 0; }
+double fn_lchoose(ProgramState& s, double) {
+    s.operand_value = s.range_lchoose;
+    record_lchoose(s);
+    sentinel_to_na(s);
+    return s.operand_value;
+}
+double fn_delta(ProgramState& s, double v) {
+    s.delta_flag = v == 0 ? 0 : 1;
+    return v;
+}
+double fn_fact(ProgramState&, double v) {
+    if (v < 0 || v > 33 || v != std::floor(v)) return kEv;
+    float product = 1;
+    for (int k = static_cast<int>(v); k >= 2; --k) product = to_single(static_cast<double>(product) * k);
+    return product;
+}
+double fn_dotprod(ProgramState& s, double) { return s.dot_product; }
+
+// Name-only functions: the value text put in the name's place.
+std::string nv_pi(ProgramState&) { return "3.141592654"; }
+std::string nv_error(ProgramState&) { return "(1.7*10^38)"; }
+std::string nv_one(ProgramState&) { return "1"; }
+std::string nv_zero(ProgramState&) { return "0"; }
+std::string nv_row(ProgramState& s) { return std::to_string(s.eval_row + 1); }
+std::string nv_col(ProgramState& s) { return std::to_string(s.eval_col + 1); }
+std::string nv_itercnt(ProgramState& s) { return std::to_string(s.iteration_count); }
+std::string nv_width(ProgramState& s) { return std::to_string(s.width_of(s.eval_col)); }
+
+using A = FunctionArgs;
+
+constexpr BuiltinFunction kFunctions[] = {
+    {"@ABS(", 1, A::value, 0, fn_abs, nullptr},
+    {"@EXP(", 2, A::value, 0, fn_exp, nullptr},
+    {"@INT(", 3, A::value, 0, fn_int, nullptr},
+    {"@LN(", 4, A::value, 0, fn_ln, nullptr},
+    {"@LOG10(", 5, A::value, 0, fn_log10, nullptr},
+    {"@SQRT(", 6, A::value, 0, fn_sqrt, nullptr},
+    {"@SIN(", 7, A::value, 0, fn_sin, nullptr},
+    {"@COS(", 8, A::value, 0, fn_cos, nullptr},
+    {"@TAN(", 9, A::value, 0, fn_tan, nullptr},
+    {"@ATAN(", 10, A::value, 0, fn_atan, nullptr},
+    {"@ASIN(", 11, A::value, 0, fn_asin, nullptr},
+    {"@ACOS(", 12, A::value, 0, fn_acos, nullptr},
+    {"@SGN(", 13, A::value, 0, fn_sgn, nullptr},
+    {"@ROUND(", 14, A::digits_value, 0, fn_round, nullptr},
+    // The rewriting turns every @SUM call into additions before the scanner runs.
+    {"@SUM(", 15, A::range, 0, fn_sum, nullptr},
+    {"@AVERAGE(", 16, A::range, 0, fn_average, nullptr},
+    {"@MAX(", 17, A::range, 0, fn_max, nullptr},
+    {"@MIN(", 18, A::range, 0, fn_min, nullptr},
+    {"@COUNT(", 19, A::range, 0, fn_count, nullptr},
+    {"@NPV(", 20, A::rate_range, 0, fn_npv, nullptr},
+    {"@LOOKUP(", 21, A::key_range, 0, fn_lookup, nullptr},
+    {"@CHOOSE(", 22, A::key_range, 0, fn_choose, nullptr},
+    {"@NOT(", 23, A::value, kShowsLogical, fn_not, nullptr},
+    {"@ISERROR(", 24, A::value, kTestsStatus, fn_iserror, nullptr},
+    {"@ISNA(", 25, A::value, kTestsStatus, fn_isna, nullptr},
+    {"@LCHOOSE(", 26, A::key_range, kShowsChosenCell, fn_lchoose, nullptr},
+    {"@DELTA(", 27, A::value, 0, fn_delta, nullptr},
+    {"@FACT(", 28, A::value, 0, fn_fact, nullptr},
+    {"@DOTPROD(", 29, A::two_ranges, 0, fn_dotprod, nullptr},
+    // Rewritten into the core syntax (formula/rewrite.cpp).
+    {"@IF(", 0, A::rewritten, kHidesLogical, nullptr, nullptr},
+    {"@OR(", 0, A::rewritten, 0, nullptr, nullptr},
+    {"@AND(", 0, A::rewritten, 0, nullptr, nullptr},
+    {"@MOD(", 0, A::rewritten, 0, nullptr, nullptr},
+    // Name-only, replaced in this order.
+    {"@PI", 0, A::name_only, 0, nullptr, nv_pi},
+    {"@ERROR", 0, A::name_only, kCarriesError, nullptr, nv_error},
+    {"@NA", 0, A::name_only, kCarriesNa, nullptr, nv_one},
+    {"@TRUE", 0, A::name_only, kShowsLogical, nullptr, nv_one},
+    {"@FALSE", 0, A::name_only, kShowsLogical, nullptr, nv_zero},
+    {"@ROW", 0, A::name_only, 0, nullptr, nv_row},
+    {"@COL", 0, A::name_only, 0, nullptr, nv_col},
+    {"@ITERCNT", 0, A::name_only, 0, nullptr, nv_itercnt},
+    {"@WIDTH", 0, A::name_only, 0, nullptr, nv_width},
+};
+
+// The table's indexes, built once: calls by collected name and by code, and the rows that
+// carry each mark.
+struct FunctionIndex {
+    std::unordered_map<std::string_view, const BuiltinFunction*> by_name;
+    std::array<const BuiltinFunction*, kBuiltinCount + 1> by_code{};
+    std::vector<const BuiltinFunction*> marked[6];
+    std::vector<std::string_view> name_only;
+
+    FunctionIndex() {
+        for (const BuiltinFunction& f : kFunctions) {
+            if (f.code > 0) {
+                by_name.emplace(f.name.substr(1), &f);
+                by_code.at(f.code) = &f;
+            }
+            if (f.args == FunctionArgs::name_only) name_only.push_back(f.name);
+            for (int bit = 0; bit < 6; ++bit)
+                if (f.marks & (1 << bit)) marked[bit].push_back(&f);
+        }
+    }
+    const std::vector<const BuiltinFunction*>& with(FunctionMark m) const {
+        return marked[std::countr_zero(static_cast<unsigned>(m))];
+    }
+};
+
+const FunctionIndex& function_index() {
+    static const FunctionIndex built;
+    return built;
+}
+
+bool holds(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
+
+// A name without its "(": how a formula names the function.
+std::string_view stem(std::string_view name) {
+    return !name.empty() && name.back() == '(' ? name.substr(0, name.size() - 1) : name;
+}
+
+bool names_any(std::string_view text, FunctionMark m) {
+    for (const BuiltinFunction* f : function_index().with(m))
+        if (holds(text, stem(f->name))) return true;
+    return false;
+}
+
 }  // namespace
+
+std::span<const BuiltinFunction> builtin_functions() { return kFunctions; }
+
+const BuiltinFunction* find_builtin_call(std::string_view collected_name) {
+    const auto& by_name = function_index().by_name;
+    const auto it = by_name.find(collected_name);
+    return it == by_name.end() ? nullptr : it->second;
+}
+
+const BuiltinFunction* builtin_by_code(int code) {
+    if (code < 1 || code > kBuiltinCount) return nullptr;
+    return function_index().by_code[static_cast<size_t>(code)];
+}
+
+const std::vector<std::string_view>& name_only_function_names() { return function_index().name_only; }
+
+bool is_logical_constant(std::string_view formula) {
+    for (const BuiltinFunction* f : function_index().with(kShowsLogical))
+        if (f->args == FunctionArgs::name_only && formula == f->name) return true;
+    return false;
+}
+
+bool is_logical_formula(std::string_view formula) {
+    // A comparison, or a logical call (found from its letters on, "NOT(").
+    bool logical = holds(formula, ">") || holds(formula, "<") || holds(formula, "=");
+    for (const BuiltinFunction* f : function_index().with(kShowsLogical))
+        if (f->args != FunctionArgs::name_only && holds(formula, f->name.substr(1))) logical = true;
+    return logical && !names_any(formula, kHidesLogical);
+}
+
+bool tests_cell_status(std::string_view formula) { return names_any(formula, kTestsStatus); }
+bool carries_error_status(std::string_view text) { return names_any(text, kCarriesError); }
+bool carries_na_status(std::string_view text) { return names_any(text, kCarriesNa); }
+
+bool shows_chosen_cell(std::string_view formula) {
+    for (const BuiltinFunction* f : function_index().with(kShowsChosenCell))
+        if (formula.starts_with(f->name)) return true;
+    return false;
+}
 
 bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_col, int& chosen_row) {
     if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) return false;
@@ -46,13 +254,17 @@ bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_co
 
 void lookup_function_name(ProgramState& s) {
     s.function_code = 0;
-    for (int i = 0; i < kBuiltinCount; ++i) {
-        if (s.function_name != kFunctionNames[i]) continue;
-        s.function_code = static_cast<int16_t>(i + 1);
-        switch (s.function_code) {
-            case 14: read_round_digits(s); break;
-            case 20: case 21: case 22: case 26: read_first_function_argument(s); break;
-            case 29: evaluate_dotprod(s); break;
+    const std::string_view collected = s.function_name;
+    if (const BuiltinFunction* f = find_builtin_call(collected)) {
+        s.function_code = f->code;
+        switch (f->args) {
+            case FunctionArgs::digits_value: read_round_digits(s); break;
+            case FunctionArgs::key_range: read_first_function_argument(s); break;
+            case FunctionArgs::rate_range:
+                read_first_function_argument(s);
+                if (s.function_code != 0) s.key_value = to_single(static_cast<double>(s.key_value) + 1);
+                break;
+            case FunctionArgs::two_ranges: evaluate_dotprod(s); break;
             default: break;
         }
     }
@@ -88,73 +300,10 @@ void apply_function(ProgramState& s) {
         return;
     }
     s.skip_external_call = 0;
-    const double v = s.operand_value;
-    const double df = s.degree_factor;
-    const double ev = kErrorValue;
-    double r = v;
-    switch (c > kBuiltinCount ? 1 : c) {
-        case 1: r = std::fabs(v); break;
-        case 2: r = v > 88 ? ev : std::exp(v); break;
-        case 3: r = truncate_value(v); break;
-        case 4: r = v <= 0 ? ev : std::log(v); break;
-        case 5: r = v <= 0 ? ev : std::log(v) / std::log(10.0); break;
-        case 6: r = v < 0 ? ev : std::sqrt(v); break;
-        case 7: r = std::sin(v * df); break;
-        case 8: r = std::cos(v * df); break;
-        case 9: {
-            double q = v / 90.0;
-            bool odd_whole = q == std::floor(q) && std::fmod(std::fabs(q), 2.0) == 1.0;
-            r = odd_whole ? ev : std::tan(v * df);
-            break;
-        }
-        case 10: r = std::atan(v) / df; break;
-        case 11:
-            if (std::fabs(v) > 1) r = ev;
-            else if (std::fabs(v) == 1) r = 90 * sign_of(v);
-            else r = std::atan(v / std::sqrt(1 - v * v)) / df;
-            break;
-        case 12:
-            if (std::fabs(v) > 1) r = ev;
-            else if (std::fabs(v) == 1) r = (1 - v) * 90;
-            else r = 90 - std::atan(v / std::sqrt(1 - v * v)) / df;
-            break;
-        case 13: r = sign_of(v); break;
-        case 14: {
-            double p = std::pow(10.0, s.round_digits);
-            r = sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
-            break;
-        }
-        case 15: r = s.range_sum; break;
-        case 16: r = s.range_count == 0 ? ev : static_cast<double>(s.range_sum) / s.range_count; break;
-        case 17: r = s.range_max; break;
-        case 18: r = s.range_min; break;
-        case 19: r = s.range_count; break;
-        case 20: r = s.range_npv; break;
-        case 21: s.operand_value = s.range_lookup; sentinel_to_na(s); return;
-        case 22: s.operand_value = s.range_choose; sentinel_to_na(s); return;
-        case 23: r = v == 0 ? 1 : 0; break;
-        case 24: r = (s.flags_at(s.arg_col, s.arg_row) & kFlagError) ? 1 : 0; break;
-        case 25: r = (s.flags_at(s.arg_col, s.arg_row) & kFlagNa) ? 1 : 0; break;
-        case 26:
-            s.operand_value = s.range_lchoose;
-            record_lchoose(s);
-            sentinel_to_na(s);
-            return;
-        case 27: s.delta_flag = v == 0 ? 0 : 1; break;
-        case 28:
-            if (v < 0 || v > 33 || v != std::floor(v)) {
-                r = ev;
-            } else {
-                float product = 1;
-                for (int k = static_cast<int>(v); k >= 2; --k)
-                    product = to_single(static_cast<double>(product) * k);
-                r = product;
-            }
-            break;
-        case 29: r = s.dot_product; break;
-        default: break;
-    }
-    s.operand_value = to_single(r);
+    // An external code whose program is not run takes the first function's routine.
+    const BuiltinFunction* f = builtin_by_code(c > kBuiltinCount ? 1 : c);
+    if (f == nullptr || f->compute == nullptr) return;
+    s.operand_value = to_single(f->compute(s, s.operand_value));
 }
 
 void run_external_function(ProgramState& s) {

@@ -127,7 +127,6 @@ void read_first_function_argument(ProgramState& s) {
         parse_cell_reference_text(s);
         s.key_value = s.value_at(s.last_ref_col, s.last_ref_row);
     }
-    if (s.function_code == 20) s.key_value = to_single(static_cast<double>(s.key_value) + 1);
 }
 
 void evaluate_dotprod(ProgramState& s) {

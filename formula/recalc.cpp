@@ -55,7 +55,7 @@ void show_recalculated_cell(ProgramState& s, const std::string& text, float valu
     decide_error_display(s);
     if (col == s.cursor_col && row == s.cursor_row)
         s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    if (mid(text, 4, 9) == "@LCHOOSE(") {
+    if (shows_chosen_cell(mid(text, 4))) {
         s.format_width = static_cast<int16_t>(width);
         const LchooseChoice chosen = lchoose_choice_at(s, col, row);
         s.work_text = chosen.text;
@@ -82,8 +82,8 @@ void propagate_error_flags(ProgramState& s) {
     int16_t& target = s.flags_at(s.eval_col, s.eval_row);
     bool error = false, na = false;
     if (source.find('@') != std::string::npos) {
-        error = source.find("@ERROR") != std::string::npos;
-        na = source.find("@NA") != std::string::npos;
+        error = carries_error_status(source);
+        na = carries_na_status(source);
     }
     if (s.arg_col != s.eval_col || s.arg_row != s.eval_row) {
         int16_t f = s.flags_at(s.arg_col, s.arg_row);

@@ -348,22 +348,6 @@ void rewrite_mod_calls(ProgramState& s) {
     });
 }
 
-namespace {
-
-// The value text that stands for a name-only @-function in the cell being evaluated.
-std::string name_only_value(ProgramState& s, const std::string& name) {
-    if (name == "@PI") return "3.141592654";
-    if (name == "@ERROR") return "(1.7*10^38)";
-    if (name == "@NA" || name == "@TRUE") return "1";
-    if (name == "@FALSE") return "0";
-    if (name == "@ROW") return std::to_string(s.eval_row + 1);
-    if (name == "@COL") return std::to_string(s.eval_col + 1);
-    if (name == "@ITERCNT") return std::to_string(s.iteration_count);
-    return std::to_string(s.width_of(s.eval_col));   // @WIDTH
-}
-
-}  // namespace
-
 void rewrite_token_replacements(ProgramState& s) {
     std::string& t = s.work_text;
     replace_exponent(t, "E-", "/");
@@ -375,9 +359,10 @@ void rewrite_token_replacements(ProgramState& s) {
     replace_all(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
     replace_all(t, "<>", std::string(1, static_cast<char>(kNotEqual)));
     if (t.find('@') != std::string::npos) {
-        for (std::string_view name : kNameOnlyFunctions) {
-            const std::string n(name);
-            replace_all(t, n, name_only_value(s, n));
+        for (const BuiltinFunction& f : builtin_functions()) {
+            if (f.args != FunctionArgs::name_only) continue;
+            const std::string n(f.name);
+            if (t.find(n) != std::string::npos) replace_all(t, n, f.value_text(s));
         }
     }
     too_long(s);

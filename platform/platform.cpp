@@ -56,6 +56,11 @@ Platform::Platform(fs::path root) : files_(std::move(root)) {}
 Platform::~Platform() = default;
 
 std::string Platform::input_line() {
+    screen_.show_text_cursor(true);
+    struct HideCursor {
+        TextScreen& s;
+        ~HideCursor() { s.show_text_cursor(false); }
+    } hide{screen_};
     std::string line;
     struct Pos { int row, col; };
     std::vector<Pos> echoed;   // where each typed byte was shown
@@ -227,11 +232,17 @@ std::string Platform::wait_for_key() {
     }
 }
 
+std::optional<bool> Platform::continue_answer(const std::string& k) {
+    if (k == "S" || k == "s" || k == "Y" || k == "y") return true;
+    if (k == "N" || k == "n" || k == key::esc) return false;
+    return std::nullopt;
+}
+
 bool Platform::wait_for_continue_answer() {
     for (;;) {
         const std::string k = wait_for_key();
-        if (k == "S" || k == "s" || k == "Y" || k == "y" || k == key::enter) return true;
-        if (k == "N" || k == "n" || k == key::esc) return false;
+        if (k == key::enter) return true;
+        if (const std::optional<bool> answer = continue_answer(k)) return *answer;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
     // throws KeysExhausted when no key waits; the real one throws ProgramClosed once the
     // window is gone.
     virtual void idle_wait(std::chrono::milliseconds max_wait) = 0;
-    // Line input with echo at the cursor; Enter ends it and moves to the next row.
+    // Line input with echo at the cursor, where a blinking text cursor shows meanwhile; Enter
+    // ends it and moves to the next row.
     std::string input_line();
 
     // Window and font.
@@ -84,9 +86,11 @@ public:
 protected:
     // Waits (through idle_wait) until a key comes and returns it.
     std::string wait_for_key();
-    // Waits for the answer to "Continue?": S, Y or Enter go on (true), N or Esc end (false);
-    // other keys are passed over.
+    // Waits for the answer to "Continue?": Enter or continue_answer's keys; others are passed over.
     bool wait_for_continue_answer();
+    // The answer a key gives to "Continue?": S or Y (either case) go on, N or Esc end; none for
+    // any other key.
+    static std::optional<bool> continue_answer(const std::string& k);
 
     TextScreen screen_;
     KeyQueue keys_;

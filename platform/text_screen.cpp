@@ -75,6 +75,12 @@ int TextScreen::cursor_column() const {
     return waiting_ ? 1 : cur_col_;
 }
 
+void TextScreen::show_text_cursor(bool on) {
+    Lock lock(mu_);
+    text_cursor_ = on;
+    touch();
+}
+
 void TextScreen::scroll_up() {
     const int last = std::max(1, rows_ - 1);   // rows 1 .. rows-1 scroll, the last row never does
     const size_t row_bytes = static_cast<size_t>(cols_) * 2;
@@ -165,6 +171,13 @@ void TextScreen::print_text(const std::string& text, bool line_end) {
     touch();
 }
 
+void TextScreen::print_characters(const std::string& text) {
+    Lock lock(mu_);
+    if (!waiting_ && cur_col_ != 1 && cur_col_ - 1 + static_cast<int>(text.size()) > cols_) line_feed();
+    for (unsigned char ch : text) put_char(ch);
+    touch();
+}
+
 void TextScreen::tab_to_column(int n) {
     Lock lock(mu_);
     n = std::clamp(n, 1, cols_);
@@ -244,8 +257,12 @@ TextScreen::Snapshot TextScreen::snapshot() const {
     s.rows = rows_;
     const size_t n = static_cast<size_t>(cols_) * rows_ * 2;
     s.cells.assign(mem_.begin(), mem_.begin() + n);
-    s.cur_row = cur_row_;
-    s.cur_col = cur_col_;
+    // A print that ended in the last column continues at the start of the next row; on the
+    // last scrolling row that row comes only with the scroll, so the cursor stays put.
+    const bool next_row = waiting_ && cur_row_ < rows_ - 1;
+    s.cur_row = next_row ? cur_row_ + 1 : cur_row_;
+    s.cur_col = next_row ? 1 : cur_col_;
+    s.text_cursor = text_cursor_;
     return s;
 }
 

@@ -28,9 +28,14 @@ public:
     void set_cursor_position(std::optional<int> row, std::optional<int> column);
     int cursor_row() const;      // reports the waiting row (next row) when a print ended in the last column
     int cursor_column() const;   // 1 while waiting
+    // The blinking text cursor shown at the cursor position while a line is typed (off at first).
+    void show_text_cursor(bool on);
 
     // Printing in the current colours; codes 7, 9..13, 28..31 act instead of showing.
     void print_text(const std::string& text, bool line_end = false);
+    // Printing as above, but every byte shows as its character: no code moves the cursor,
+    // scrolls or clears.
+    void print_characters(const std::string& text);
     void tab_to_column(int n);
     void set_text_colour(int foreground, int background);
     int foreground() const { return fg_; }
@@ -52,8 +57,14 @@ public:
     std::string row_text(int row) const;          // characters of a row, 1-based
     int attribute_at(int row, int column) const;
     int char_at(int row, int column) const;
-    // A consistent copy for drawing, plus a counter that changes with every write.
-    struct Snapshot { int cols = 80, rows = 25; std::vector<uint8_t> cells; int cur_row = 1, cur_col = 1; };
+    // A consistent copy for drawing, plus a counter that changes with every write.  The cursor
+    // is where the next character goes; text_cursor tells whether it is shown.
+    struct Snapshot {
+        int cols = 80, rows = 25;
+        std::vector<uint8_t> cells;
+        int cur_row = 1, cur_col = 1;
+        bool text_cursor = false;
+    };
     Snapshot snapshot() const;
     uint64_t version() const;
 
@@ -70,6 +81,7 @@ private:
     int cols_ = 80, rows_ = 25;
     int cur_row_ = 1, cur_col_ = 1;
     bool waiting_ = false;   // a print ended in the last column
+    bool text_cursor_ = false;
     int fg_ = 7, bg_ = 0;
     int segment_ = 0xB800;
     uint64_t version_ = 0;

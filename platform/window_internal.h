@@ -44,19 +44,38 @@ std::shared_ptr<GlyphAtlas> builtin_atlas();
 // The file of a monospace (bold when asked) outline font found through fontconfig, or "".
 std::string find_monospace_font(bool bold);
 
-// What is drawn over the text screen: the unhandled-error report.
-struct Overlay {
-    std::vector<std::string> lines;   // code page 437 text
+// The unhandled-error report, drawn over the text screen as a message box: a title bar, the
+// message, "Continue?" and the buttons Yes and No.
+struct ErrorBox {
+    bool shown = false;
+    std::string title;                  // "Unhandled Error #53"
+    std::vector<std::string> message;   // code page 437 lines
+    int focus = 0;                      // the button that Enter chooses: 0 Yes, 1 No
 };
+// The box for an error: its number in the title; the error's name (from the platform's one
+// table) and the failing operation as the message.
+ErrorBox error_box_for(int code, const std::string& operation);
+
+// Where the box stands on a screen of cols x rows cells (0-based cells): centred, of a fixed
+// height, the two buttons side by side on one row around the middle column.
+struct ErrorBoxLayout {
+    int left = 0, top = 0, width = 0, height = 0;
+    int button_row = 0, button_width = 0;
+    int button_col[2] = {0, 0};   // first column of Yes and of No
+};
+ErrorBoxLayout error_box_layout(const ErrorBox& box, int cols, int rows);
+// The button at a screen cell: 0 Yes, 1 No, -1 none.
+int error_box_button_at(const ErrorBox& box, int cols, int rows, int col, int row);
 
 // Paints the screen copy into rgba (width cols*cell_w, height rows*cell_h, 4 bytes a pixel).
-// blink_on: phase of blinking characters (attribute bit 7).  With `previous` (what rgba shows
-// now, same size and font) only the cells that differ are painted.  Gives the first and last
-// text row painted (-1, -1 when nothing changed).
+// blink_on: phase of blinking characters (attribute bit 7) and of the text cursor.  With
+// `previous` (what rgba shows now, same size and font) only the cells that differ are painted.
+// Gives the first and last text row painted (-1, -1 when nothing changed).
 struct Painted { int first_row = -1, last_row = -1; };
-Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
+Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const ErrorBox* box,
                       bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height,
                       const TextScreen::Snapshot* previous = nullptr);
+// True when something on the screen blinks: a character with the blink bit, or the text cursor.
 bool has_blinking(const TextScreen::Snapshot& snap);
 
 // freeglut input -> KeyCode ("" when the key never reaches the queue).
@@ -78,8 +97,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// The lines of the unhandled-error report (the error's name from the platform's one table).
-std::vector<std::string> error_report_lines(int code, const std::string& operation);
 
 }  // namespace qm::win

@@ -78,22 +78,41 @@ public:
     void play_tone(double hz, double ticks) override { tones_.play(hz, ticks * kTickSeconds); }
     void beep() override { tones_.play(783.99, 0.2, 0.25); }
 
+    // The report as a message box over the screen: Yes (the keys Y and S, or a click) goes on,
+    // No (N, Esc, or a click) ends; Enter chooses the marked button, Tab and the side arrows
+    // move the mark.
     bool unhandled_error_report(const RuntimeError& e) override {
         keys_.clear();   // keys typed before the error do not answer the question
+        clicked_ = -1;
         {
             std::lock_guard<std::mutex> lock(mu_);
-            overlay_.lines = win::error_report_lines(e.code, e.operation);
+            box_ = win::error_box_for(e.code, e.operation);
             ++look_;
         }
         struct Hide {
             WindowPlatform* p;
             ~Hide() {
                 std::lock_guard<std::mutex> lock(p->mu_);
-                p->overlay_.lines.clear();
+                p->box_ = win::ErrorBox{};
                 ++p->look_;
             }
         } hide{this};
-        return wait_for_continue_answer();
+        for (;;) {
+            const int clicked = clicked_.exchange(-1);
+            if (clicked >= 0) return clicked == 0;
+            const std::string k = poll_key();
+            if (k.empty()) {
+                idle_wait(std::chrono::milliseconds(1000));
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(mu_);
+            if (k == key::enter) return box_.focus == 0;
+            if (const std::optional<bool> answer = continue_answer(k)) return *answer;
+            if (k == key::tab || k == key::left || k == key::right) {
+                box_.focus = 1 - box_.focus;
+                ++look_;
+            }
+        }
     }
 
     // Window side (main thread).
@@ -105,14 +124,15 @@ public:
     const WindowOptions options_;
     std::atomic<bool> closed_{false};
     std::atomic<bool> logic_done_{false};
+    std::atomic<int> clicked_{-1};   // the error box's button clicked: 0 Yes, 1 No
     int exit_code_ = 0;
 
     std::mutex mu_;   // guards what follows
     std::optional<std::string> pending_title_;
     std::shared_ptr<const win::GlyphAtlas> atlas_;
     std::vector<std::shared_ptr<win::GlyphAtlas>> fonts_;
-    win::Overlay overlay_;
-    uint64_t look_ = 0;   // changes with the font and the overlay
+    win::ErrorBox box_;
+    uint64_t look_ = 0;   // changes with the font and the error box
     bool resize_to_fit_ = false;
 
 private:
@@ -135,6 +155,7 @@ struct View {
     Display* dpy = nullptr;
     Window xwin = 0;
     bool lost = false;   // the window was destroyed from outside
+    int pressed_button = -1;   // the error box's button under the mouse when it was pressed
     std::chrono::steady_clock::time_point last_activity{};
 };
 View g_view;
@@ -161,23 +182,31 @@ bool refresh_texture(bool force) {
     if (!force && !blink_changed && version == g_view.shown_version && look == g_view.shown_look) return false;
     TextScreen::Snapshot snap = p.screen().snapshot();
     if (!force && !blink_changed && look == g_view.shown_look && snap.cols == g_view.shown.cols &&
-        snap.rows == g_view.shown.rows && snap.cells == g_view.shown.cells) {
+        snap.rows == g_view.shown.rows && snap.cells == g_view.shown.cells &&
+        snap.text_cursor == g_view.shown.text_cursor &&
+        (!snap.text_cursor || (snap.cur_row == g_view.shown.cur_row && snap.cur_col == g_view.shown.cur_col))) {
         g_view.shown_version = version;   // rewritten with the same contents
         return false;
     }
-    win::Overlay overlay;
+    win::ErrorBox box;
     {
         std::lock_guard<std::mutex> lock(p.mu_);
-        overlay = p.overlay_;
+        box = p.box_;
     }
     const bool blinking = win::has_blinking(snap);
     if (blinking && !g_view.blinking) g_view.next_blink = now + std::chrono::milliseconds(kBlinkMs);
     g_view.blinking = blinking;
+    // The text cursor shows at once where it moves to, and blinks from there.
+    if (snap.text_cursor && (!g_view.shown.text_cursor || snap.cur_row != g_view.shown.cur_row ||
+                             snap.cur_col != g_view.shown.cur_col)) {
+        g_view.blink_on = true;
+        g_view.next_blink = now + std::chrono::milliseconds(kBlinkMs);
+    }
     int w = 0, h = 0;
     // Only the cells that changed are painted again, unless the font, the report or the
     // blinking phase changed the whole picture.
-    const bool whole = force || blink_changed || look != g_view.shown_look || !overlay.lines.empty();
-    const win::Painted painted = win::render_screen(snap, *atlas, &overlay, g_view.blink_on || !blinking,
+    const bool whole = force || blink_changed || look != g_view.shown_look || box.shown;
+    const win::Painted painted = win::render_screen(snap, *atlas, &box, g_view.blink_on || !blinking,
                                                     g_view.rgba, w, h, whole ? nullptr : &g_view.shown);
     glBindTexture(GL_TEXTURE_2D, g_view.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -242,6 +271,31 @@ void on_special(int key, int, int) {
 }
 
 void on_close() { g_view.plat->close(); }
+
+// A left click on one of the error box's buttons (pressed and released on the same button)
+// chooses it.
+void on_mouse(int button, int state, int x, int y) {
+    if (button != GLUT_LEFT_BUTTON) return;
+    g_view.last_activity = std::chrono::steady_clock::now();
+    WindowPlatform& p = *g_view.plat;
+    const int ww = glutGet(GLUT_WINDOW_WIDTH), wh = glutGet(GLUT_WINDOW_HEIGHT);
+    if (ww <= 0 || wh <= 0) return;
+    const int cols = g_view.shown.cols, rows = g_view.shown.rows;   // the picture is scaled into the window
+    int hit = -1;
+    {
+        std::lock_guard<std::mutex> lock(p.mu_);
+        hit = win::error_box_button_at(p.box_, cols, rows, x * cols / ww, y * rows / wh);
+    }
+    if (state == GLUT_DOWN) {
+        g_view.pressed_button = hit;
+        return;
+    }
+    if (hit >= 0 && hit == g_view.pressed_button) {
+        p.clicked_ = hit;
+        p.keys().wake();
+    }
+    g_view.pressed_button = -1;
+}
 
 // X errors never end the program; one about our window means it is gone.
 int on_x_error(Display*, XErrorEvent* e) {
@@ -354,6 +408,7 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
     glutKeyboardFunc(on_key);
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
+    glutMouseFunc(on_mouse);
     glutTimerFunc(kFrameMs, on_timer, 0);
 
     std::mutex done_mu;

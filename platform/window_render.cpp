@@ -223,6 +223,7 @@ void draw_fallback_glyph(int ch, int w, int h, uint8_t* cov) {
 }
 
 bool has_blinking(const TextScreen::Snapshot& snap) {
+    if (snap.text_cursor) return true;
     for (size_t i = 1; i < snap.cells.size(); i += 2)
         if (snap.cells[i] & 0x80) return true;
     return false;
@@ -249,58 +250,137 @@ void paint_cell(const GlyphAtlas& atlas, int ch, int attr, bool blink_on, uint8_
     }
 }
 
+// The text cursor: a bar over the lower part of the cell in the cell's foreground colour, as
+// a text screen's cursor shows.
+void paint_text_cursor(const GlyphAtlas& atlas, int attr, uint8_t* rgba, int stride, int px, int py) {
+    const uint32_t fg = kPalette[attr & 15];
+    const int bottom = atlas.cell_h - std::max(1, atlas.cell_h / 16);
+    const int top = bottom - std::max(2, atlas.cell_h / 8);
+    for (int y = std::max(0, top); y < bottom; ++y) {
+        uint8_t* out = rgba + (static_cast<size_t>(py + y) * stride + px) * 4;
+        for (int x = 0; x < atlas.cell_w; ++x, out += 4) {
+            out[0] = static_cast<uint8_t>(fg >> 16);
+            out[1] = static_cast<uint8_t>(fg >> 8);
+            out[2] = static_cast<uint8_t>(fg);
+        }
+    }
+}
+
+// Colours of the error box: title bar white on red, body black on light grey, buttons on blue
+// (the one Enter chooses in bright white).
+constexpr int kBoxTitleAttr = 0x4F, kBoxBodyAttr = 0x70, kButtonAttr = 0x17, kFocusButtonAttr = 0x1F;
+constexpr int kBoxHeight = 10;   // title, blank, two message lines, blank, question, blank, buttons, blank, frame
+constexpr int kButtonWidth = 9;
+constexpr const char* kButtonLabels[2] = {"Yes", "No"};
+const std::string kQuestion = "Continue?";
+
+void paint_error_box(const ErrorBox& box, const GlyphAtlas& atlas, int cols, int rows, uint8_t* rgba,
+                     int stride) {
+    const ErrorBoxLayout l = error_box_layout(box, cols, rows);
+    auto put = [&](int col, int row, int ch, int attr) {
+        if (col < 0 || col >= cols || row < 0 || row >= rows) return;
+        paint_cell(atlas, ch, attr, true, rgba, stride, col * atlas.cell_w, row * atlas.cell_h);
+    };
+    auto text = [&](int col, int row, const std::string& t, int attr, int room) {
+        for (int i = 0; i < room; ++i)
+            put(col + i, row, i < static_cast<int>(t.size()) ? static_cast<uint8_t>(t[i]) : ' ', attr);
+    };
+    const int inner = l.width - 4;   // text room between the frame and a blank on each side
+    text(l.left, l.top, " " + box.title, kBoxTitleAttr, l.width);
+    for (int r = 1; r < l.height - 1; ++r) {
+        put(l.left, l.top + r, 179, kBoxBodyAttr);
+        text(l.left + 1, l.top + r, "", kBoxBodyAttr, l.width - 2);
+        put(l.left + l.width - 1, l.top + r, 179, kBoxBodyAttr);
+    }
+    for (int i = 0; i < 2 && i < static_cast<int>(box.message.size()); ++i)
+        text(l.left + 2, l.top + 2 + i, box.message[i], kBoxBodyAttr, inner);
+    text(l.left + 2, l.top + 5, kQuestion, kBoxBodyAttr, inner);
+    for (int b = 0; b < 2; ++b) {
+        const std::string label = kButtonLabels[b];
+        const int pad = (l.button_width - static_cast<int>(label.size())) / 2;
+        std::string face = std::string(static_cast<size_t>(pad), ' ') + label;
+        face.resize(static_cast<size_t>(l.button_width), ' ');
+        if (box.focus == b) face.front() = '[', face.back() = ']';
+        text(l.button_col[b], l.button_row, face, box.focus == b ? kFocusButtonAttr : kButtonAttr, l.button_width);
+    }
+    put(l.left, l.top + l.height - 1, 192, kBoxBodyAttr);
+    for (int c = 1; c < l.width - 1; ++c) put(l.left + c, l.top + l.height - 1, 196, kBoxBodyAttr);
+    put(l.left + l.width - 1, l.top + l.height - 1, 217, kBoxBodyAttr);
+}
+
 }  // namespace
 
-Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const Overlay* overlay,
+ErrorBox error_box_for(int code, const std::string& operation) {
+    ErrorBox box;
+    box.shown = true;
+    box.title = "Unhandled Error #" + std::to_string(code);
+    box.message.push_back(error_name(code));
+    if (!operation.empty()) box.message.push_back("in " + operation);
+    return box;
+}
+
+ErrorBoxLayout error_box_layout(const ErrorBox& box, int cols, int rows) {
+    size_t longest = std::max(box.title.size() + 2, kQuestion.size() + 4);
+    for (const std::string& m : box.message) longest = std::max(longest, m.size() + 4);
+    ErrorBoxLayout l;
+    // Wide enough for the two buttons with room around them, at most the screen less a column
+    // each side; longer message lines are cut at the frame.
+    l.width = std::clamp(static_cast<int>(longest), 2 * kButtonWidth + 8, std::max(1, cols - 2));
+    l.height = std::min(kBoxHeight, rows);
+    l.left = (cols - l.width) / 2;
+    l.top = (rows - l.height) / 2;
+    l.button_row = l.top + l.height - 3;
+    l.button_width = kButtonWidth;
+    const int middle = cols / 2;
+    l.button_col[0] = middle - 1 - kButtonWidth;
+    l.button_col[1] = middle + 1;
+    return l;
+}
+
+int error_box_button_at(const ErrorBox& box, int cols, int rows, int col, int row) {
+    if (!box.shown) return -1;
+    const ErrorBoxLayout l = error_box_layout(box, cols, rows);
+    if (row != l.button_row) return -1;
+    for (int b = 0; b < 2; ++b)
+        if (col >= l.button_col[b] && col < l.button_col[b] + l.button_width) return b;
+    return -1;
+}
+
+Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas, const ErrorBox* box,
                       bool blink_on, std::vector<uint8_t>& rgba, int& width, int& height,
                       const TextScreen::Snapshot* previous) {
     const int cols = std::max(1, snap.cols), rows = std::max(1, snap.rows);
     width = cols * atlas.cell_w;
     height = rows * atlas.cell_h;
     const size_t bytes = static_cast<size_t>(width) * height * 4;
+    const bool boxed = box && box->shown;
     const bool whole = !previous || previous->cols != snap.cols || previous->rows != snap.rows ||
-                       previous->cells.size() != snap.cells.size() || rgba.size() != bytes ||
-                       (overlay && !overlay->lines.empty());
+                       previous->cells.size() != snap.cells.size() || rgba.size() != bytes || boxed;
     if (whole) rgba.assign(bytes, 0);
+    // The cells under the text cursor, now and before, are painted again whenever it is shown
+    // or was shown.
+    auto is_cursor_cell = [&](const TextScreen::Snapshot& s, int r, int c) {
+        return s.text_cursor && s.cur_row == r + 1 && s.cur_col == c + 1;
+    };
     Painted painted;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const size_t at = (static_cast<size_t>(r) * cols + c) * 2;
             const int ch = at < snap.cells.size() ? snap.cells[at] : 32;
             const int attr = at + 1 < snap.cells.size() ? snap.cells[at + 1] : 7;
-            if (!whole && previous->cells[at] == ch && previous->cells[at + 1] == attr) continue;
+            const bool cursor_here = is_cursor_cell(snap, r, c);
+            if (!whole && previous->cells[at] == ch && previous->cells[at + 1] == attr && !cursor_here &&
+                !is_cursor_cell(*previous, r, c))
+                continue;
             paint_cell(atlas, ch, attr, blink_on, rgba.data(), width, c * atlas.cell_w, r * atlas.cell_h);
+            if (cursor_here && blink_on)
+                paint_text_cursor(atlas, attr, rgba.data(), width, c * atlas.cell_w, r * atlas.cell_h);
             if (painted.first_row < 0) painted.first_row = r;
             painted.last_row = r;
         }
-    if (!overlay || overlay->lines.empty()) return painted;
-    painted = Painted{0, rows - 1};
-    // A framed box in the middle of the screen, white on red.
-    size_t inner = 0;
-    for (auto& l : overlay->lines) inner = std::max(inner, l.size());
-    const int box_w = std::min<int>(cols, static_cast<int>(inner) + 4);
-    const int box_h = std::min<int>(rows, static_cast<int>(overlay->lines.size()) + 4);
-    const int left = (cols - box_w) / 2, top = (rows - box_h) / 2;
-    const int attr = 0x4F;
-    for (int r = 0; r < box_h; ++r)
-        for (int c = 0; c < box_w; ++c) {
-            int ch = ' ';
-            const bool top_edge = r == 0, bottom_edge = r == box_h - 1;
-            const bool left_edge = c == 0, right_edge = c == box_w - 1;
-            if (top_edge && left_edge) ch = 201;
-            else if (top_edge && right_edge) ch = 187;
-            else if (bottom_edge && left_edge) ch = 200;
-            else if (bottom_edge && right_edge) ch = 188;
-            else if (top_edge || bottom_edge) ch = 205;
-            else if (left_edge || right_edge) ch = 186;
-            else if (r >= 2 && r - 2 < static_cast<int>(overlay->lines.size())) {
-                const std::string& l = overlay->lines[r - 2];
-                if (c >= 2 && c - 2 < static_cast<int>(l.size())) ch = static_cast<uint8_t>(l[c - 2]);
-            }
-            paint_cell(atlas, ch, attr, true, rgba.data(), width, (left + c) * atlas.cell_w,
-                       (top + r) * atlas.cell_h);
-        }
-    return painted;
+    if (!boxed) return painted;
+    paint_error_box(*box, atlas, cols, rows, rgba.data(), width);
+    return Painted{0, rows - 1};
 }
 
 std::string key_from_char(unsigned char key) {
@@ -325,18 +405,6 @@ std::string key_from_special(int glut_key, bool ctrl) {
     case GLUT_KEY_DELETE: return key::del;
     default: return "";   // function keys, Shift, Ctrl, Alt and the like alone
     }
-}
-
-std::vector<std::string> error_report_lines(int code, const std::string& operation) {
-    std::vector<std::string> lines{"Unhandled Error #" + std::to_string(code), error_name(code)};
-    if (!operation.empty()) {
-        std::string op = "in " + operation;
-        if (op.size() > 70) op = op.substr(0, 67) + "...";
-        lines.push_back(op);
-    }
-    lines.push_back("");
-    lines.push_back("Continue? (S/N)");
-    return lines;
 }
 
 }  // namespace qm::win

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "formula/functions.h"
 #include "formula/lchoose.h"
 #include "screen/render.h"
 
@@ -183,7 +184,7 @@ void show_cell_at_cursor(ProgramState& s) {
     decide_error_display(s);
     if (shown_type != 'V') {
         put_screen_text(s, fill_right(s.work_text, w));
-    } else if (left(mid(text, 4), 9) == "@LCHOOSE(") {
+    } else if (shows_chosen_cell(mid(text, 4))) {
         const LchooseChoice c = lchoose_choice_at(s, s.cursor_col, s.cursor_row);
         if (c.col >= 0) {
             s.arg_col = static_cast<int16_t>(c.col);

@@ -6,14 +6,13 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "formula/functions.h"
 #include "formula/lchoose.h"
 #include "screen/render.h"
 
 namespace qm {
 
 namespace {
-
-bool is_control_byte(unsigned char c) { return c == 7 || (c >= 9 && c <= 13) || (c >= 28 && c <= 31); }
 
 int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
 
@@ -73,15 +72,7 @@ void put_screen_text(ProgramState& s, const ByteString& text) {
     if (row < 1 || row > scr.rows() - 2) return;
     const int n = std::min(static_cast<int>(text.size()), cols - col + 1);
     if (n <= 0) return;
-    const ByteString piece = text.substr(0, static_cast<size_t>(n));
-    if (std::none_of(piece.begin(), piece.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); })) {
-        scr.print_text(piece);
-        return;
-    }
-    // Control bytes are stored as they are, so that the screen shows their characters.
-    scr.print_text(spaces(n));
-    const int base = ((row - 1) * cols + (col - 1)) * 2;
-    for (int i = 0; i < n; ++i) scr.write_memory_byte(base + 2 * i, static_cast<unsigned char>(piece[static_cast<size_t>(i)]));
+    scr.print_characters(text.substr(0, static_cast<size_t>(n)));
 }
 
 void count_shown_cols(ProgramState& s) { s.shown_col_count = static_cast<int16_t>(fit_columns(s)); }
@@ -134,7 +125,7 @@ void draw_cell(ProgramState& s) {
         } else if (type == "L") {
             s.format_width = static_cast<int16_t>(w);
             s.work_text = fill_right(render_label(mid(text, 4), w, s.cell_format_code), w);
-        } else if (type == "V" && left(mid(text, 4), 9) == "@LCHOOSE(") {
+        } else if (type == "V" && shows_chosen_cell(mid(text, 4))) {
             const LchooseChoice c = lchoose_choice_at(s, col, row);
             if (c.col >= 0) {
                 s.arg_col = static_cast<int16_t>(c.col);

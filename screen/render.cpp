@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/program_state.h"
+#include "formula/functions.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
@@ -11,8 +12,6 @@
 namespace qm {
 
 namespace {
-
-bool contains(const ByteString& text, const char* piece) { return instr(text, piece) > 0; }
 
 // The exponent form of a fixed NumberText whose magnitude is 1 or more, its mantissa cut so
 // that the whole text takes `width` characters (a sign position and one digit at least).
@@ -185,8 +184,7 @@ std::optional<ByteString> error_display(ProgramState& s, int col, int row) {
     const ByteString& text = s.text_at(col, row);
     if (left(text, 1) != "V") return std::nullopt;   // labels and empty cells show no error
     const float v = s.value_at(col, row);
-    if (v != kErrorValue && (contains(text, "@ISERROR") || contains(text, "@ISNA")))
-        return std::nullopt;
+    if (v != kErrorValue && tests_cell_status(text)) return std::nullopt;
     std::optional<ByteString> shown;
     const int16_t flags = s.flags_at(col, row);
     if (flags > 127)
@@ -202,11 +200,8 @@ std::optional<ByteString> logical_display(ProgramState& s, int col, int row) {
     if (v < 0 || v != std::floor(v)) return std::nullopt;
     const ByteString formula = mid(s.text_at(col, row), 4);
     const int w = s.width_of(col);
-    if (formula == "@TRUE" || formula == "@FALSE") return align_right(mid(formula, 2), w);
-    const bool logical = (contains(formula, "NOT(") || contains(formula, ">") ||
-                          contains(formula, "<") || contains(formula, "=")) &&
-                         !contains(formula, "@IF");
-    if (!logical) return std::nullopt;
+    if (is_logical_constant(formula)) return align_right(mid(formula, 2), w);
+    if (!is_logical_formula(formula)) return std::nullopt;
     return align_right(v != 0 ? "TRUE" : "FALSE", w);
 }
 

@@ -125,6 +125,45 @@ TEST_F(Headless, InputLineEchoesEditsAndMovesToTheNextRow) {
     EXPECT_THROW(plat->input_line(), KeysExhausted);
 }
 
+// A headless platform that keeps what the screen showed each time the program waited for a key.
+class WatchedPlatform : public HeadlessPlatform {
+public:
+    using HeadlessPlatform::HeadlessPlatform;
+    void idle_wait(std::chrono::milliseconds max_wait) override {
+        seen.push_back(screen_.snapshot());
+        HeadlessPlatform::idle_wait(max_wait);
+    }
+    std::vector<TextScreen::Snapshot> seen;
+};
+
+// While a line is typed the text cursor shows where the next character goes, also after an
+// echo that filled the row; it goes away when the line ends or the input is cut off.
+TEST(InputLine, ShowsTheTextCursorWhereTheNextCharacterGoes) {
+    TempFolder dir;
+    WatchedPlatform p(dir.path());
+    struct Case { int row, col; std::string typed; int want_row, want_col; };
+    const Case cases[] = {
+        {15, 69, "? 12", 15, 73},
+        {10, 78, "XYZ", 11, 1},    // the row is full: the next character starts the next row
+        {24, 78, "XYZ", 24, 80},   // the next row comes only with the scroll
+    };
+    for (const Case& c : cases) {
+        p.seen.clear();
+        p.screen().set_cursor_position(c.row, c.col);
+        EXPECT_FALSE(p.screen().snapshot().text_cursor);
+        p.type(c.typed);
+        EXPECT_THROW(p.input_line(), KeysExhausted);   // no Enter: the wait finds no more keys
+        ASSERT_EQ(p.seen.size(), 1u);
+        EXPECT_TRUE(p.seen[0].text_cursor) << c.typed;
+        EXPECT_EQ(p.seen[0].cur_row, c.want_row) << c.typed;
+        EXPECT_EQ(p.seen[0].cur_col, c.want_col) << c.typed;
+        EXPECT_FALSE(p.screen().snapshot().text_cursor) << c.typed;
+    }
+    p.type("A\r");
+    EXPECT_EQ(p.input_line(), "A");
+    EXPECT_FALSE(p.screen().snapshot().text_cursor);
+}
+
 // A headless platform whose wait really waits for a key (pushed by another thread).
 class WaitingPlatform : public HeadlessPlatform {
 public:

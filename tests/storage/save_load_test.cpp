@@ -344,6 +344,31 @@ TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
     cursor_keys_work("WIDE");
 }
 
+TEST_F(SaveLoadMore, WidthsAndTitlesBeyondTheCommandsLoadWhole) {
+    // As the converter writes them from dumps: a column wider than the line, more locked rows
+    // than the window shows.  Every record is read, the sheet recalculated and drawn, the wide
+    // column cut at the line's end.
+    write("TAVOLK/DUMP.VCC", ">C1:(VG0)A1*2\r\n>B1:(LL0)" + std::string(60, 'w') + "x\r\n>A1:(VG0)21\r\n"
+                             "/X>A1:>A30\r\n/GRA\r\n/GOC\r\n/GC9\r\n/GCC79:B1\r\n/XM8\r\n/W1\r\n"
+                             "/TH25:A1\r\n/TV1:A1\r\n");
+    EXPECT_EQ(type("/SLDUMP\r"), "");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.width_of(1), 79);
+    EXPECT_EQ(s.title_rows, 25);
+    EXPECT_EQ(s.title_cols, 1);
+    EXPECT_EQ(s.value_at(2, 0), 42.0f);
+    EXPECT_EQ(row(4).substr(0, 12), "* 1       21");
+    // B, the first column of the scrolled window, runs under the locked A to the line's end.
+    key_code(key::right);
+    EXPECT_EQ(type(""), "");
+    EXPECT_EQ(s.left_col, 1);
+    EXPECT_EQ(row(4).substr(0, 12), "* 1       21");
+    EXPECT_EQ(row(4).substr(12), std::string(51, 'w') + "x" + std::string(16, ' '));
+    EXPECT_EQ(row(5).substr(0, 3), "* 2");
+    cursor_keys_work("DUMP");
+    EXPECT_EQ(trim_right(row(24)), "");
+}
+
 TEST_F(SaveLoadMore, PaneKeysSwitchWindowsOnASplitFromAFile) {
     // A split read from a file is drawn and its windows are entered with ";" and left with Tab.
     write("TAVOLK/SPLIT.VCC", ">A1:(VG0)8\r\n/X>A1:>B2\r\n/WV3:D1:A1\r\n/WS\r\n");

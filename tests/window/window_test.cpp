@@ -1,5 +1,5 @@
 // The window's pieces that need no display: keys, character set, cell glyphs, the picture of
-// the text screen, the error report and the tone samples.
+// the text screen with its text cursor, the error box and the tone samples.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -250,28 +250,121 @@ TEST(WindowPicture, OnlyChangedRowsArePaintedAgain) {
     EXPECT_EQ(rgba, whole);
 }
 
-TEST(WindowPicture, ErrorReportIsDrawnOverTheScreen) {
-    const auto lines = error_report_lines(53, "open_file TAVOLK.INI");
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Unhandled Error #53");
-    EXPECT_EQ(lines[1], "File not found");
-    EXPECT_NE(lines[2].find("TAVOLK.INI"), std::string::npos);
-    EXPECT_EQ(lines.back(), "Continue? (S/N)");
-    EXPECT_EQ(error_name(52), "Bad file name or number");
-    EXPECT_EQ(error_name(62), "Input past end of file");
-    EXPECT_EQ(error_name(258), "Invalid handle");
-
+// The text cursor: a bar low in its cell in the cell's ink, shown in the blink's on phase only;
+// painting only what changed takes it away from the cell it left.
+TEST(WindowPicture, TextCursorBlinksAtTheCursorAndMovesCleanly) {
     auto atlas = builtin_atlas();
-    TextScreen::Snapshot s = blank_screen(0x07);
-    Overlay overlay{lines};
+    TextScreen::Snapshot s = blank_screen(0x1E);   // yellow on blue
+    s.cur_row = 3;
+    s.cur_col = 5;
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    render_screen(s, *atlas, &overlay, true, rgba, w, h);
-    EXPECT_EQ(pixel(rgba, w, w / 2, h / 2 + 20), 0xAA0000u);   // the report's red box in the middle
-    EXPECT_EQ(pixel(rgba, w, 2, 2), 0x000000u);                // the screen around it unchanged
-    // A long operation is cut so the box stays inside the screen.
-    const auto long_lines = error_report_lines(53, std::string(200, 'x'));
-    for (const auto& l : long_lines) EXPECT_LE(l.size(), 76u);
+    const int x = 4 * 8 + 4, low = 2 * 16 + 13, high = 2 * 16 + 4;   // inside the cell at row 3, column 5
+    render_screen(s, *atlas, nullptr, true, rgba, w, h);
+    EXPECT_EQ(pixel(rgba, w, x, low), 0x0000AAu);   // not shown: only the background
+    s.text_cursor = true;
+    EXPECT_TRUE(has_blinking(s));
+    render_screen(s, *atlas, nullptr, true, rgba, w, h);
+    EXPECT_EQ(pixel(rgba, w, x, low), 0xFFFF55u);
+    EXPECT_EQ(pixel(rgba, w, x, high), 0x0000AAu);   // the upper part of the cell stays clear
+    render_screen(s, *atlas, nullptr, false, rgba, w, h);
+    EXPECT_EQ(pixel(rgba, w, x, low), 0x0000AAu);
+
+    render_screen(s, *atlas, nullptr, true, rgba, w, h);
+    TextScreen::Snapshot moved = s;
+    moved.cur_col = 6;
+    render_screen(moved, *atlas, nullptr, true, rgba, w, h, &s);
+    EXPECT_EQ(pixel(rgba, w, x, low), 0x0000AAu);
+    EXPECT_EQ(pixel(rgba, w, x + 8, low), 0xFFFF55u);
+    TextScreen::Snapshot hidden = moved;
+    hidden.text_cursor = false;
+    render_screen(hidden, *atlas, nullptr, true, rgba, w, h, &moved);
+    std::vector<uint8_t> whole;
+    render_screen(hidden, *atlas, nullptr, true, whole, w, h);
+    EXPECT_EQ(rgba, whole);
+}
+
+TEST(WindowErrorBox, TitleMessageAndButtonsStandInsideTheScreen) {
+    const ErrorBox box = error_box_for(53, "open_file TAVOLK.INI");
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, "Unhandled Error #53");
+    ASSERT_EQ(box.message.size(), 2u);
+    EXPECT_EQ(box.message[0], "File not found");
+    EXPECT_EQ(box.message[1], "in open_file TAVOLK.INI");
+    EXPECT_EQ(error_box_for(62, "").message, std::vector<std::string>{"Input past end of file"});
+    EXPECT_EQ(error_name(52), "Bad file name or number");
+    EXPECT_EQ(error_name(258), "Invalid handle");
+
+    const ErrorBox long_box = error_box_for(53, std::string(200, 'x'));
+    for (int cols : {80, 40}) {
+        for (const ErrorBox* b : {&box, &long_box}) {
+            const ErrorBoxLayout l = error_box_layout(*b, cols, 25);
+            EXPECT_GE(l.left, 0) << cols;
+            EXPECT_LE(l.left + l.width, cols) << cols;
+            EXPECT_EQ(l.top, (25 - l.height) / 2);
+            EXPECT_GT(l.button_row, l.top);
+            EXPECT_LT(l.button_row, l.top + l.height - 1);
+            EXPECT_GT(l.button_col[0], l.left);                                  // Yes, then No, inside the frame
+            EXPECT_LT(l.button_col[0] + l.button_width, l.button_col[1] + 1);
+            EXPECT_LT(l.button_col[1] + l.button_width, l.left + l.width);
+        }
+    }
+}
+
+TEST(WindowErrorBox, ClicksFindTheButtons) {
+    ErrorBox box = error_box_for(53, "open_file TAVOLK.INI");
+    for (int cols : {80, 40}) {
+        const ErrorBoxLayout l = error_box_layout(box, cols, 25);
+        struct Case { int col, row, want; };
+        const Case cases[] = {
+            {l.button_col[0], l.button_row, 0},
+            {l.button_col[0] + l.button_width - 1, l.button_row, 0},
+            {l.button_col[1], l.button_row, 1},
+            {l.button_col[1] + l.button_width - 1, l.button_row, 1},
+            {l.button_col[0] - 1, l.button_row, -1},
+            {l.button_col[0] + l.button_width, l.button_row, -1},   // between the two
+            {l.button_col[1] + l.button_width, l.button_row, -1},
+            {l.button_col[0], l.button_row - 1, -1},
+            {l.button_col[1], l.button_row + 1, -1},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(error_box_button_at(box, cols, 25, c.col, c.row), c.want) << cols << ": " << c.col << "," << c.row;
+    }
+    box.shown = false;
+    const ErrorBoxLayout l = error_box_layout(box, 80, 25);
+    EXPECT_EQ(error_box_button_at(box, 80, 25, l.button_col[0], l.button_row), -1);
+}
+
+TEST(WindowErrorBox, IsDrawnOverTheScreenWithTheMarkedButton) {
+    auto atlas = builtin_atlas();
+    const TextScreen::Snapshot s = blank_screen(0x07);
+    ErrorBox box = error_box_for(53, "open_file TAVOLK.INI");
+    const ErrorBoxLayout l = error_box_layout(box, 80, 25);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    // Colour at the top left pixel of a cell.
+    auto at = [&](int col, int row) { return pixel(rgba, w, col * 8, row * 16); };
+    render_screen(s, *atlas, &box, true, rgba, w, h);
+    EXPECT_EQ(at(l.left + l.width - 1, l.top), 0xAA0000u);          // the title bar
+    EXPECT_EQ(at(l.left + 2, l.top + 1), 0xAAAAAAu);                // the body
+    EXPECT_EQ(at(l.button_col[0] + 1, l.button_row), 0x0000AAu);   // the buttons
+    EXPECT_EQ(at(l.button_col[1] + 1, l.button_row), 0x0000AAu);
+    EXPECT_EQ(at(l.left - 1, l.top), 0x000000u);                    // the screen around it unchanged
+    EXPECT_EQ(at(l.left, l.top + l.height), 0x000000u);
+
+    // The marked button is bracketed: Yes at first, No after the mark moved.
+    auto ink_at = [&](int col) {
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) ink += pixel(rgba, w, col * 8 + x, l.button_row * 16 + y) != 0x0000AAu;
+        return ink;
+    };
+    EXPECT_GT(ink_at(l.button_col[0]), 0);
+    EXPECT_EQ(ink_at(l.button_col[1]), 0);
+    box.focus = 1;
+    render_screen(s, *atlas, &box, true, rgba, w, h);
+    EXPECT_EQ(ink_at(l.button_col[0]), 0);
+    EXPECT_GT(ink_at(l.button_col[1]), 0);
 }
 
 TEST(WindowSound, ToneAndBeepSamples) {

@@ -17,17 +17,17 @@ x11_screenshot "$X11_TMP/screen.png"
 x11_not_blank "$X11_TMP/screen.png"
 size="$(x11_window_size "$win")"
 [ "$size" != "640x400" ] || x11_fail "the TrueType font was not selected (window $size)"
-# "e" opens the error report: a red box in the middle of the window.
+# "e" opens the error report: a grey box in the middle of the window.
 x11_key "$win" e
 sleep 0.4
 x11_screenshot "$X11_TMP/report.png"
 w="${size%x*}"; h="${size#*x}"
-[ "$(x11_pixel "$X11_TMP/report.png" $((w / 2)) $((h / 2 + 20)))" = "aa0000" ] || x11_fail "no error report drawn"
+[ "$(x11_pixel "$X11_TMP/report.png" $((w / 2)) $((h / 2 + 20)))" = "aaaaaa" ] || x11_fail "no error report drawn"
 # "S" goes on and the box goes away; "q" ends through "Press any key to continue".
 x11_key "$win" S
 sleep 0.4
 x11_screenshot "$X11_TMP/after.png"
-[ "$(x11_pixel "$X11_TMP/after.png" $((w / 2)) $((h / 2 + 20)))" != "aa0000" ] || x11_fail "report still shown"
+[ "$(x11_pixel "$X11_TMP/after.png" $((w / 2)) $((h / 2 + 20)))" != "aaaaaa" ] || x11_fail "report still shown"
 x11_key "$win" q
 sleep 0.3
 kill -0 "$X11_PID" 2>/dev/null || x11_fail "ended before the last key"

@@ -1,0 +1,76 @@
+// The built-in @-functions: one table.  A row gives the function's name as written in a
+// formula, the scanner's code for it, how it takes its arguments, what the displays and the
+// status carrying read from its presence in a formula, and the routine that computes it.
+// Adding a function is one row here and one routine in formula/functions.cpp.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+struct ProgramState;
+
+// How a function takes its arguments.
+enum class FunctionArgs : uint8_t {
+    name_only,      // no argument list: the rewriting puts the value text in its place
+    rewritten,      // the rewriting turns the call into operators and parentheses
+    value,          // one value: the operand before the closing ")"
+    range,          // a range "A1:A9": the results of the range pass
+    digits_value,   // a digit count, ",", then the value (@ROUND)
+    key_range,      // a key (a number or a cell), ",", then a range
+    rate_range,     // as key_range, the key being a rate that 1 is added to (@NPV)
+    two_ranges,     // two ranges of one shape (@DOTPROD)
+};
+
+// What a function's presence in a formula means to the displays and the status carrying.
+enum FunctionMark : uint8_t {
+    kShowsLogical = 1,      // the formula shows TRUE/FALSE (a name-only one: its own name)
+    kHidesLogical = 2,      // the formula never shows TRUE/FALSE
+    kTestsStatus = 4,       // tests a cell's ERROR/NA: the formula's own value shows as it is
+    kCarriesError = 8,      // the formula's cell takes the ERROR status
+    kCarriesNa = 16,        // the formula's cell takes the NA status
+    kShowsChosenCell = 32,  // a formula starting with it shows the chosen cell's contents
+};
+
+// A call's value from its operand (and what its argument reading left in the state).
+using FunctionRoutine = double (*)(ProgramState& s, double operand);
+// A name-only function's value text in the cell being evaluated.
+using NameOnlyValue = std::string (*)(ProgramState& s);
+
+struct BuiltinFunction {
+    std::string_view name;   // as written: "@ABS(" for a call, "@PI" for a name-only one
+    int16_t code;            // the scanner's code (1 up); 0 when the scanner never meets it
+    FunctionArgs args;
+    uint8_t marks;
+    FunctionRoutine compute;       // calls with a code
+    NameOnlyValue value_text;      // name-only functions
+};
+
+// Every built-in function, calls in code order first.
+std::span<const BuiltinFunction> builtin_functions();
+// The highest built-in code; external function n has the code kBuiltinCount + n.
+constexpr int kBuiltinCount = 29;
+
+// The call whose name (without "@", with "(") the scanner collected; nullptr when none.
+const BuiltinFunction* find_builtin_call(std::string_view collected_name);
+// The call with this code; nullptr when none.
+const BuiltinFunction* builtin_by_code(int code);
+
+// Questions the displays and the status carrying ask of a formula's text (without its
+// three-character prefix for the displays, the stored text for the status).
+bool is_logical_formula(std::string_view formula);      // may show TRUE/FALSE
+bool tests_cell_status(std::string_view formula);       // uses @ISERROR or @ISNA
+bool carries_error_status(std::string_view text);       // names @ERROR
+bool carries_na_status(std::string_view text);          // names @NA
+bool shows_chosen_cell(std::string_view formula);       // starts with @LCHOOSE(
+bool is_logical_constant(std::string_view formula);     // is "@TRUE" or "@FALSE" alone
+
+// The name-only functions' names ("@PI", ...) in table order.  The rewriting replaces them in
+// this order; the block commands' reference scans pass over their letters.
+const std::vector<std::string_view>& name_only_function_names();
+inline const std::vector<std::string_view>& kNameOnlyFunctions = name_only_function_names();
+
+}  // namespace qm
