@@ -1,23 +1,14 @@
 // Block commands driven through the whole worksheet program on the headless platform.
 #pragma once
 #include <string>
-#include <utility>
 
 #include "editing/editing.h"
-#include "formula/reference.h"
+#include "tests/support/sheet_setup.h"
 #include "tests/storage/storage_fixture.h"
 
 namespace qm::testing_editing {
 
-// Column and row (0-based) of a cell name such as "B5" or "CR512".
-inline std::pair<int, int> cell_at(const std::string& name) {
-    ProgramState p;
-    p.cell_body = name;
-    p.loop_i = 1;
-    p.scan_char = name.substr(0, 1);
-    decode_reference_in(p);
-    return {p.eval_col, p.eval_row};
-}
+using testing_support::cell_at;
 
 class BlockRun : public testing_storage::ProgramRun {
 protected:

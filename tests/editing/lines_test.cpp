@@ -195,6 +195,11 @@ TEST_F(LineCommands, MoveRowRotatesTheLinesBetweenAndLosesNothing) {
     EXPECT_EQ(text("A1"), "VG0A2+A1");
     EXPECT_EQ(text("A2"), "LL0one");
     EXPECT_EQ(text("A7"), "VG0A3+A1");
+
+    // Only the rows count for a row move: two cells of a column past the sheet move row 1.
+    type("/MCS1\rCS3\r");
+    EXPECT_EQ(text("A1"), "LL0one");
+    EXPECT_EQ(text("A2"), "VG0A1+A2");
 }
 
 TEST_F(LineCommands, MoveToTheLineAfterTheLastMakesItTheLast) {

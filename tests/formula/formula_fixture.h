@@ -24,14 +24,7 @@ protected:
     }
 
     // Column and row (0-based) of a cell name.
-    static std::pair<int, int> at(const std::string& name) {
-        ProgramState p;
-        p.cell_body = name;
-        p.loop_i = 1;
-        p.scan_char = name.substr(0, 1);
-        decode_reference_in(p);
-        return {p.eval_col, p.eval_row};
-    }
+    static std::pair<int, int> at(const std::string& name) { return cell_at(name); }
     void value(const std::string& name, float v) {
         auto [c, r] = at(name);
         s.text_at(c, r) = "VG0" + number_to_text(v);

@@ -1,8 +1,10 @@
 // Program states set up by hand for tests and benchmarks (no start-up run).
 #pragma once
 #include <string>
+#include <utility>
 
 #include "core/program_state.h"
+#include "formula/reference.h"
 #include "platform/platform.h"
 
 namespace qm::testing_support {
@@ -40,6 +42,16 @@ inline void set_up_formula_sheet(ProgramState& s, const ByteString& fill_text = 
     s.status_poke_offset = 2 * (25 * 80 - 12);
     s.number_picture_source = "         #########";
     s.plat->screen().set_screen_size(80, 25);
+}
+
+// Column and row (0-based) of a cell name such as "B5" or "CR512".
+inline std::pair<int, int> cell_at(const std::string& name) {
+    ProgramState p;
+    p.cell_body = name;
+    p.loop_i = 1;
+    p.scan_char = name.substr(0, 1);
+    decode_reference_in(p);
+    return {p.eval_col, p.eval_row};
 }
 
 }  // namespace qm::testing_support
