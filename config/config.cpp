@@ -46,11 +46,11 @@ ByteString ask_line(ConfigState& s) {
     }
 }
 
-// A bare text item ends at a comma and loses its leading and trailing blanks and tabs; one
-// whose first character after them is a double quote is read as a quoted item that runs on
-// over the following line ends to the next double quote.
+// A bare text item ends at a comma or a line end and loses its leading and trailing blanks and
+// tabs; one whose first character after them is a double quote is read as a quoted item that
+// runs on over the following line ends to the next double quote.
 bool breaks_bare_item(const ByteString& t) {
-    if (t.find(',') != ByteString::npos) return true;
+    if (t.find_first_of(",\r\n") != ByteString::npos) return true;
     const size_t first = t.find_first_not_of(" \t");
     return first != ByteString::npos && t[first] == '"';
 }

@@ -71,11 +71,8 @@ void report_error(ConverterState& s, const RuntimeError& e) {
 }
 
 void end_run_after(ConverterState& s, const RuntimeError& e) {
-    try {
-        s.plat->files().close_file(kConverterFile);
-    } catch (RuntimeError&) {
-        // the report below is the one that matters
-    }
+    // A file left half written is not kept.
+    s.plat->files().discard_file(kConverterFile);
     report_error(s, e);
     throw ConverterRunStopped{};
 }

@@ -11,8 +11,9 @@ namespace {
 // The message cases end the command: its files and what it holds are released first, so the
 // next command can open file 1 again.
 void end_command_resources(ProgramState& s) {
-    s.plat->files().close_file(1);
-    s.plat->files().close_file(2);
+    // What a failed command was writing is not kept.
+    s.plat->files().discard_file(1);
+    s.plat->files().discard_file(2);
     release_storage_resources(s);
 }
 

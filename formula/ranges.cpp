@@ -53,7 +53,7 @@ void flush_exchange_file(ProgramState& s) {
         }
         if (!bytes.empty()) files.write_text(1, bytes);
     } catch (...) {
-        files.close_file(1);
+        files.discard_file(1);
         throw;
     }
     files.close_file(1);

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/byte_string.h"
@@ -105,6 +108,15 @@ int error_number_for(int e, const fs::path& path) {
     case EINVAL: return err::bad_file_name;
     case EISDIR: return err::path_file_access;
     default: return err::path_file_access;
+    }
+}
+
+int write_error_number(int e, const fs::path& path) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return err::disk_full;
+    default: return error_number_for(e, path);
     }
 }
 
@@ -209,9 +221,17 @@ struct FileTable::OpenFile {
     int column = 0;
     // A printer job: the collected bytes and the device's fallback file.
     fs::path spool, fallback;
+    // A file opened for output: the temporary file written and the file it will replace, with
+    // that file's permission bits (0: a new file).
+    fs::path temp, target;
+    mode_t keep_mode = 0;
+    int error = 0;   // the first write error (errno): the file is not kept
 
     ~OpenFile() {
         if (out) std::fclose(out);
+        std::error_code ec;
+        if (!temp.empty()) fs::remove(temp, ec);
+        if (!spool.empty()) fs::remove(spool, ec);
     }
     int peek() const { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
     bool at_end() const { return pos >= data.size(); }
@@ -292,12 +312,75 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     } else if (!f->fallback.empty()) {
         f->out = open_spool_file(f->spool);
         if (!f->out) raise_error(error_number_for(errno, f->spool), what);
-    } else {
+    } else if (mode == FileMode::append) {
         errno = 0;
-        f->out = std::fopen(path.c_str(), mode == FileMode::output ? "wb" : "ab");
+        f->out = std::fopen(path.c_str(), "ab");
         if (!f->out) raise_error(error_number_for(errno, path), what);
+    } else {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            // rename would replace a file that its owner keeps from being written
+            if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+                raise_error(err::permission_denied, what);
+            f->keep_mode = st.st_mode & 07777;
+        }
+        fs::path temp = path.parent_path() / (path.stem().string() + ".$$$");
+        for (int n = 1; temp == path || temp_in_use(temp); ++n)
+            temp = path.parent_path() / (path.filename().string() + ".$$" + std::to_string(n));
+        errno = 0;
+        f->out = std::fopen(temp.c_str(), "wb");
+        if (!f->out) raise_error(error_number_for(errno, path), what);
+        f->temp = temp;
+        f->target = path;
     }
     open_[number] = std::move(f);
+}
+
+bool FileTable::temp_in_use(const fs::path& temp) const {
+    for (const auto& [n, f] : open_)
+        if (f->temp == temp) return true;
+    return false;
+}
+
+namespace {
+
+// Syncs a folder so that a rename in it lasts; file systems that cannot are let be.
+void sync_folder(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+// Flushes, syncs and closes an output file, then puts a temporary file in its target's place;
+// every step checked.  On a failure the temporary file is removed and the error raised.
+void FileTable::finish_output(OpenFile& f, const std::string& what) {
+    int e = f.error;
+    auto step = [&](const char* name, auto&& op) {
+        if (e != 0) return;
+        e = fault(name);
+        if (e != 0) return;
+        errno = 0;
+        if (!op()) e = errno != 0 ? errno : EIO;
+    };
+    step("flush", [&] { return std::fflush(f.out) == 0; });
+    step("sync", [&] { return ::fsync(fileno(f.out)) == 0 || errno == EINVAL || errno == EROFS; });
+    const int injected = e == 0 ? fault("close") : 0;
+    errno = 0;
+    const bool closed = std::fclose(f.out) == 0;
+    f.out = nullptr;
+    if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
+    if (!f.temp.empty()) {
+        if (e == 0 && f.keep_mode != 0) ::chmod(f.temp.c_str(), f.keep_mode);
+        step("rename", [&] { return std::rename(f.temp.c_str(), f.target.c_str()) == 0; });
+        if (e == 0) {
+            f.temp.clear();
+            sync_folder(f.target.parent_path());
+        }
+    }
+    if (e != 0) raise_error(write_error_number(e, f.target.empty() ? f.spool : f.target), what);
 }
 
 bool FileTable::close_file(int number) {
@@ -305,14 +388,43 @@ bool FileTable::close_file(int number) {
     if (it == open_.end()) return true;
     const std::unique_ptr<OpenFile> f = std::move(it->second);
     open_.erase(it);
+    if (!f->out) return true;
+    finish_output(*f, "close #" + std::to_string(number) + " " + f->name);
     if (f->spool.empty()) return true;
-    std::fclose(f->out);
-    f->out = nullptr;
-    return hand_over_print_job(f->spool, f->fallback, root_);
+    const fs::path spool = std::exchange(f->spool, fs::path());
+    return hand_over_print_job(spool, f->fallback, root_);
 }
 
+void FileTable::discard_file(int number) { open_.erase(number); }
+
 void FileTable::close_all() {
-    while (!open_.empty()) close_file(open_.begin()->first);
+    while (!open_.empty()) {
+        try {
+            close_file(open_.begin()->first);
+        } catch (const RuntimeError&) {
+        }
+    }
+}
+
+void FileTable::write_whole_file(const fs::path& path, const std::string& bytes, const std::string& what) {
+    OpenFile f;
+    f.mode = FileMode::output;
+    f.target = path;
+    f.temp = path.parent_path() / (path.filename().string() + ".$$$");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) f.keep_mode = st.st_mode & 07777;
+    errno = 0;
+    f.out = std::fopen(f.temp.c_str(), "wb");
+    if (!f.out) {
+        f.temp.clear();
+        raise_error(error_number_for(errno, path), what);
+    }
+    int e = fault("write");
+    errno = 0;
+    if (e == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
+        e = errno != 0 ? errno : EIO;
+    f.error = e;
+    finish_output(f, what);
 }
 
 bool FileTable::is_open(int number) const { return open_.count(number) != 0; }
@@ -327,8 +439,17 @@ FileTable::OpenFile& FileTable::get(int number, const char* operation) {
 void FileTable::write_text(int number, const std::string& bytes) {
     OpenFile& f = get(number, "write");
     if (!f.out) raise_error(err::bad_file_mode, "write #" + std::to_string(number));
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
-        raise_error(err::path_file_access, "write #" + std::to_string(number));
+    // A failed write leaves the file unkept: its close raises the error again.
+    if (f.error == 0) {
+        f.error = fault("write");
+        errno = 0;
+        if (f.error == 0 && !bytes.empty() &&
+            std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
+            f.error = errno != 0 ? errno : EIO;
+    }
+    if (f.error != 0)
+        raise_error(write_error_number(f.error, f.target.empty() ? fs::path(f.name) : f.target),
+                    "write #" + std::to_string(number));
     for (char c : bytes) {
         if (c == '\r' || c == '\n')
             f.column = 0;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ std::filesystem::path map_path(const std::filesystem::path& root, const std::str
 // The run-time error number for an operating-system error (errno) met on path: a missing file
 // 53, a missing folder 76, refused 70, a bad name 64, anything else 75.
 int error_number_for(int os_error, const std::filesystem::path& path);
+// The same for an error met while writing: a full disk, a quota or a file-size limit 61.
+int write_error_number(int os_error, const std::filesystem::path& path);
 
 class FileTable {
 public:
@@ -29,6 +32,10 @@ public:
     std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
 
     // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
+    // A file opened for output is written into a temporary file of its folder (its name with
+    // the extension ".$$$") and takes the place of the named file only when close_file has
+    // flushed, synced and closed it without fault; an existing file without write permission
+    // is refused (70) and stays.
     // The printer devices "LPT1" .. "LPT3" and "PRN" (any case, with or without ":") are the
     // system printer: what is written to them is collected and handed to the print spooler
     // when the file is closed (see close_file).  Read, they give their fallback files.  Other
@@ -39,8 +46,20 @@ public:
     // lp or it refuses the job, the bytes are appended to the device's fallback file
     // (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job or the bytes
     // could not be delivered anywhere.
+    // Every step of the closing is checked: a file that could not be written whole raises the
+    // error met (61 for a full disk or a file-size limit), its temporary file is removed and
+    // the named file stays as it was.
     bool close_file(int number);
-    void close_all();
+    // Closes without keeping what was written (a failed command's file): the temporary file or
+    // the printer job is dropped.  Never fails.
+    void discard_file(int number);
+    void close_all();   // closes every file; failures are dropped
+    // Writes bytes as a file opened for output and closed is written: whole or not at all.
+    void write_whole_file(const std::filesystem::path& path, const std::string& bytes,
+                          const std::string& operation);
+    // Fault injection for tests: called before each step of writing a file ("write", "flush",
+    // "sync", "close", "rename"); a non-zero errno it returns makes that step fail with it.
+    void set_fault_hook(std::function<int(const std::string& step)> hook) { fault_hook_ = std::move(hook); }
     bool is_open(int number) const;
 
     // Writing (error 52 when the number is not open).
@@ -78,6 +97,10 @@ private:
     std::filesystem::path root_;
     std::map<int, std::unique_ptr<OpenFile>> open_;
     std::map<std::string, std::filesystem::path> devices_;
+    std::function<int(const std::string&)> fault_hook_;
+    int fault(const char* step) const { return fault_hook_ ? fault_hook_(step) : 0; }
+    void finish_output(OpenFile& f, const std::string& operation);
+    bool temp_in_use(const std::filesystem::path& temp) const;
 };
 
 }  // namespace qm

@@ -175,10 +175,7 @@ void Platform::save_screen_image(const std::string& name, int offset, int length
                                 static_cast<uint8_t>(offset & 0xFF), static_cast<uint8_t>((offset >> 8) & 0xFF),
                                 static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>((length >> 8) & 0xFF)};
     out.insert(out.end(), bytes.begin(), bytes.end());
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) raise_error(err::permission_denied, what);
-    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!f) raise_error(err::path_file_access, what);
+    files_.write_whole_file(path, std::string(out.begin(), out.end()), what);
 }
 
 void Platform::load_screen_image(const std::string& name, bool visible_only) {

@@ -64,22 +64,18 @@ void storage_save(ProgramState& s) {
 
 void save_confirmed(ProgramState& s) {
     FileTable& files = s.plat->files();
-    const std::string target = worksheet_path(s, s.sheet_name);
-    // The records go to a temporary file of the same folder, which replaces the old file only
-    // once it is complete: a failed Save leaves the previous file as it was.
-    const std::string temp = s.storage_folder + "\\" + s.sheet_name + ".$$$";
-    files.open_file(temp, FileMode::output, 1);
+    // The file layer writes the records into "NAME.$$$" of the same folder, which replaces the
+    // old file only once it is complete and closed: a failed Save leaves the previous file as
+    // it was, and a temporary file that a killed Save left is overwritten and renamed away.
+    files.open_file(worksheet_path(s, s.sheet_name), FileMode::output, 1);
     try {
         s.prompt_text = "Salvo i dati ....";
         show_prompt(s);
         s.field_sep = ":";
         write_worksheet_records(s, files, 1);
         files.close_file(1);
-        files.rename_over(temp, target);
     } catch (...) {
-        files.close_file(1);
-        std::error_code ec;
-        std::filesystem::remove(files.map(temp), ec);
+        files.discard_file(1);
         throw;
     }
     poke_status_cell(s, 14, ' ');

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -498,6 +499,30 @@ TEST(ConfigScreenImages, MakerRefusesBadSources) {
                            (folder.path() / "out.BLD").string() + "'").c_str()), 0);
     const std::string img = folder.read("out.BLD");
     EXPECT_EQ(img.substr(7, 4), "\xC4\x1E\x85\x1E");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(ConfigRun, AFailedSaveIsReportedAndKeepsTheOldFile) {
+    dir.write("TAVOLK.INI", kShipped);
+    plat.files().set_fault_hook([](const std::string& step) { return step == "close" ? ENOSPC : 0; });
+    ASSERT_TRUE(run({"6", "2", "0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{61}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+    EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK.$$$"));
+}
+
+TEST_F(ConfigRun, TextsHoldingLineEndsAreSavedQuoted) {
+    // A quoted item runs on over line ends; written back bare it would shift every later item.
+    dir.write("TAVOLK.INI", " 25 \r\n 80 \r\n 0 \r\n\"C:\\DATI\r\nX\"\r\nLPT2:\r\n 2 \r\n 0 \r\n");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 25 \r\n 80 \r\n 0 \r\n\"C:\\DATI\r\nX\"\r\nLPT2:\r\n 2 \r\n 0 \r\n");
+    EXPECT_EQ(s.printer_device, "LPT2:");
+    EXPECT_EQ(s.printer_type, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Damaged worksheet files and faults inside a command: a message on the prompt line, the
 // program goes on, nothing of the sheet is lost.
+#include <cerrno>
 #include <stdexcept>
 
 #include "storage_fixture.h"
@@ -49,6 +50,53 @@ TEST_F(DamagedFile, AnyFaultReachingTheKeyLoopBecomesAMessage) {
     EXPECT_EQ(s.text_at(0, 0), "LL0keep");
     type("=1\r");   // the loop goes on taking keys
     EXPECT_EQ(s.text_at(0, 0).substr(3), "1");
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
+
+namespace qm::testing_storage {
+namespace {
+
+class FailedSave : public ProgramRun {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(start(), "");
+        s.text_at(0, 0) = "LL0new";
+        write("TAVOLK/BUDGET.VCC", kOld);
+    }
+    const std::string kOld = ">A1:(LL0)old\r\n/X>A1:>A1\r\n";
+};
+
+TEST_F(FailedSave, AFullDiskShowsTheErrorAndKeepsTheOldFile) {
+    plat->files().set_fault_hook([](const std::string& step) { return step == "flush" ? ENOSPC : 0; });
+    type("/SSBUDGET\rS");
+    EXPECT_EQ(prompt_line(), "Errore 61");
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC"), kOld);
+    EXPECT_FALSE(exists("TAVOLK/BUDGET.$$$"));
+    EXPECT_EQ(s.text_at(0, 0), "LL0new");
+    plat->files().set_fault_hook(nullptr);
+    type("/SSBUDGET\rS");
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC").substr(0, 14), ">A1:(LL0)new\r\n");
+}
+
+TEST_F(FailedSave, AReadOnlyFileIsRefusedAndStays) {
+    const auto path = dir.path() / "TAVOLK" / "BUDGET.VCC";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    type("/SSBUDGET\rS");
+    EXPECT_EQ(prompt_line(), "Errore 70");
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC"), kOld);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST_F(FailedSave, ATemporaryFileOfAKilledSaveIsReplacedAndNeverListed) {
+    write("TAVOLK/BUDGET.$$$", ">A1:(LL0)half");
+    keys("/SL");
+    then([&] { EXPECT_EQ(s.listed_count, 1); });   // the chooser lists BUDGET alone
+    type("\x1b");
+    type("/SSBUDGET\rS");
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC").substr(0, 14), ">A1:(LL0)new\r\n");
+    EXPECT_FALSE(exists("TAVOLK/BUDGET.$$$"));
 }
 
 }  // namespace
