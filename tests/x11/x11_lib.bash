@@ -67,7 +67,13 @@ x11_program_log() { cat "$X11_TMP/program.log" 2>/dev/null || true; }
 # Prints the id of the window whose title is exactly TITLE, waiting up to 20 s for it.
 x11_wait_window() {
     local title="$1" win=""
-    win="$(timeout 20 xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)" || true
+    # A search can stop early on an X error when another window goes away while it looks
+    # (the previous run of a program closing), so it is repeated until the deadline.
+    local deadline=$((SECONDS + 20))
+    while [ -z "$win" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        win="$(timeout 5 xdotool search --name "^${title}\$" 2>/dev/null | head -n 1)" || true
+        [ -n "$win" ] || sleep 0.2
+    done
     if [ -z "$win" ]; then
         x11_program_log >&2
         x11_fail "no window titled \"$title\""
