@@ -118,7 +118,9 @@ void draw_right_window(ProgramState& s) {
     const int line = screen_line_width(s);
     const int sum = right_window_offset(s);
     const int first_width = width_at(s, s.split_cell_col > s.win2_left_col ? s.split_cell_col : s.win2_left_col);
-    if (sum + std::max(1, first_width) > line) {
+    // Its first column must end on the line, and so must its row labels (narrow columns from
+    // a file can leave room for the one but not the other).
+    if (sum + std::max(3, first_width) > line) {
         give_up_split(s);
         return;
     }
