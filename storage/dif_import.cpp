@@ -1,0 +1,139 @@
+// The DIF import: header items up to DATA, then one tuple at a time read into the buffers and
+// placed as value and label cells.
+#include "storage/dif_import.h"
+
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+constexpr int kFile = 2;
+constexpr int kBufferEntries = 101;
+constexpr int kMaxVectors = 98;
+
+// How the reading ended.
+enum class DifEnd { complete, too_many_vectors, bad_format };
+
+// A string item is the whole line.  When it starts and ends with a double quote those two go
+// and each doubled quote between them stands for one; a lone inner quote is kept (other
+// programs write inner quotes undoubled), so a comma or a quote never ends a string early.
+std::string dif_text_from_line(const std::string& line) {
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') return line;
+    std::string out;
+    for (size_t i = 1; i + 1 < line.size(); ++i) {
+        out.push_back(line[i]);
+        if (line[i] == '"' && i + 2 < line.size() && line[i + 1] == '"') ++i;
+    }
+    return out;
+}
+
+// Header items (topic word, two numbers, string) up to DATA.
+DifEnd read_dif_header(ProgramState& s) {
+    FileTable& files = s.plat->files();
+    for (;;) {
+        s.record_tail = files.read_text_item(kFile);
+        s.kind_code = files.read_int16_item(kFile);
+        s.dif_topic_count = files.read_int16_item(kFile);
+        s.dif_string = dif_text_from_line(files.read_line(kFile));
+        if (s.record_tail == "VECTORS") {
+            s.dif_vector_count = s.dif_topic_count;
+            if (s.dif_vector_count > kMaxVectors) return DifEnd::too_many_vectors;
+        } else if (s.record_tail == "TUPLES") {
+            s.dif_tuple_count = s.dif_topic_count;
+        } else if (s.record_tail == "DATA") {
+            return DifEnd::complete;
+        }
+    }
+}
+
+// One data record: type and value, then the string line (read and kept for a number too).
+void read_dif_data_record(ProgramState& s) {
+    FileTable& files = s.plat->files();
+    s.dif_in_type = files.read_int16_item(kFile);
+    s.dif_in_value = files.read_single_item(kFile);
+    s.dif_string = dif_text_from_line(files.read_line(kFile));
+}
+
+// The BOT record and one data record per vector into the buffers.
+DifEnd read_dif_tuple(ProgramState& s) {
+    read_dif_data_record(s);
+    if (s.dif_in_type != -1 || s.dif_string != "BOT") return DifEnd::bad_format;
+    for (int i = 0; i < s.dif_vector_count; ++i) {
+        read_dif_data_record(s);
+        if (s.dif_in_type == -1) return DifEnd::bad_format;
+        s.dif_values[i] = s.dif_in_value;
+        s.dif_strings[i] = s.dif_string;
+        s.dif_types[i] = s.dif_in_type;
+    }
+    return DifEnd::complete;
+}
+
+// The cells of tuple t from the buffers; the used extent grows to take in every cell placed.
+// A cell outside the sheet raises error 9.
+void place_dif_tuple(ProgramState& s, int t) {
+    const bool vectors_are_rows = s.dif_orientation == "R";
+    for (int v = 0; v < s.dif_vector_count; ++v) {
+        const int type = s.dif_types[v];
+        if (type != 0 && type != 1) continue;
+        const int col = s.cursor_col + (vectors_are_rows ? t : v);
+        const int row = s.cursor_row + (vectors_are_rows ? v : t);
+        if (type == 0) {
+            s.text_at(col, row) = "VG0" + number_to_text(s.dif_values[v]);
+            s.value_at(col, row) = s.dif_values[v];
+        } else {
+            s.text_at(col, row) = "LL0" + s.dif_strings[v];
+            s.value_at(col, row) = 0;
+        }
+        if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
+        if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
+    }
+}
+
+}  // namespace
+
+void dif_load(ProgramState& s) {
+    s.dif_types.assign(kBufferEntries, 0);
+    s.dif_values.assign(kBufferEntries, 0.0f);
+    s.dif_strings.assign(kBufferEntries, std::string());
+    FileTable& files = s.plat->files();
+    files.open_file(s.storage_folder + "\\" + s.dif_file_name, FileMode::input, kFile);
+    s.dif_vector_count = 0;
+    s.dif_tuple_count = 0;
+
+    DifEnd end = DifEnd::complete;
+    try {
+        end = read_dif_header(s);
+        for (int t = 0; end == DifEnd::complete && t < s.dif_tuple_count; ++t) {
+            end = read_dif_tuple(s);
+            if (end == DifEnd::complete) place_dif_tuple(s, t);
+        }
+    } catch (const RuntimeError& e) {
+        // A file cut short or a number too large for its field is a damaged file like any
+        // other: what was placed stays.
+        if (e.code != err::input_past_end && e.code != err::overflow) throw;
+        end = DifEnd::bad_format;
+    }
+    files.close_file(kFile);
+    release_storage_resources(s);
+
+    if (end == DifEnd::too_many_vectors) {
+        s.prompt_text = "File troppo grande!";
+        show_prompt(s);
+        wait_key(s);
+        return;
+    }
+    if (end == DifEnd::bad_format) {
+        s.prompt_text = "Formato del file errato";
+        show_prompt(s);
+        wait_key(s);
+    }
+    clear_prompt_line(s);
+    move_cursor(s);
+    recalculate_sheet(s);
+    redraw_sheet(s);
+    show_cursor_cell(s);
+}
+
+}  // namespace qm
