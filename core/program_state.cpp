@@ -4,12 +4,6 @@
 
 namespace qm {
 
-int ProgramState::cell_index(int col, int row) {
-    if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows)
-        raise_error(err::subscript_out_of_range, "cell store");
-    return row * kSheetCols + col;
-}
-
 int16_t& ProgramState::width_of(int col) {
     if (col < 0 || col >= static_cast<int>(column_width.size()))
         raise_error(err::subscript_out_of_range, "column_width");

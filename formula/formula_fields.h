@@ -59,6 +59,28 @@ struct FormulaFields {
         bool valid = false;
     };
     std::vector<RewriteCacheEntry> rewrite_cache;
+
+    // Compiled form of each cell's formula (row * 96 + column): the scanner's steps over the
+    // rewritten text, worked out once.  Keyed like the rewrite cache, on the text after the "#"
+    // inlining; a text the steps do not cover is marked and goes through the scanner.
+    struct CompiledStep {
+        uint8_t kind = 0;
+        bool at_end = false;      // the step's last character ends the text
+        int16_t a = 0, b = 0;     // column and row, operator code, function code, character
+        float value = 0;          // a literal's value
+        int32_t resume_x = 0;     // a literal: the scan position where its operator step ran
+    };
+    struct CompiledFormula {
+        std::string source;
+        std::string rewritten;
+        std::vector<CompiledStep> steps;
+        std::vector<std::string> names;   // the collected name of each function step
+        int16_t iter = 0, width = 0;
+        bool valid = false;
+        bool usable = false;              // false: the text goes through the scanner
+    };
+    std::vector<CompiledFormula> compiled_formulas;
+    bool use_compiled_formulas = true;   // false: every formula goes through the scanner
 };
 
 }  // namespace qm

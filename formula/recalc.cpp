@@ -78,15 +78,17 @@ void show_recalculated_cell(ProgramState& s, const std::string& text, float valu
 }  // namespace
 
 void propagate_error_flags(ProgramState& s) {
-    const std::string& source = s.text_at(s.arg_col, s.arg_row);
-    int16_t& target = s.flags_at(s.eval_col, s.eval_row);
+    const int from = ProgramState::cell_index(s.arg_col, s.arg_row);
+    const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
+    const std::string& source = s.cell_text[from];
+    int16_t& target = s.cell_flags[to];
     bool error = false, na = false;
-    if (source.find('@') != std::string::npos) {
+    if (holds_byte(source, '@')) {
         error = carries_error_status(source);
         na = carries_na_status(source);
     }
-    if (s.arg_col != s.eval_col || s.arg_row != s.eval_row) {
-        int16_t f = s.flags_at(s.arg_col, s.arg_row);
+    if (from != to) {
+        int16_t f = s.cell_flags[from];
         if (f > 127) na = true;
         else if (f > 63) error = true;
     }
@@ -109,7 +111,10 @@ void evaluate_and_show_cell(ProgramState& s) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
-    s.work_text = mid(stored, 4);
+    if (stored.size() > 3)
+        s.work_text.assign(stored, 3);
+    else
+        s.work_text.clear();
     s.eval_col = s.loop_col;
     s.eval_row = s.loop_row;
     evaluate_formula(s);

@@ -209,7 +209,7 @@ void replace_exponent(std::string& t, const std::string& mark, const std::string
 
 void inline_hash_references(ProgramState& s) {
     const std::string& t = s.work_text;
-    if (t.find('#') == std::string::npos) return;
+    if (!holds_byte(t, '#')) return;
     // The text read so far, and the text still to read as a stack of pieces (an inserted
     // formula's unread part on top of the rest); every character is read once.
     struct Unread {
