@@ -4,6 +4,8 @@
 
 namespace qm {
 
+void ProgramState::cell_outside_sheet() { raise_error(err::subscript_out_of_range, "cell store"); }
+
 int16_t& ProgramState::width_of(int col) {
     if (col < 0 || col >= static_cast<int>(column_width.size()))
         raise_error(err::subscript_out_of_range, "column_width");

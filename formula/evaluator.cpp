@@ -266,9 +266,9 @@ enum StepKind : uint8_t { step_function, step_reference, step_literal, step_open
 
 // The steps of text, as the scanner would read it; false for a text they do not cover (calls
 // that read their arguments from the text, names that are no cell, an "@" at the end).
-bool compile_steps(const std::string& t, CompiledFormula& out) {
-    out.steps.clear();
-    out.names.clear();
+bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::string& names) {
+    steps.clear();
+    names.clear();
     const int len = static_cast<int>(t.size());
     int x = 0;
     for (;;) {
@@ -297,8 +297,10 @@ bool compile_steps(const std::string& t, CompiledFormula& out) {
             }
             step.kind = step_function;
             step.a = f ? f->code : 0;
-            step.b = static_cast<int16_t>(out.names.size());
-            out.names.push_back(std::move(name));
+            if (name.size() > 32767) return false;
+            step.b = static_cast<int16_t>(name.size());
+            step.resume_x = static_cast<int32_t>(names.size());
+            names += name;
         } else if (c >= 'A' && c <= 'Z') {
             int col = c - 65;
             int16_t row;
@@ -379,7 +381,7 @@ bool compile_steps(const std::string& t, CompiledFormula& out) {
             step.kind = step.a == 0 ? step_bad_character : step_operator;
             if (step.a == 0) step.a = static_cast<int16_t>(c);
         }
-        out.steps.push_back(step);
+        steps.push_back(step);
         // The scan ends at these steps, one way or another.
         if (step.at_end || step.kind == step_bad_character) return true;
     }
@@ -393,7 +395,8 @@ void run_compiled(ProgramState& s, const CompiledFormula& f) {
         try {
             switch (step.kind) {
                 case step_function:
-                    s.function_name = f.names[static_cast<size_t>(step.b)];
+                    s.function_name.assign(f.text, f.source_size + static_cast<size_t>(step.resume_x),
+                                           static_cast<size_t>(step.b));
                     s.function_code = step.a;
                     if (s.external_function_count > 0)
                         if (const int external = external_function_code(s, s.function_name))
@@ -427,7 +430,9 @@ void run_compiled(ProgramState& s, const CompiledFormula& f) {
                         // The scanner goes on from where the step stopped: the text takes over.
                         s.eval_accumulator[s.paren_level] = kErrorValue;
                         s.operand_value = 0;
-                        s.work_text = f.rewritten;
+                        // The rewriting reads the same inputs as when the steps were made.
+                        s.work_text = s.cell_body;
+                        rewrite_formula_text(s);
                         s.formula_x = step.resume_x;
                         scan(s);
                         return;
@@ -472,22 +477,36 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
     if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
-    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
+    // Column by column, the order of a sweep, so that one sweep reads the forms in turn.
+    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(s.eval_col) * kSheetRows + s.eval_row];
     const int16_t width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
-    if (f.valid && f.iter == s.iteration_count && f.width == width && f.source == s.work_text) return &f;
+    if (f.valid && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text)) return &f;
     f.valid = false;
-    rewrite_formula_text(s);
+    // The cache of rewritten texts is left alone: a formula that compiles never reads it.
+    s.rewrite_uncached = true;
+    try {
+        rewrite_formula_text(s);
+    } catch (...) {
+        s.rewrite_uncached = false;
+        throw;
+    }
+    s.rewrite_uncached = false;
     rewritten = true;
-    f.source = s.cell_body;
     f.iter = s.iteration_count;
     f.width = width;
-    f.usable = !s.rewrite_too_long && compile_steps(s.work_text, f);
+    // Worked out in a scratch form, then copied at its exact size.
+    static thread_local std::vector<CompiledStep> steps;
+    static thread_local std::string names;
+    f.usable = !s.rewrite_too_long && compile_steps(s.work_text, steps, names);
+    f.source_size = static_cast<uint32_t>(s.cell_body.size());
     if (f.usable) {
-        f.rewritten = s.work_text;
+        f.text.reserve(s.cell_body.size() + names.size());
+        f.text.assign(s.cell_body);
+        f.text += names;
+        f.steps.assign(steps.begin(), steps.end());
     } else {
-        f.rewritten.clear();
+        f.text = s.cell_body;
         f.steps.clear();
-        f.names.clear();
     }
     f.valid = true;
     return &f;
@@ -498,7 +517,8 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
 // a failing write is reported).
 struct EvaluationGuard {
     ProgramState& s;
-    int exceptions = std::uncaught_exceptions();
+    // Only read outside a sweep, where it is needed.
+    int exceptions = s.sweeping ? 0 : std::uncaught_exceptions();
     explicit EvaluationGuard(ProgramState& st) : s(st) { s.evaluating = true; }
     ~EvaluationGuard() {
         s.evaluating = false;
@@ -594,7 +614,7 @@ void evaluate_formula(ProgramState& s) {
     ensure_stacks(s);
     EvaluationGuard guard(s);
     s.hash_inlinings = 0;
-    inline_hash_references(s);
+    if (holds_byte(s.work_text, '#')) inline_hash_references(s);
     s.formula_x = 0;
     s.scanned_operator = 0;
     s.operand_value = 0;

@@ -15,15 +15,34 @@ namespace qm {
 
 namespace {
 
+void take_sweep_marks(ProgramState& s) {
+    const size_t cells = s.cell_text.size();
+    s.sweep_marks.resize(cells);
+    for (size_t i = 0; i < cells; ++i) {
+        const std::string& text = s.cell_text[i];
+        uint8_t m = !text.empty() && text[0] == 'V' ? FormulaFields::kMarkValue : 0;
+        if (holds_byte(text, '@')) {
+            if (carries_error_status(text)) m |= FormulaFields::kMarkError;
+            if (carries_na_status(text)) m |= FormulaFields::kMarkNa;
+        }
+        s.sweep_marks[i] = m;
+    }
+}
+
 // Marks the sweep as running; a sweep stopped by a run-time error still leaves the range
 // exchange file up to date (the normal end writes it itself, so that a failing write is
 // reported).
 struct SweepGuard {
     ProgramState& s;
     int exceptions = std::uncaught_exceptions();
-    explicit SweepGuard(ProgramState& st) : s(st) { s.sweeping = true; }
+    explicit SweepGuard(ProgramState& st) : s(st) {
+        s.sweeping = true;
+        // The plain path (kept for comparison) reads the texts themselves.
+        if (s.use_compiled_formulas) take_sweep_marks(s);
+    }
     ~SweepGuard() {
         s.sweeping = false;
+        s.sweep_marks.clear();
         if (std::uncaught_exceptions() > exceptions) {
             try {
                 flush_exchange_file(s);
@@ -80,10 +99,13 @@ void show_recalculated_cell(ProgramState& s, const std::string& text, float valu
 void propagate_error_flags(ProgramState& s) {
     const int from = ProgramState::cell_index(s.arg_col, s.arg_row);
     const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
-    const std::string& source = s.cell_text[from];
     int16_t& target = s.cell_flags[to];
     bool error = false, na = false;
-    if (holds_byte(source, '@')) {
+    if (!s.sweep_marks.empty()) {
+        const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
+        error = (m & FormulaFields::kMarkError) != 0;
+        na = (m & FormulaFields::kMarkNa) != 0;
+    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
         error = carries_error_status(source);
         na = carries_na_status(source);
     }

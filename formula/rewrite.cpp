@@ -404,7 +404,8 @@ void rewrite_formula_text(ProgramState& s) {
     // Cached result for this cell, keyed on its exact source text and the other inputs.
     FormulaFields::RewriteCacheEntry* entry = nullptr;
     int16_t width = 0;
-    if (s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 && s.eval_row < kSheetRows) {
+    if (!s.rewrite_uncached && s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 &&
+        s.eval_row < kSheetRows) {
         if (s.rewrite_cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
             s.rewrite_cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
         entry = &s.rewrite_cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
