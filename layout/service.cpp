@@ -26,6 +26,33 @@ void choose_histogram_char(ProgramState& s) {
     clear_prompt_line(s);
 }
 
+// The width between 40 and 80 columns.  The split and the locked titles were made for the old
+// width and go; the screen is set up again for the new one, the cells and the used extent stay,
+// and the running key loop takes the next key.
+void switch_screen_width(ProgramState& s) {
+    ask(s, "Video mode: 40 80");
+    s.layout_wide_mode = s.wide_mode;
+    int16_t wanted;
+    if (s.work_text == "4") {
+        wanted = 0;
+    } else if (s.work_text == "8") {
+        wanted = 1;
+    } else {
+        clear_prompt_line(s);
+        return;
+    }
+    if (wanted == s.layout_wide_mode) {
+        clear_prompt_line(s);
+        return;
+    }
+    s.wide_mode = wanted;
+    s.screen_cols = wanted == 1 ? 80 : 40;
+    reset_windows_on_mode_change(s);
+    s.cursor_col = 0;
+    s.cursor_row = 0;
+    setup_screen_after_mode(s);
+}
+
 }  // namespace
 
 void version_command(ProgramState& s) {
@@ -39,8 +66,11 @@ void service_command(ProgramState& s) {
         prompt_goto_cell(s);
     } else if (s.work_text == "*") {
         choose_histogram_char(s);
+    } else if (s.work_text == "M" && s.video_segment != kMonochromeSegment) {
+        switch_screen_width(s);
     }
-    // Any other key leaves the question on the prompt line.
+    // Any other key, and the width switch on a monochrome display, leave the question on the
+    // prompt line.
 }
 
 }  // namespace qm
