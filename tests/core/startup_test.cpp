@@ -117,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartupGeometry,
                                            GeometryCase{25, 132, 80, 1, 3976, 8},
                                            GeometryCase{25, 25, 80, 1, 3976, 8},
                                            GeometryCase{50, 80, 80, 1, 3976, 8},
-                                           GeometryCase{50, 40, 40, 0, 1976, 4}));
+                                           GeometryCase{50, 40, 40, 0, 1976, 4}),
+                         [](const auto& info) {
+                             return "rows" + std::to_string(info.param.rows) + "_cols" +
+                                    std::to_string(info.param.cols);
+                         });
 
 TEST_F(Startup, ColourSchemeChoosesTheColourFile) {
     shipped_files();

@@ -89,7 +89,7 @@ TEST(FileErrors, OperatingSystemErrorNumbers) {
 }
 
 TEST(FileErrors, RefusedAccessIs70) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
+    if (geteuid() == 0) GTEST_SKIP() << "needs a non-root user: root may open every file";
     TempFolder dir;
     dir.write("LOCKED.DAT", "1");
     dir.write("RO/X.DAT", "1");

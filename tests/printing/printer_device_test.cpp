@@ -1,4 +1,9 @@
 // Jobs for the printer devices: handed to the print spooler, or kept in the port's file.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
 #include "print_fixture.h"
 #include "tests/support/stand_in_lp.h"
 
@@ -6,6 +11,7 @@ namespace qm::testing_printing {
 namespace {
 
 using testing_support::StandInLp;
+using testing_support::TempFolder;
 
 class PrinterDevice : public PrintRun {
 protected:
@@ -54,6 +60,47 @@ TEST_F(PrinterDevice, WithoutASpoolerJobsGrowThePortsFile) {
     const std::string plain = "A001 (LL) : x\r\n" + empty_lines(58) + footer(1) + "\f\r\n";
     EXPECT_EQ(read("LPT1.PRN"), plain + plain);
     EXPECT_EQ(prompt_line(), "");
+}
+
+// Sets environment variables for a test's lifetime (nullptr unsets one).
+class ScopedEnv {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The real spooler client with no print server to reach: it refuses the job, which is kept in
+// the port's file and reported.
+TEST_F(PrinterDevice, RealLpWithoutAServer) {
+    if (access("/usr/bin/lp", X_OK) != 0) GTEST_SKIP() << "cups-client's lp is not installed";
+    TempFolder nowhere;
+    const std::string socket = (nowhere.path() / "no-server.sock").string();
+    ScopedEnv env;
+    env.set("PATH", "/usr/bin:/bin");
+    env.set("CUPS_SERVER", socket.c_str());
+    env.set("PRINTER", nullptr);
+    env.set("LPDEST", nullptr);
+    type("/PPFA1\r");
+    EXPECT_EQ(read("LPT1.PRN"), job);
+    EXPECT_EQ(prompt_line(), "Errore 68");
+    EXPECT_FALSE(plat->files().is_open(1));
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_P(Render, CellSlotsOnTheGridInBothWidths) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, Render, ::testing::Values(80, 40));
+INSTANTIATE_TEST_SUITE_P(Widths, Render, ::testing::Values(80, 40),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(GridScreen, CellColoursFollowTheMarksAndTheBlanksAfterTheLastCell) {
     put(1, 0, "LL0marked");

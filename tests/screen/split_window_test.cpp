@@ -183,6 +183,29 @@ TEST_F(SplitScreen, AWindowThatNoLongerFitsGivesUpSplitAndTitles) {
     EXPECT_EQ(s.split_cell_col, 3);
 }
 
+TEST_F(SplitScreen, ARightWindowWhoseLabelsWouldPassTheLineIsGivenUp) {
+    // Narrow columns from a file: D, 2 wide, would end on the line, its labels would not.
+    split("V", 3, 0);
+    s.width_of(3) = 2;
+    for (int c = 0; c < 3; ++c) s.width_of(c) = 26;
+    draw_second_window(s);
+    EXPECT_EQ(s.split_kind, "N");
+    EXPECT_EQ(s.layout_wide_mode, 2);
+    EXPECT_EQ(tones(), 0u);
+
+    // One column less to the left: the labels end in the line's last column, no column fits.
+    s.layout_wide_mode = s.wide_mode;
+    s.split_kind = "V";
+    s.window_split = -1;
+    s.width_of(0) = 25;
+    draw_second_window(s);
+    EXPECT_EQ(s.split_kind, "V");
+    EXPECT_EQ(row(4).substr(77), "  1");
+    EXPECT_EQ(row(3).substr(77), "   ");
+    EXPECT_EQ(attr(4, 78), kSecondFrameAttr);
+    EXPECT_EQ(bottom().substr(0, 80), std::string(80, ' '));
+}
+
 TEST_F(SplitScreen, MainWindowTitlesStayWhileTheSheetScrolls) {
     put(0, 0, "LL0corner");
     put(0, 40, "LL0row41");

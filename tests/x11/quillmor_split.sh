@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# QUILLMOR in a real window: the screen split at column D with the Window command, the right
+# window drawn in its own frame colours, ";" into the right window and Tab back, a label typed
+# in each, and the sheet saved with its split.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/x11_lib.bash"
+build="$(cd "$1" && pwd)"
+src="$(cd "$2" && pwd)"
+prog="$build/bin/QUILLMOR"
+[ -x "$prog" ] || x11_fail "$prog is not built"
+x11_start_display
+
+run="$X11_TMP/run"
+"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+mkdir -p "$run/TAVOLK"
+title="QUILLMOR 2.1 for DUXO"
+
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "$title")"
+sleep 1
+x11_key "$win" Right Right Right          # D1
+x11_key "$win" slash W V                  # split there; the cursor steps back to C1
+sleep 0.5
+x11_screenshot "$X11_TMP/split.png"
+x11_not_blank "$X11_TMP/split.png"
+size="$(x11_window_size "$win")"
+w="${size%x*}"; h="${size#*x}"
+cw=$((w / 80)); ch=$((h / 25))
+# The right window's row labels stand in screen columns 28 to 30, black on light grey, where
+# the cell C2 was drawn in the sheet's blue before the split.
+x11_region_has_colour "$X11_TMP/split.png" $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)) aaaaaa ||
+    x11_fail "the right window's labels are not drawn"
+x11_region_has_colour "$X11_TMP/split.png" $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)) 0000aa &&
+    x11_fail "the cell under the right window's labels still shows"
+
+x11_key "$win" semicolon                  # into the right window: D1
+x11_type "$win" "Destra"
+x11_key "$win" Return
+x11_key "$win" Tab                        # back to the cell kept: C1
+x11_type "$win" "Sinistra"
+x11_key "$win" Return
+x11_key "$win" slash S S
+x11_type "$win" "split"
+x11_key "$win" Return
+
+saved="$run/TAVOLK/SPLIT.VCC"
+expected="$(printf '>D1:(LL0)Destra\r\n>C1:(LL0)Sinistra\r\n/X>B1:>C1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/WV5:D1:A1\r\n/WU\r\n' | od -An -tx1)"
+for _ in $(seq 50); do
+    [ -f "$saved" ] && [ "$(od -An -tx1 "$saved")" = "$expected" ] && break
+    sleep 0.1
+done
+if [ ! -f "$saved" ] || [ "$(od -An -tx1 "$saved")" != "$expected" ]; then
+    [ -f "$saved" ] && od -c "$saved" >&2
+    x11_fail "SPLIT.VCC differs"
+fi
+
+x11_key "$win" slash S Q S
+sleep 0.5
+x11_press_until_exit 10
+echo "QUILLMOR split: ok"
