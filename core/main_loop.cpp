@@ -5,6 +5,8 @@
 #include "core/routines.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "screen/coordinates.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

@@ -5,6 +5,8 @@
 #include "core/pure_functions.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 
