@@ -10,6 +10,7 @@
 #include "core/routines.h"
 #include "platform/platform.h"
 #include "tests/support/sheet_setup.h"
+#include "screen/grid.h"
 
 namespace {
 
