@@ -33,48 +33,6 @@ struct SweepGuard {
     }
 };
 
-void show_recalculated_cell(ProgramState& s, const std::string& text, float value) {
-    const int col = s.loop_col, row = s.loop_row;
-    if (col < s.left_col || col > s.left_col + s.shown_col_count - 1) return;
-    if (row < s.top_row || row > s.top_row + s.screen_rows - 6) return;
-    const int width = s.width_of(col);
-    s.format_value = value;
-    s.cell_format_code = mid(text, 2, 1);
-    s.format_width = static_cast<int16_t>(width);
-    format_number(s);
-    int x = 4;
-    for (int c = s.left_col; c < col; ++c) x += s.width_of(c);
-    // The columns counted by the last redraw may no longer fit (Load widened them).
-    if (x > screen_line_width(s)) return;
-    s.plat->screen().set_cursor_position(row - s.top_row + 4, x);
-    use_cell_colours(s);
-    const size_t index = static_cast<size_t>(row) * kSheetCols + col;
-    if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
-    s.arg_col = static_cast<int16_t>(col);
-    s.arg_row = static_cast<int16_t>(row);
-    decide_error_display(s);
-    if (col == s.cursor_col && row == s.cursor_row)
-        s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    if (shows_chosen_cell(mid(text, 4))) {
-        s.format_width = static_cast<int16_t>(width);
-        const LchooseChoice chosen = lchoose_choice_at(s, col, row);
-        s.work_text = chosen.text;
-        s.cell_format_code = chosen.format_code;
-        if (chosen.col >= 0) {
-            s.arg_col = static_cast<int16_t>(chosen.col);
-            s.arg_row = static_cast<int16_t>(chosen.row);
-        }
-        format_label(s);
-        put_screen_text(s, fill_right(s.work_text, width));
-        return;
-    }
-    format_logical_value(s);
-    if (s.format_overflow > 0)
-        draw_number_using(s);
-    else
-        put_screen_text(s, align_right(s.work_text, width));
-}
-
 }  // namespace
 
 void propagate_error_flags(ProgramState& s) {
@@ -115,7 +73,7 @@ void evaluate_and_show_cell(ProgramState& s) {
     evaluate_formula(s);
     float& value = s.value_at(s.loop_col, s.loop_row);
     value = s.eval_error != 0 ? kErrorValue : s.eval_accumulator[0];
-    if (s.plat) show_recalculated_cell(s, s.text_at(s.loop_col, s.loop_row), value);
+    if (s.plat) show_recalculated_cell(s, s.loop_col, s.loop_row);
 }
 
 void recalculate_sheet(ProgramState& s) {

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "core/pure_functions.h"
-#include "formula/lchoose.h"
 #include "platform/platform.h"
 #include "printing/printing.h"
+#include "screen/cell_view.h"
 #include "screen/grid.h"
 #include "screen/render.h"
 
@@ -20,42 +20,15 @@ FileTable& print_file(ProgramState& s) { return s.plat->files(); }
 
 int printed_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
 
-// Attribute digit above 9; an empty cell has none and is not hidden.
-bool is_hidden(const ByteString& text) {
-    return text.size() >= 3 && static_cast<unsigned char>(text[2]) - 48 > 9;
-}
-
 // The cell of the sheet listing, exactly its column's width, except a number that goes out
 // through its picture in full.  Error and not-available cells print their stored values.
 void write_cell_field(ProgramState& s, int col, int row) {
     const int w = printed_width(s, col);
-    const ByteString& text = s.text_at(col, row);
-    const ByteString type = left(text, 1);
-    const ByteString body = mid(text, 4);
-    ByteString field;
-    if (is_hidden(text)) {
-        field = repeat_char(w, '*');
-    } else if (type == "V" && left(body, 9) == "@LCHOOSE(") {
-        const LchooseChoice chosen = lchoose_choice_at(s, col, row);
-        field = fill_right(render_label(chosen.text, w, chosen.format_code), w);
-    } else if (type == "L") {
-        field = fill_right(render_label(body, w, mid(text, 2, 1)), w);
-    } else if (auto logical = logical_display(s, col, row)) {
-        field = *logical;
-    } else if (type == "V") {
-        s.format_value = s.value_at(col, row);
-        s.format_width = static_cast<int16_t>(w);
-        s.cell_format_code = mid(text, 2, 1);
-        format_number(s);
-        if (s.format_overflow != kNoPicture) {
-            write_number_using(s);
-            return;
-        }
-        field = align_right(s.work_text, w);
-    } else {
-        field = spaces(w);
-    }
-    print_file(s).write_text(kFile, field);
+    const CellView view = cell_view(s, col, row, w, CellPlace::Printer);
+    if (view.number.picture != kNoPicture)
+        print_file(s).write_text(kFile, picture_text(s.number_picture_source, view.number, w));
+    else
+        print_file(s).write_text(kFile, view.text);
 }
 
 // The columns of the strip from first_col: their widths add up to less than the page width.
@@ -135,7 +108,8 @@ void print_contents(ProgramState& s) {
         for (int c = s.cursor_col; c <= s.scratch_col; ++c) {
             const ByteString& text = s.text_at(c, r);
             if (text.empty()) continue;
-            const ByteString shown = is_hidden(text) ? repeat_char(printed_width(s, c), '*') : mid(text, 4);
+            const ByteString shown =
+                is_hidden_cell(text) ? repeat_char(printed_width(s, c), '*') : mid(text, 4);
             f.write_text(kFile, s.bold_on + column_letters(static_cast<int16_t>(c)) + make_row_label(r) +
                                     s.bold_off + " (" + left(text, 2) + ") : " + shown);
             f.write_line_end(kFile);

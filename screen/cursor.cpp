@@ -5,10 +5,9 @@
 #include "core/routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "screen/cell_view.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
-#include "formula/functions.h"
-#include "formula/lchoose.h"
 #include "screen/render.h"
 
 namespace qm {
@@ -144,31 +143,15 @@ void show_cell_at_cursor(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
     const int w = cursor_width(s);
-    NumberRendering number;   // a picture request lives only inside this call
-    if (s.work_text.empty()) {
-        poke_status_cell(s, kTypeCell, ' ');
-        poke_status_cell(s, kFormatCell, ' ');
-    } else {
-        poke_status_cell(s, kTypeCell, type_char(text));
-        poke_status_cell(s, kFormatCell, format_char(text));
-        s.cell_format_code = mid(text, 2, 1);
-        read_cell_attr(s);
-        if (s.cell_attr > 9) {
-            s.work_text = repeat_char(w, '*');
-        } else if (type_char(text) == 'L') {
-            s.format_width = static_cast<int16_t>(w);
-            s.work_text = render_label(mid(text, 4), w, s.cell_format_code);
-        } else if (type_char(text) == 'V') {
-            s.format_value = s.value_at(s.cursor_col, s.cursor_row);
-            s.format_width = static_cast<int16_t>(w);
-            number = format_number(s);
-        }
-    }
-    // The type the status field now shows decides how the slot is drawn.
-    const int shown_type = scr.read_memory_byte(status_cell_offset(s, kTypeCell));
+    // An empty work_text: the cell has just been blanked.
+    const bool blanked = s.work_text.empty();
+    poke_status_cell(s, kTypeCell, blanked ? ' ' : type_char(text));
+    poke_status_cell(s, kFormatCell, blanked ? ' ' : format_char(text));
+    const CellView view = cell_view(s, s.cursor_col, s.cursor_row, w,
+                                    blanked ? CellPlace::BlankedCursorSlot : CellPlace::CursorSlot);
+    s.work_text = view.text;
 
     check_cursor_in_second_window(s);
-    s.format_overflow = kNoPicture;
     if (s.cursor_in_second_window != 0) return;
     sum_widths_left_of_cursor(s);
     const int x = s.cursor_col > s.left_col ? s.cursor_x_offset : 0;
@@ -177,30 +160,10 @@ void show_cell_at_cursor(ProgramState& s) {
     if (row < 4 || row > std::min<int>(s.screen_rows, scr.rows()) - 2 || x + 4 > screen_line_width(s))
         return;
     scr.set_cursor_position(row, x + 4);
-
     scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    s.arg_col = s.cursor_col;
-    s.arg_row = s.cursor_row;
-    decide_error_display(s);
-    if (shown_type != 'V') {
-        put_screen_text(s, fill_right(s.work_text, w));
-    } else if (shows_chosen_cell(mid(text, 4))) {
-        const LchooseChoice c = lchoose_choice_at(s, s.cursor_col, s.cursor_row);
-        if (c.col >= 0) {
-            s.arg_col = static_cast<int16_t>(c.col);
-            s.arg_row = static_cast<int16_t>(c.row);
-        }
-        s.cell_format_code = c.format_code;
-        s.format_width = static_cast<int16_t>(w);
-        s.work_text = render_label(c.text, w, c.format_code);
-        put_screen_text(s, fill_right(s.work_text, w));
-    } else {
-        format_logical_value(s);
-        if (number.picture != kNoPicture)
-            put_screen_text(s, number_field(s.number_picture_source, number, w));
-        else
-            put_screen_text(s, align_right(s.work_text, w));
-    }
+    s.arg_col = static_cast<int16_t>(view.shown_col);
+    s.arg_row = static_cast<int16_t>(view.shown_row);
+    put_screen_text(s, view.text);
     scr.set_text_colour(7, 0);
 }
 

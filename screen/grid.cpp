@@ -4,10 +4,9 @@
 #include "core/routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "screen/cell_view.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
-#include "formula/functions.h"
-#include "formula/lchoose.h"
 #include "screen/render.h"
 
 namespace qm {
@@ -106,53 +105,34 @@ void sum_widths_left_of_cursor(ProgramState& s) {
 void draw_cell(ProgramState& s) {
     const int col = s.scratch_col;
     const int row = s.scratch_row - 1;
-    const int w = bounded_width(s, col);
-    const ByteString& text = s.text_at(col, row);
-    s.arg_col = static_cast<int16_t>(col);
-    s.arg_row = static_cast<int16_t>(row);
-    s.special_display = 0;
-    decide_error_display(s);
-    if (s.error_text_shown == -1) {
-        s.work_text = align_right(s.work_text, w);
-    } else {
-        const ByteString padded = text + " ";
-        s.cell_format_code = mid(padded, 2, 1);
-        s.attr_char = mid(padded, 3, 1);
-        s.cell_attr = static_cast<int16_t>(s.attr_char.empty() ? -48 : asc(s.attr_char) - 48);
-        const ByteString type = left(text, 1);
-        if (s.cell_attr > 9) {
-            s.work_text = repeat_char(w, '*');
-        } else if (type == "L") {
-            s.format_width = static_cast<int16_t>(w);
-            s.work_text = fill_right(render_label(mid(text, 4), w, s.cell_format_code), w);
-        } else if (type == "V" && shows_chosen_cell(mid(text, 4))) {
-            const LchooseChoice c = lchoose_choice_at(s, col, row);
-            if (c.col >= 0) {
-                s.arg_col = static_cast<int16_t>(c.col);
-                s.arg_row = static_cast<int16_t>(c.row);
-            }
-            s.cell_format_code = c.format_code;
-            s.format_width = static_cast<int16_t>(w);
-            s.work_text = fill_right(render_label(c.text, w, c.format_code), w);
-        } else if (type == "V") {
-            if (auto shown = logical_display(s, col, row)) {
-                s.special_display = 1;
-                s.work_text = align_right(*shown, w);
-            } else {
-                s.format_value = s.value_at(col, row);
-                s.format_width = static_cast<int16_t>(w);
-                // The picture request is used here and dropped below.
-                s.work_text = number_field(s.number_picture_source, format_number(s), w);
-            }
-        } else {
-            s.work_text = spaces(w);
-        }
-    }
-    s.format_overflow = kNoPicture;
+    const CellView view = cell_view(s, col, row, bounded_width(s, col), CellPlace::Grid);
+    s.arg_col = static_cast<int16_t>(view.shown_col);
+    s.arg_row = static_cast<int16_t>(view.shown_row);
+    s.work_text = view.text;
     use_cell_colours(s);
     const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
     if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
-    put_screen_text(s, s.work_text);
+    put_screen_text(s, view.text);
+}
+
+void show_recalculated_cell(ProgramState& s, int col, int row) {
+    if (col < s.left_col || col > s.left_col + s.shown_col_count - 1) return;
+    if (row < s.top_row || row > s.top_row + s.screen_rows - 6) return;
+    int x = 4;
+    for (int c = s.left_col; c < col; ++c) x += s.width_of(c);
+    // The columns counted by the last redraw may no longer fit (Load widened them).
+    if (x > screen_line_width(s)) return;
+    const CellView view = cell_view(s, col, row, s.width_of(col), CellPlace::Recalculated);
+    s.plat->screen().set_cursor_position(row - s.top_row + 4, x);
+    use_cell_colours(s);
+    const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
+    if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
+    if (col == s.cursor_col && row == s.cursor_row)
+        s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
+    s.arg_col = static_cast<int16_t>(view.shown_col);
+    s.arg_row = static_cast<int16_t>(view.shown_row);
+    s.work_text = view.text;
+    put_screen_text(s, view.text);
 }
 
 ByteString row_label(int n, bool locked) { return right((locked ? "*" : " ") + int_to_text(n), 3); }

@@ -21,6 +21,9 @@ void sum_widths_left_of_cursor(ProgramState& s);
 // Grid cell (column scratch_col, row scratch_row - 1) at the screen cursor, exactly its
 // column's width, in the cell pair (the mark pair when marked for printing).
 void draw_cell(ProgramState& s);
+// A value cell just recalculated, drawn in its grid slot when the main window shows it (in
+// the highlight pair at the cursor).
+void show_recalculated_cell(ProgramState& s, int col, int row);
 
 // Prints text at the screen cursor in the current colours, cut at the end of the row, with
 // control bytes shown as characters.  Nothing is printed on the prompt and status lines, so

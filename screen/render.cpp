@@ -267,26 +267,4 @@ void draw_number_using(ProgramState& s) {
     put_screen_text(s, number_field(s.number_picture_source, r, s.format_width));
 }
 
-void write_number_using(ProgramState& s) {
-    const NumberRendering r = pending_picture(s);
-    if (r.picture == kNoPicture) return;
-    s.plat->files().write_text(1, picture_text(s.number_picture_source, r, s.format_width));
-}
-
-void decide_error_display(ProgramState& s) {
-    s.error_text_shown = 0;
-    if (auto shown = error_display(s, s.arg_col, s.arg_row)) {
-        s.work_text = *shown;
-        s.error_text_shown = -1;
-    }
-}
-
-void format_logical_value(ProgramState& s) {
-    s.special_display = 0;
-    if (auto shown = logical_display(s, s.arg_col, s.arg_row)) {
-        s.work_text = *shown;
-        s.special_display = 1;
-    }
-}
-
 }  // namespace qm

@@ -2,10 +2,10 @@
 // decisions to show "NA", "ERROR", TRUE/FALSE or the cell an @LCHOOSE picked.
 //
 // The functions taking arguments are self-contained: text, picture request and value come
-// back in one result and nothing is left pending between calls.  Each drawer (grid cell,
-// cursor slot, second window, sheet printer, recalculation display) applies its own order
-// of decisions on top of them.  The routines on ProgramState alone are the field-based
-// forms (inputs and results in the RenderParams fields) for callers that work that way.
+// back in one result and nothing is left pending between calls.  Which of them a cell shows,
+// and in what order, is decided once in screen/cell_view.h for every drawer.  The routines on
+// ProgramState alone are the field-based forms (inputs and results in the RenderParams
+// fields).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -68,8 +68,5 @@ NumberRendering format_number(ProgramState& s);
 void format_label(ProgramState& s);           // work_text/format_width/cell_format_code -> work_text, pad_text
 void trim_trailing_spaces(ProgramState& s);   // pad_text := work_text without trailing blanks
 void draw_number_using(ProgramState& s);      // picture output at the screen cursor, cut to format_width
-void write_number_using(ProgramState& s);     // picture output into print file 1, in full
-void decide_error_display(ProgramState& s);   // arg_col/arg_row -> error_text_shown, work_text
-void format_logical_value(ProgramState& s);   // arg_col/arg_row -> special_display, work_text
 
 }  // namespace qm

@@ -12,7 +12,6 @@ struct ScreenFields {
     int16_t cursor_x_offset = 0;          // widths of the columns left_col .. cursor_col - 1
     int16_t cursor_slot_width = 0;        // width of the cursor slot last shown
     int16_t cursor_in_second_window = 0;  // -1 when the cursor cell lies in the second window
-    int16_t error_text_shown = 0;         // -1 when the cell shows "NA" or "ERROR"
 
     // Split windows.
     int16_t win2_last_col = 0;            // last column of a right-hand window, as last drawn

@@ -10,6 +10,7 @@
 #include "core/pure_functions.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "screen/cell_view.h"
 #include "screen/coordinates.h"
 #include "screen/display.h"
 #include "screen/grid.h"
@@ -43,31 +44,9 @@ bool place(ProgramState& s, int row, int col) {
 void draw_cell_in_second_window(ProgramState& s) {
     const int col = s.scratch_col;
     const int row = s.scratch_row - 1;
-    const int w = width_at(s, col);
     const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
     if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
-    const ByteString& text = s.text_at(col, row);
-    s.arg_col = static_cast<int16_t>(col);
-    s.arg_row = static_cast<int16_t>(row);
-    decide_error_display(s);
-    ByteString shown;
-    if (s.error_text_shown == -1) {
-        shown = align_right(s.work_text, w);
-    } else {
-        s.cell_format_code = mid(text, 2, 1);
-        const ByteString type = left(text, 1);
-        if (type == "L") {
-            shown = fill_right(render_label(mid(text, 4), w, s.cell_format_code), w);
-        } else if (type == "V") {
-            s.format_value = s.value_at(col, row);
-            s.format_width = static_cast<int16_t>(w);
-            shown = number_field(s.number_picture_source, format_number(s), w);
-        } else {
-            shown = spaces(w);
-        }
-    }
-    s.format_overflow = kNoPicture;
-    put_screen_text(s, shown);
+    put_screen_text(s, cell_view(s, col, row, width_at(s, col), CellPlace::SecondWindow).text);
 }
 
 // Draws the columns first..last (not past the sheet) from the screen cursor at column x,
