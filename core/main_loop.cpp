@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "core/pure_functions.h"
 #include "core/routines.h"
+#include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
 
@@ -131,6 +132,7 @@ void main_loop(ProgramState& s) {
             // Run-time errors and anything else that reaches the loop (a failed allocation, a
             // fault of the program's own) end the command with a message; the work stays.
             reset_entry_state(s);
+            if (!dynamic_cast<const RuntimeError*>(&e)) s.plat->program_fault(e);
             if (on_error_handler(s, as_runtime_error(e)) == ResumeAt::message_step) show_prompt(s);
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -85,6 +86,9 @@ public:
     // Report for an error no handler takes: names the error and asks "Continue?".
     // True to go on with the next step, false to end.
     virtual bool unhandled_error_report(const RuntimeError& e);
+    // A fault of the program's own (an exception that is no run-time error) reached the key
+    // loop, which goes on with a message.  Nothing more here; the fuzzing harness stops on it.
+    virtual void program_fault(const std::exception&) {}
 
 protected:
     // Waits (through idle_wait) until a key comes and returns it.

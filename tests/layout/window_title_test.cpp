@@ -114,6 +114,32 @@ TEST_F(Window, PaneSwitchWithSemicolonAndTab) {
     EXPECT_EQ(s.cursor_row, 1);
 }
 
+TEST_F(Window, ALowerSplitWithLockedRowsComesBackFromTheFile) {
+    put(0, 7, "LL0eight");
+    go(0, 1);
+    type("/TH");   // rows 1 and 2 locked
+    go(0, 5);
+    type("/WH;");
+    ASSERT_EQ(s.active_pane, 1);
+    EXPECT_TRUE(saved_has("/WH15:A6:A1\r\n/WU\r\n/TH2:A1\r\n"));
+    // Load leaves the active window as it is.
+    EXPECT_EQ(type("/SLLAYOUT\r"), "");
+    EXPECT_EQ(s.active_pane, 1);
+
+    reset_program_state(s);
+    ASSERT_EQ(start(), "");
+    EXPECT_EQ(type("/SLLAYOUT\r"), "");
+    EXPECT_EQ(s.window_split, -1);
+    EXPECT_EQ(s.split_kind, "H");
+    EXPECT_EQ(s.split_row_count, 15);
+    EXPECT_EQ(s.title_rows, 2);
+    EXPECT_EQ(row(4).substr(0, 3), "* 1");
+    EXPECT_EQ(row(5).substr(0, 3), "* 2");
+    EXPECT_EQ(row(9).substr(0, 13), "   \xb3   A    \xb3");   // the lower window's header
+    EXPECT_EQ(row(12).substr(0, 8), "  8eight");
+    EXPECT_EQ(plat->screen().attribute_at(9, 1), 0x70);   // black on light grey
+}
+
 TEST_F(Title, LockedRowsAndColumnsWithTheirAnchor) {
     struct Case {
         int col, row, top;      // cursor and the window's first row

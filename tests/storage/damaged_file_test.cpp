@@ -47,6 +47,11 @@ TEST_F(DamagedFile, AnyFaultReachingTheKeyLoopBecomesAMessage) {
     then([] { throw std::bad_alloc(); });
     type("");
     EXPECT_EQ(prompt_line(), "Errore 7");
+    EXPECT_EQ(plat->program_faults, 2);   // told to the platform (the fuzzing harness stops there)
+    then([] { raise_error(err::overflow, "a run-time error"); });
+    type("");
+    EXPECT_EQ(prompt_line(), "Errore 6");
+    EXPECT_EQ(plat->program_faults, 2);   // run-time errors are the program's own messages
     EXPECT_EQ(s.text_at(0, 0), "LL0keep");
     type("=1\r");   // the loop goes on taking keys
     EXPECT_EQ(s.text_at(0, 0).substr(3), "1");

@@ -68,6 +68,8 @@ public:
         }
         HeadlessPlatform::idle_wait(wait);
     }
+    void program_fault(const std::exception&) override { ++program_faults; }
+    int program_faults = 0;
     struct Item {
         std::string key;
         std::function<void()> check;

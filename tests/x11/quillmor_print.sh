@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# QUILLMOR in a real window: a small sheet printed to a print file with a typed end cell, then
+# its contents listed with the end pointed by the arrow keys (the block in the mark colours);
+# both files compared byte for byte.
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/x11_lib.bash"
+build="$(cd "$1" && pwd)"
+src="$(cd "$2" && pwd)"
+prog="$build/bin/QUILLMOR"
+[ -x "$prog" ] || x11_fail "$prog is not built"
+x11_start_display
+
+run="$X11_TMP/run"
+"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+x11_run_program "$run" "$prog"
+win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
+sleep 1
+size="$(x11_window_size "$win")"
+w="${size%x*}"; h="${size#*x}"
+cw=$((w / 80)); ch=$((h / 25))
+
+x11_type "$win" 'Nome'; x11_key "$win" Return Right   # A1: a label
+x11_type "$win" '12'; x11_key "$win" Return Left      # B1: a number
+
+# Wait up to 10 s for FILE to hold exactly the bytes given (printf format).
+expect_file() {
+    local file="$run/$1" want i
+    want="$(printf "$2" | od -An -tx1)"
+    for i in $(seq 100); do
+        [ -f "$file" ] && [ "$(od -An -tx1 "$file")" = "$want" ] && return 0
+        sleep 0.1
+    done
+    [ -f "$file" ] && od -c "$file" | head -20 >&2
+    x11_fail "$1 differs"
+}
+padding() { local i; for i in $(seq "$1"); do printf '\\r\\n'; done; }
+footer="$(printf '%39s' '')Pag.  1 \\f\\r\\n\\f\\r\\n"
+
+# The sheet to OUT.PRF, end typed, not compressed: header, one row, 58 empty lines, footer.
+x11_type "$win" '/PFout'; x11_key "$win" Return
+x11_type "$win" 'SB1'; x11_key "$win" Return
+x11_type "$win" 'N'
+expect_file OUT.PRF "        A        B        \\r\\n001 Nome            12\\r\\n$(padding 58)$footer"
+
+# The contents to LIST.PRF, end pointed: Esc at the end cell, Right, then Enter.
+x11_type "$win" '/PFlist'; x11_key "$win" Return
+x11_type "$win" 'F'; x11_key "$win" Escape Right
+sleep 0.5
+x11_screenshot "$X11_TMP/pointed.png"
+x11_region_has_colour "$X11_TMP/pointed.png" $((13 * cw + 2)) $((3 * ch + 2)) $((8 * cw)) $((ch - 4)) aa0000 ||
+    x11_fail "the pointed block is not in the mark colours"
+x11_key "$win" Return
+expect_file LIST.PRF "A001 (LL) : Nome\\r\\nB001 (VG) : 12\\r\\n$(padding 57)$footer"
+
+x11_close_window "$win"
+x11_wait_exit 10
+echo "QUILLMOR print: ok"
