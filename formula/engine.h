@@ -37,6 +37,13 @@ constexpr size_t kMaxRewrittenLength = 1u << 20;
 constexpr int kMaxHashInlinings = 1000;
 
 
+// Whether text holds the byte c; quicker than a library search on the short texts of cells.
+inline bool holds_byte(const std::string& text, char c) {
+    for (const char b : text)
+        if (b == c) return true;
+    return false;
+}
+
 // Code of the byte at pos (1-based) of text, 0 one past the end; error 5 further out.
 int code_at(const std::string& text, int pos);
 
@@ -57,6 +64,8 @@ void apply_pending_operator(ProgramState& s);
 
 // Functions (the table is in formula/functions.h).
 void lookup_function_name(ProgramState& s);
+// The code of the external function whose name the scanner collected (with its "("); 0 none.
+int external_function_code(const ProgramState& s, std::string_view collected);
 void read_round_digits(ProgramState& s);
 void apply_function(ProgramState& s);
 void run_external_function(ProgramState& s);

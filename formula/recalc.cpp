@@ -15,15 +15,34 @@ namespace qm {
 
 namespace {
 
+void take_sweep_marks(ProgramState& s) {
+    const size_t cells = s.cell_text.size();
+    s.sweep_marks.resize(cells);
+    for (size_t i = 0; i < cells; ++i) {
+        const std::string& text = s.cell_text[i];
+        uint8_t m = !text.empty() && text[0] == 'V' ? FormulaFields::kMarkValue : 0;
+        if (holds_byte(text, '@')) {
+            if (carries_error_status(text)) m |= FormulaFields::kMarkError;
+            if (carries_na_status(text)) m |= FormulaFields::kMarkNa;
+        }
+        s.sweep_marks[i] = m;
+    }
+}
+
 // Marks the sweep as running; a sweep stopped by a run-time error still leaves the range
 // exchange file up to date (the normal end writes it itself, so that a failing write is
 // reported).
 struct SweepGuard {
     ProgramState& s;
     int exceptions = std::uncaught_exceptions();
-    explicit SweepGuard(ProgramState& st) : s(st) { s.sweeping = true; }
+    explicit SweepGuard(ProgramState& st) : s(st) {
+        s.sweeping = true;
+        // The plain path (kept for comparison) reads the texts themselves.
+        if (s.use_compiled_formulas) take_sweep_marks(s);
+    }
     ~SweepGuard() {
         s.sweeping = false;
+        s.sweep_marks.clear();
         if (std::uncaught_exceptions() > exceptions) {
             try {
                 flush_exchange_file(s);
@@ -36,15 +55,20 @@ struct SweepGuard {
 }  // namespace
 
 void propagate_error_flags(ProgramState& s) {
-    const std::string& source = s.text_at(s.arg_col, s.arg_row);
-    int16_t& target = s.flags_at(s.eval_col, s.eval_row);
+    const int from = ProgramState::cell_index(s.arg_col, s.arg_row);
+    const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
+    int16_t& target = s.cell_flags[to];
     bool error = false, na = false;
-    if (source.find('@') != std::string::npos) {
+    if (!s.sweep_marks.empty()) {
+        const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
+        error = (m & FormulaFields::kMarkError) != 0;
+        na = (m & FormulaFields::kMarkNa) != 0;
+    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
         error = carries_error_status(source);
         na = carries_na_status(source);
     }
-    if (s.arg_col != s.eval_col || s.arg_row != s.eval_row) {
-        int16_t f = s.flags_at(s.arg_col, s.arg_row);
+    if (from != to) {
+        int16_t f = s.cell_flags[from];
         if (f > 127) na = true;
         else if (f > 63) error = true;
     }
@@ -67,7 +91,10 @@ void evaluate_and_show_cell(ProgramState& s) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
-    s.work_text = mid(stored, 4);
+    if (stored.size() > 3)
+        s.work_text.assign(stored, 3);
+    else
+        s.work_text.clear();
     s.eval_col = s.loop_col;
     s.eval_row = s.loop_row;
     evaluate_formula(s);
