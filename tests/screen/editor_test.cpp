@@ -3,6 +3,7 @@
 #include "platform/key_queue.h"
 #include "screen/prompt_status.h"
 #include "tests/screen/scrb_fixture.h"
+#include "screen/key_wait.h"
 
 namespace qm::testing {
 namespace {
