@@ -7,7 +7,7 @@
 namespace qm {
 namespace {
 
-// The file list, delete, folder, command shell and DIF commands join here when they land.
+// The Storage menu's commands by their keys.
 const MenuLink kStorageChain[] = {
     {'L', storage_load},   // Load
     {'Q', quit_command},   // Quit
