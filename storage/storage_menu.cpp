@@ -7,6 +7,7 @@
 namespace qm {
 namespace {
 
+// The Storage menu's commands by their keys.
 const MenuLink kStorageChain[] = {
     {'L', storage_load},   // Load
     {'Q', quit_command},   // Quit
