@@ -21,10 +21,10 @@ void take_sweep_marks(ProgramState& s) {
     for (size_t i = 0; i < cells; ++i) {
         const std::string& text = s.cell_text[i];
         uint8_t m = !text.empty() && text[0] == 'V' ? FormulaFields::kMarkValue : 0;
-        if (holds_byte(text, '@')) {
-            if (carries_error_status(text)) m |= FormulaFields::kMarkError;
-            if (carries_na_status(text)) m |= FormulaFields::kMarkNa;
-        }
+        bool error, na;
+        carried_status(text, error, na);
+        if (error) m |= FormulaFields::kMarkError;
+        if (na) m |= FormulaFields::kMarkNa;
         s.sweep_marks[i] = m;
     }
 }
@@ -63,9 +63,8 @@ void propagate_error_flags(ProgramState& s) {
         const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
         error = (m & FormulaFields::kMarkError) != 0;
         na = (m & FormulaFields::kMarkNa) != 0;
-    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
-        error = carries_error_status(source);
-        na = carries_na_status(source);
+    } else {
+        carried_status(s.cell_text[from], error, na);
     }
     if (from != to) {
         int16_t f = s.cell_flags[from];
