@@ -8,8 +8,10 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
+#include "formula/engine.h"
 #include "platform/platform.h"
 #include "tests/support/sheet_setup.h"
+#include "screen/grid.h"
 
 namespace {
 

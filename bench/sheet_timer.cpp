@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "core/routines.h"
 #include "platform/platform.h"
+#include "screen/grid.h"
 #include "storage/storage.h"
 #include "storage/worksheet_records.h"
 #include "tests/support/sheet_setup.h"

@@ -11,6 +11,8 @@
 #include "printing/printing.h"
 #include "screen/help.h"
 #include "storage/storage.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {

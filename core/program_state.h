@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_ops.h"
 #include "editing/editing_fields.h"
 #include "formula/formula_fields.h"
 #include "layout/layout_fields.h"

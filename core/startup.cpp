@@ -9,6 +9,8 @@
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

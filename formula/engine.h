@@ -114,7 +114,18 @@ inline void propagate_error_flags(ProgramState& s) {
     if (target > 63) target = static_cast<int16_t>(target - kFlagError);
 }
 
-void evaluate_and_show_cell(ProgramState& s);
+// Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
+void evaluate_formula(ProgramState& s);
+// The cell reference at loop_i in cell_body into eval_col, eval_row.
+void decode_reference(ProgramState& s);
+// Told of each value cell a recalculation has just computed (column, row).
+using CellComputed = void (*)(ProgramState& s, int col, int row);
+// Evaluates the value cell (loop_col, loop_row), stores its value and tells `computed`.
+void evaluate_stored_cell(ProgramState& s, CellComputed computed = nullptr);
+// The recalculation sweep over the used part of the sheet, by columns or by rows
+// (calc_by_rows), telling `computed` of each value cell; the range exchange file is written
+// at its end.
+void recalculate_cells(ProgramState& s, CellComputed computed = nullptr);
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.

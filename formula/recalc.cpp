@@ -1,15 +1,11 @@
-// Recalculation sweeps and the ERROR / NA status carried from cell to cell.
+// Recalculation sweeps and the ERROR / NA status carried from cell to cell.  The sweep tells
+// its caller each value cell it computed; drawing them is the screen's part.
 #include <exception>
 #include <string>
 
 #include "core/routines.h"
 #include "formula/engine.h"
-#include "formula/lchoose.h"
 #include "platform/number_text.h"
-#include "platform/platform.h"
-#include "screen/grid.h"
-#include "screen/prompt_status.h"
-#include "screen/render.h"
 
 namespace qm {
 
@@ -56,7 +52,7 @@ struct SweepGuard {
 
 }  // namespace
 
-void evaluate_and_show_cell(ProgramState& s) {
+void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
@@ -69,32 +65,27 @@ void evaluate_and_show_cell(ProgramState& s) {
     evaluate_formula(s);
     float& value = s.value_at(s.loop_col, s.loop_row);
     value = s.eval_error != 0 ? kErrorValue : s.eval_accumulator[0];
-    if (s.plat) show_recalculated_cell(s, s.loop_col, s.loop_row);
+    if (computed) computed(s, s.loop_col, s.loop_row);
 }
 
-void recalculate_sheet(ProgramState& s) {
+void recalculate_cells(ProgramState& s, CellComputed computed) {
     if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
-    clear_prompt_line(s);
-    TextScreen& scr = s.plat->screen();
-    scr.write_memory_byte(s.status_poke_offset + 22, '!');
     {
         SweepGuard guard(s);
         if (s.calc_by_rows == 0) {
             for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
                 for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
-                    evaluate_and_show_cell(s);
+                    evaluate_stored_cell(s, computed);
         } else {
             for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
                 for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
-                    evaluate_and_show_cell(s);
+                    evaluate_stored_cell(s, computed);
         }
         // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
         s.loop_col = s.last_used_col;
         s.loop_row = s.last_used_row;
     }
     flush_exchange_file(s);
-    scr.write_memory_byte(s.status_poke_offset + 22, ' ');
-    if (s.window_split != 0) draw_second_window(s);
 }
 
 }  // namespace qm

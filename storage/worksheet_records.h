@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/routines.h"
+#include "formula/engine.h"
 #include "platform/byte_string.h"
 #include "platform/files.h"
 #include "platform/number_text.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/grid.h"
 #include "tests/formula/formula_fixture.h"
 
 namespace qm::testing_support {
