@@ -8,8 +8,10 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
+#include "formula/engine.h"
 #include "platform/platform.h"
 #include "tests/support/sheet_setup.h"
+#include "screen/grid.h"
 
 namespace {
 
@@ -51,10 +53,35 @@ void BM_Sum10Cells(benchmark::State& st) { sweep(st, "@SUM(A1:A10)"); }
 void BM_SumWholeColumn(benchmark::State& st) { sweep(st, "@SUM(A1:A512)"); }
 void BM_NestedIf(benchmark::State& st) { sweep(st, "@IF(A1>0,@IF(B1>0,1,2),3)"); }
 
+// What an entry on a full sheet of two-reference formulas costs: the entered formula
+// evaluated, the automatic sweep and the redraw.  Within one 60 Hz frame (16.7 ms).
+void BM_EntryRedrawTwoReferences(benchmark::State& state) {
+    Sheet sheet("A1+B2");
+    ProgramState& s = sheet.s;
+    count_visible_cols(s);
+    recalculate_sheet(s);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        s.cursor_col = 3;
+        s.cursor_row = 5;
+        s.text_at(3, 5) = flip ? "VG0A1+B3" : "VG0A1+B2";
+        s.work_text = s.text_at(3, 5).substr(3);
+        s.eval_col = 3;
+        s.eval_row = 5;
+        evaluate_formula(s);
+        s.value_at(3, 5) = s.eval_accumulator[0];
+        recalculate_sheet(s);
+        redraw_sheet(s);
+        benchmark::DoNotOptimize(s.cell_value.data());
+    }
+}
+
 BENCHMARK(BM_ConstantExpression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoReferences)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sum10Cells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SumWholeColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedIf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryRedrawTwoReferences)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "core/pure_functions.h"
 #include "platform/platform.h"
 #include "screen/prompt_status.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

@@ -4,6 +4,9 @@
 #include "core/routines.h"
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
+#include "formula/engine.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

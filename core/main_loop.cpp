@@ -6,6 +6,8 @@
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "screen/coordinates.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

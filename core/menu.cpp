@@ -11,12 +11,14 @@
 #include "printing/printing.h"
 #include "screen/help.h"
 #include "storage/storage.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {
 
-// The chain in its fixed order.  Blank, Edit and Repeat belong to the sheet routines; the
-// commands of the layout, block editing and printing subsystems join here when they land.
+// The chain in its fixed order.  Blank, Edit and Repeat belong to the sheet routines; every
+// other command is a routine of its subsystem's folder.
 const MenuLink kCommandChain[] = {
     {'B', blank_command},  // Blank
     {'E', edit_cell},      // Edit

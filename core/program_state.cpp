@@ -4,11 +4,7 @@
 
 namespace qm {
 
-int ProgramState::cell_index(int col, int row) {
-    if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows)
-        raise_error(err::subscript_out_of_range, "cell store");
-    return row * kSheetCols + col;
-}
+void ProgramState::cell_outside_sheet() { raise_error(err::subscript_out_of_range, "cell store"); }
 
 int16_t& ProgramState::width_of(int col) {
     if (col < 0 || col >= static_cast<int>(column_width.size()))

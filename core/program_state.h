@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/error_ops.h"
 #include "editing/editing_fields.h"
 #include "formula/formula_fields.h"
 #include "layout/layout_fields.h"
@@ -120,7 +121,12 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ErrOp last_error_line = ErrOp::none;
 
     // Store access; a cell outside the sheet (or a column outside 96) raises error 9.
-    static int cell_index(int col, int row);
+    static int cell_index(int col, int row) {
+        if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) [[unlikely]]
+            cell_outside_sheet();
+        return row * kSheetCols + col;
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void cell_outside_sheet();
     ByteString& text_at(int col, int row) { return cell_text[cell_index(col, row)]; }
     float& value_at(int col, int row) { return cell_value[cell_index(col, row)]; }
     int16_t& flags_at(int col, int row) { return cell_flags[cell_index(col, row)]; }

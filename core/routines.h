@@ -1,5 +1,7 @@
-// The worksheet program's routines that several subsystems call.  Each takes its inputs from
-// named fields of the program state and leaves its results there.
+// The worksheet core's routines that the subsystems call: start-up, the main key loop and its
+// dispatch, cell entry, the "/" menu, the error handler and the sheet's bookkeeping.  Each
+// takes its inputs from named fields of the program state and leaves its results there.  The
+// subsystems' own routines are declared in their folders' headers.
 #pragma once
 #include "core/program_state.h"
 
@@ -19,6 +21,7 @@ void note_used_extent(ProgramState& s);
 void reset_column_widths(ProgramState& s);
 void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);
+void error_beep(ProgramState& s);                // the error tone, unless sound is off
 void make_cell_name(ProgramState& s);
 void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
 // The main key loop's move for an arrow key (the cursor moved and shown); false for any
@@ -37,41 +40,5 @@ enum class ResumeAt {
     finish_pending_operator, finish_load, message_step
 };
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
-
-// Screen and keyboard services.
-void detect_display(ProgramState& s);
-void set_screen_geometry(ProgramState& s);
-void show_prompt(ProgramState& s);
-void clear_prompt_line(ProgramState& s);
-void clear_top_lines(ProgramState& s);
-void show_cell_error(ProgramState& s);
-void error_beep(ProgramState& s);
-void wait_key(ProgramState& s);
-void pause_half_second(ProgramState& s);
-void edit_top_line(ProgramState& s);
-void continue_top_line_edit(ProgramState& s);
-void edit_top_line_from_key(ProgramState& s);
-void show_clock(ProgramState& s);
-void pad_screen_line(ProgramState& s);
-void use_frame_colours(ProgramState& s);
-void use_cell_colours(ProgramState& s);
-void use_mark_colours(ProgramState& s);
-void prompt_goto_cell(ProgramState& s);          // ">" in the main key loop
-void place_window_at_cursor(ProgramState& s);
-void move_cursor(ProgramState& s);
-void redraw_sheet(ProgramState& s);
-void show_cursor_cell(ProgramState& s);
-void show_cell_at_cursor(ProgramState& s);
-void read_cell_coordinates(ProgramState& s);
-void recolour_status_field(ProgramState& s);
-void show_memory_indicator(ProgramState& s);
-void show_file_name(ProgramState& s);
-void apply_default_col_width(ProgramState& s);
-void count_visible_cols(ProgramState& s);
-
-// Formula engine.
-void evaluate_formula(ProgramState& s);
-void recalculate_sheet(ProgramState& s);
-void decode_reference(ProgramState& s);
 
 }  // namespace qm

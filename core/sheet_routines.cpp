@@ -4,6 +4,9 @@
 
 #include "core/pure_functions.h"
 #include "core/routines.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 
@@ -75,6 +78,11 @@ void set_printer_codes(ProgramState& s) {
         s.prn_normal = esc + "&k0S";
     }
     s.memory_total = memory_size(0);
+}
+
+void error_beep(ProgramState& s) {
+    if (s.sound_flag == -1) return;
+    s.plat->play_tone(44, 1);
 }
 
 void read_cell_attr(ProgramState& s) {

@@ -9,6 +9,8 @@
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "screen/grid.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 
@@ -148,7 +150,8 @@ void show_startup_message(ProgramState& s, const std::optional<ByteString>& mess
     show_prompt(s);
 }
 
-// Steps 13 to 17 without entering the loop.
+// The screen set to its size and cleared, the grid drawn from the top left, the cursor cell
+// and the menu prompt shown; the main key loop is not entered.
 void prepare_screen_and_sheet(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     s.plat->hide_key_labels();

@@ -6,6 +6,9 @@
 #include "editing/editing.h"
 #include "formula/engine.h"
 #include "screen/prompt_status.h"
+#include "screen/coordinates.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

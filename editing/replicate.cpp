@@ -8,6 +8,9 @@
 #include "formula/reference.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
+#include "screen/coordinates.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

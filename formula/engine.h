@@ -37,6 +37,13 @@ constexpr size_t kMaxRewrittenLength = 1u << 20;
 constexpr int kMaxHashInlinings = 1000;
 
 
+// Whether text holds the byte c; quicker than a library search on the short texts of cells.
+inline bool holds_byte(const std::string& text, char c) {
+    for (const char b : text)
+        if (b == c) return true;
+    return false;
+}
+
 // Code of the byte at pos (1-based) of text, 0 one past the end; error 5 further out.
 int code_at(const std::string& text, int pos);
 
@@ -57,6 +64,8 @@ void apply_pending_operator(ProgramState& s);
 
 // Functions (the table is in formula/functions.h).
 void lookup_function_name(ProgramState& s);
+// The code of the external function whose name the scanner collected (with its "("); 0 none.
+int external_function_code(const ProgramState& s, std::string_view collected);
 void read_round_digits(ProgramState& s);
 void apply_function(ProgramState& s);
 void run_external_function(ProgramState& s);
@@ -72,7 +81,18 @@ void flush_exchange_file(ProgramState& s);
 
 // Status propagation and recalculation.
 void propagate_error_flags(ProgramState& s);
-void evaluate_and_show_cell(ProgramState& s);
+// Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
+void evaluate_formula(ProgramState& s);
+// The cell reference at loop_i in cell_body into eval_col, eval_row.
+void decode_reference(ProgramState& s);
+// Told of each value cell a recalculation has just computed (column, row).
+using CellComputed = void (*)(ProgramState& s, int col, int row);
+// Evaluates the value cell (loop_col, loop_row), stores its value and tells `computed`.
+void evaluate_stored_cell(ProgramState& s, CellComputed computed = nullptr);
+// The recalculation sweep over the used part of the sheet, by columns or by rows
+// (calc_by_rows), telling `computed` of each value cell; the range exchange file is written
+// at its end.
+void recalculate_cells(ProgramState& s, CellComputed computed = nullptr);
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.

@@ -255,12 +255,270 @@ void scan(ProgramState& s) {
     }
 }
 
+// The compiled form: the steps that the scanner takes over a rewritten text, worked out once
+// from the text alone.  Each step does what the scanner does at that token, through the same
+// routines, so values, flags, range results and reports come out the same.
+using CompiledStep = FormulaFields::CompiledStep;
+using CompiledFormula = FormulaFields::CompiledFormula;
+
+enum StepKind : uint8_t { step_function, step_reference, step_literal, step_open, step_close, step_operator,
+                          step_bad_character };
+
+// The steps of text, as the scanner would read it; false for a text they do not cover (calls
+// that read their arguments from the text, names that are no cell, an "@" at the end).
+bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::string& names) {
+    steps.clear();
+    names.clear();
+    const int len = static_cast<int>(t.size());
+    int x = 0;
+    for (;;) {
+        x += 1;
+        int c = code_at(t, x);
+        if (c == ' ') continue;
+        if (x > len) return true;
+        CompiledStep step;
+        if (c == '@') {
+            std::string name;
+            do {
+                x += 1;
+                if (x > len) return false;
+                const char ch = t[x - 1];
+                if (ch != ' ') name += ch;
+            } while (x < len && (name.empty() || name.back() != '('));
+            const BuiltinFunction* f = find_builtin_call(name);
+            if (f) {
+                switch (f->args) {
+                    case FunctionArgs::digits_value:
+                    case FunctionArgs::key_range:
+                    case FunctionArgs::rate_range:
+                    case FunctionArgs::two_ranges: return false;
+                    default: break;
+                }
+            }
+            step.kind = step_function;
+            step.a = f ? f->code : 0;
+            if (name.size() > 32767) return false;
+            step.b = static_cast<int16_t>(name.size());
+            step.resume_x = static_cast<int32_t>(names.size());
+            names += name;
+        } else if (c >= 'A' && c <= 'Z') {
+            int col = c - 65;
+            int16_t row;
+            x += 1;
+            c = code_at(t, x);
+            if (c >= 'A' && c <= 'Z') {
+                col = 26 * (col + 1) + c - 65;
+                row = 0;
+            } else {
+                row = static_cast<int16_t>(c - 48);
+                if (row < 0 || row > 9) return false;
+            }
+            for (;;) {
+                x += 1;
+                c = code_at(t, x);
+                if (c < '0' || c > '9') break;
+                row = static_cast<int16_t>(row * 10 + (c - 48));
+            }
+            x -= 1;
+            if (col < 0 || col > kSheetCols - 1 || row < 1 || row > kSheetRows) return false;
+            step.kind = step_reference;
+            step.a = static_cast<int16_t>(col);
+            step.b = static_cast<int16_t>(row - 1);
+            step.at_end = x == len;
+        } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
+            std::string digits;
+            bool negative = false, fraction = false;
+            step.kind = step_literal;
+            x -= 1;
+            for (;;) {
+                x += 1;
+                c = code_at(t, x);
+                if (c == '.') {
+                    fraction = true;
+                    break;
+                }
+                if (c == kUnaryMinus) {
+                    negative = !negative;
+                    continue;
+                }
+                if (c < '0' || c > '9') break;
+                digits += static_cast<char>(c);
+                if (x >= len) {
+                    step.at_end = true;
+                    break;
+                }
+            }
+            if (fraction) {
+                digits += '.';
+                for (;;) {
+                    x += 1;
+                    c = code_at(t, x);
+                    if (c < '0' || c > '9') break;
+                    digits += static_cast<char>(c);
+                    if (x == len) {
+                        step.at_end = true;
+                        break;
+                    }
+                }
+            }
+            step.value = literal_value(digits);
+            if (negative) step.value = -step.value;
+            if (!step.at_end) {
+                if (c == '%') {
+                    step.value = to_single(static_cast<double>(step.value) / 100.0);
+                    x += 1;
+                }
+                step.resume_x = x;
+                x -= 1;
+            }
+        } else if (c == '(') {
+            step.kind = step_open;
+        } else if (c == ')') {
+            step.kind = step_close;
+            step.at_end = x == len;
+        } else {
+            step.a = operator_code(c);
+            step.kind = step.a == 0 ? step_bad_character : step_operator;
+            if (step.a == 0) step.a = static_cast<int16_t>(c);
+        }
+        steps.push_back(step);
+        // The scan ends at these steps, one way or another.
+        if (step.at_end || step.kind == step_bad_character) return true;
+    }
+}
+
+// Runs the steps of f on the evaluation set up by evaluate_formula.
+void run_compiled(ProgramState& s, const CompiledFormula& f) {
+    for (const CompiledStep& step : f.steps) {
+        if (s.eval_error != 0) report_formula_error(s);
+        s.function_code = 0;
+        try {
+            switch (step.kind) {
+                case step_function:
+                    s.function_name.assign(f.text, f.source_size + static_cast<size_t>(step.resume_x),
+                                           static_cast<size_t>(step.b));
+                    s.function_code = step.a;
+                    if (s.external_function_count > 0)
+                        if (const int external = external_function_code(s, s.function_name))
+                            s.function_code = static_cast<int16_t>(external);
+                    if (s.function_code == 0) formula_error(s, ferr::bad_function);
+                    open_level(s);
+                    break;
+                case step_reference:
+                    s.operand_value = s.cell_value[static_cast<size_t>(step.b) * kSheetCols + step.a];
+                    s.last_ref_col = step.a;
+                    s.last_ref_row = step.b;
+                    s.arg_col = step.a;
+                    s.arg_row = step.b;
+                    propagate_error_flags(s);
+                    apply_pending_operator(s);
+                    if (s.eval_error != 0 || step.at_end) {
+                        end_of_formula(s);
+                        return;
+                    }
+                    break;
+                case step_literal:
+                    s.operand_value = step.value;
+                    if (step.at_end) {
+                        end_of_formula(s);
+                        return;
+                    }
+                    try {
+                        apply_pending_operator(s);
+                    } catch (RuntimeError& e) {
+                        if (e.code != err::overflow) throw;
+                        // The scanner goes on from where the step stopped: the text takes over.
+                        s.eval_accumulator[s.paren_level] = kErrorValue;
+                        s.operand_value = 0;
+                        // The rewriting reads the same inputs as when the steps were made.
+                        s.work_text = s.cell_body;
+                        rewrite_formula_text(s);
+                        s.formula_x = step.resume_x;
+                        scan(s);
+                        return;
+                    }
+                    break;
+                case step_open: open_level(s); break;
+                case step_close:
+                    s.paren_level = static_cast<int16_t>(s.paren_level - 1);
+                    if (s.paren_level < 0) formula_error(s, ferr::unbalanced_parens);
+                    s.operand_value = s.eval_accumulator[s.paren_level + 1];
+                    apply_pending_operator(s);
+                    if (s.eval_error != 0 || step.at_end) {
+                        end_of_formula(s);
+                        return;
+                    }
+                    break;
+                case step_operator:
+                    s.scanned_operator = step.a;
+                    if (s.scanned_operator == 6) {
+                        s.range_start_col = s.last_ref_col;
+                        s.range_start_row = s.last_ref_row;
+                    }
+                    apply_pending_operator(s);
+                    break;
+                default: formula_error(s, ferr::bad_character, step.a);
+            }
+        } catch (RuntimeError& e) {
+            if (e.code != err::overflow) throw;
+            s.eval_accumulator[s.paren_level] = kErrorValue;
+            s.operand_value = 0;
+        }
+    }
+    if (s.eval_error != 0) report_formula_error(s);
+    end_of_formula(s);
+}
+
+// The compiled form of the formula in s.work_text (after the "#" inlining) for the cell being
+// evaluated, worked out when its inputs changed; nullptr outside the sheet.  A miss rewrites
+// the text (leaving the rewritten text in s.work_text, as the scanner needs it).
+CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
+    rewritten = false;
+    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
+    // Column by column, the order of a sweep, so that one sweep reads the forms in turn.
+    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(s.eval_col) * kSheetRows + s.eval_row];
+    const int16_t width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
+    if (f.valid && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text)) return &f;
+    f.valid = false;
+    // The cache of rewritten texts is left alone: a formula that compiles never reads it.
+    s.rewrite_uncached = true;
+    try {
+        rewrite_formula_text(s);
+    } catch (...) {
+        s.rewrite_uncached = false;
+        throw;
+    }
+    s.rewrite_uncached = false;
+    rewritten = true;
+    f.iter = s.iteration_count;
+    f.width = width;
+    // Worked out in a scratch form, then copied at its exact size.
+    static thread_local std::vector<CompiledStep> steps;
+    static thread_local std::string names;
+    f.usable = !s.rewrite_too_long && compile_steps(s.work_text, steps, names);
+    f.source_size = static_cast<uint32_t>(s.cell_body.size());
+    if (f.usable) {
+        f.text.reserve(s.cell_body.size() + names.size());
+        f.text.assign(s.cell_body);
+        f.text += names;
+        f.steps.assign(steps.begin(), steps.end());
+    } else {
+        f.text = s.cell_body;
+        f.steps.clear();
+    }
+    f.valid = true;
+    return &f;
+}
+
 // Marks the evaluation as running; when it ends by a run-time error outside a sweep, the
 // range exchange file is still brought up to date (the normal end writes it itself, so that
 // a failing write is reported).
 struct EvaluationGuard {
     ProgramState& s;
-    int exceptions = std::uncaught_exceptions();
+    // Only read outside a sweep, where it is needed.
+    int exceptions = s.sweeping ? 0 : std::uncaught_exceptions();
     explicit EvaluationGuard(ProgramState& st) : s(st) { s.evaluating = true; }
     ~EvaluationGuard() {
         s.evaluating = false;
@@ -356,7 +614,7 @@ void evaluate_formula(ProgramState& s) {
     ensure_stacks(s);
     EvaluationGuard guard(s);
     s.hash_inlinings = 0;
-    inline_hash_references(s);
+    if (holds_byte(s.work_text, '#')) inline_hash_references(s);
     s.formula_x = 0;
     s.scanned_operator = 0;
     s.operand_value = 0;
@@ -376,10 +634,25 @@ void evaluate_formula(ProgramState& s) {
     s.arg_col = s.eval_col;
     s.arg_row = s.eval_row;
     propagate_error_flags(s);
-    rewrite_formula_text(s);
+    const CompiledFormula* compiled = nullptr;
+    bool rewritten = false;
+    if (s.use_compiled_formulas) compiled = compiled_formula(s, rewritten);
+    if (compiled && compiled->usable) {
+        // What the rewriting leaves besides the rewritten text, which the steps do not read.
+        if (rewritten) s.work_text = s.cell_body;
+        s.cell_body = s.work_text;
+        s.rewrite_too_long = false;
+    } else {
+        compiled = nullptr;
+        if (!rewritten) rewrite_formula_text(s);
+    }
     try {
-        if (s.rewrite_too_long) formula_error(s, ferr::too_many_parens);
-        scan(s);
+        if (compiled) {
+            run_compiled(s, *compiled);
+        } else {
+            if (s.rewrite_too_long) formula_error(s, ferr::too_many_parens);
+            scan(s);
+        }
     } catch (const FormulaStop&) {
     }
     if (!s.sweeping) flush_exchange_file(s);

@@ -59,6 +59,41 @@ struct FormulaFields {
         bool valid = false;
     };
     std::vector<RewriteCacheEntry> rewrite_cache;
+    bool rewrite_uncached = false;   // the rewriting neither reads nor fills the cache
+
+    // Compiled form of each cell's formula (column * 512 + row): the scanner's steps over the
+    // rewritten text, worked out once.  Keyed like the rewrite cache, on the text after the "#"
+    // inlining; a text the steps do not cover is marked and goes through the scanner.
+    struct CompiledStep {
+        uint8_t kind = 0;
+        bool at_end = false;      // the step's last character ends the text
+        int16_t a = 0, b = 0;     // column and row, operator code, function code and name
+                                  // length, character
+        float value = 0;          // a literal's value
+        int32_t resume_x = 0;     // a literal: the scan position where its operator step ran;
+                                  // a function: where its name starts in the joined names
+    };
+    struct CompiledFormula {
+        std::string text;                 // the source text, then the function steps' names
+        uint32_t source_size = 0;
+        std::vector<CompiledStep> steps;
+        int16_t iter = 0, width = 0;
+        bool valid = false;
+        bool usable = false;              // false: the text goes through the scanner
+        bool is_source(const std::string& t) const {
+            return t.size() == source_size && t.compare(0, t.size(), text, 0, source_size) == 0;
+        }
+    };
+    std::vector<CompiledFormula> compiled_formulas;
+    // false: every formula goes through the scanner, reading the texts as it goes
+    bool use_compiled_formulas = true;
+
+    // What a sweep reads of each cell's text (row * 96 + column), taken at its start: the
+    // texts do not change while it runs.  Empty outside a sweep.
+    static constexpr uint8_t kMarkValue = 1;   // the text starts with "V"
+    static constexpr uint8_t kMarkError = 2;   // names @ERROR
+    static constexpr uint8_t kMarkNa = 4;      // names @NA
+    std::vector<uint8_t> sweep_marks;
 };
 
 }  // namespace qm

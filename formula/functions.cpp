@@ -268,13 +268,19 @@ void lookup_function_name(ProgramState& s) {
             default: break;
         }
     }
+    if (const int external = external_function_code(s, collected)) s.function_code = static_cast<int16_t>(external);
+}
+
+int external_function_code(const ProgramState& s, std::string_view collected) {
     for (int i = 1; i <= s.external_function_count && i < static_cast<int>(s.external_function_table.size());
          ++i) {
-        if (s.function_name == mid(s.external_function_table[i], 2) + "(") {
-            s.function_code = static_cast<int16_t>(kBuiltinCount + i);
-            break;
-        }
+        // The entry's name follows its first character; the collected name ends in "(".
+        const std::string& entry = s.external_function_table[i];
+        const std::string_view stem = entry.size() > 1 ? std::string_view(entry).substr(1) : std::string_view();
+        if (collected.size() == stem.size() + 1 && collected.back() == '(' && collected.starts_with(stem))
+            return kBuiltinCount + i;
     }
+    return 0;
 }
 
 void read_round_digits(ProgramState& s) {

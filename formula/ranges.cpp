@@ -32,6 +32,46 @@ void take_cell(ProgramState& s, int col, int row) {
     if (v <= s.key_value) s.range_lookup = v;
 }
 
+// The cells of a range along one row or column, first to last.  Within the sheet the stores
+// are read directly (the sum in single precision is the same as rounding the double sum of two
+// singles); a range reaching outside it takes the checked path, which stops at the first
+// cell outside.
+void take_cells(ProgramState& s, int col, int row, bool down, int last) {
+    const int first = down ? row : col;
+    if (last < first) return;
+    const bool inside = col >= 0 && row >= 0 && (down ? col < kSheetCols && last < kSheetRows
+                                                      : row < kSheetRows && last < kSheetCols);
+    if (!inside || s.key_value != 0) {
+        for (int k = first; k <= last; ++k) take_cell(s, down ? col : k, down ? k : row);
+        return;
+    }
+    const size_t step = down ? kSheetCols : 1;
+    size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    const float* values = s.cell_value.data();
+    const std::string* texts = s.cell_text.data();
+    const uint8_t* marks = s.sweep_marks.empty() ? nullptr : s.sweep_marks.data();
+    float sum = s.range_sum, high = s.range_max, low = s.range_min, lookup = s.range_lookup;
+    const float key = s.key_value;
+    int count = s.range_count;
+    s.exchange_values.reserve(s.exchange_values.size() + static_cast<size_t>(last - first + 1));
+    for (int k = first; k <= last; ++k, index += step) {
+        const float v = values[index];
+        if (marks ? !(marks[index] & FormulaFields::kMarkValue)
+                  : (texts[index].empty() || texts[index][0] != 'V'))
+            --count;
+        sum += v;
+        s.exchange_values.push_back(v);
+        if (v > high) high = v;
+        if (v < low) low = v;
+        if (v <= key) lookup = v;
+    }
+    s.range_sum = sum;
+    s.range_max = high;
+    s.range_min = low;
+    s.range_lookup = lookup;
+    s.range_count = static_cast<int16_t>(count);
+}
+
 void choose_cell(ProgramState& s, int col, int row) {
     s.range_choose = s.value_at(col, row);
     s.range_lchoose = to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
@@ -80,14 +120,14 @@ void aggregate_range(ProgramState& s) {
         s.exchange_count = s.range_count;
         if (k > 0 && s.range_end_row >= s.range_start_row + k - 1)
             choose_cell(s, s.range_start_col, static_cast<int>(s.range_start_row + k - 1));
-        for (int r = s.range_start_row; r <= s.range_end_row; ++r) take_cell(s, s.range_start_col, r);
+        take_cells(s, s.range_start_col, s.range_start_row, true, s.range_end_row);
     } else if (s.range_start_row == s.range_end_row) {
         s.range_count = static_cast<int16_t>(s.range_end_col - s.range_start_col + 1);
         s.exchange_has_count = true;
         s.exchange_count = s.range_count;
         if (k > 0 && s.range_end_col >= s.range_start_col + k - 1)
             choose_cell(s, static_cast<int>(s.range_start_col + k - 1), s.range_start_row);
-        for (int c = s.range_start_col; c <= s.range_end_col; ++c) take_cell(s, c, s.range_start_row);
+        take_cells(s, s.range_start_col, s.range_start_row, false, s.range_end_col);
     } else {
         s.eval_error = ferr::bad_expression;
     }

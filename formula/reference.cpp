@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/routines.h"
+#include "formula/engine.h"
 
 namespace qm {
 

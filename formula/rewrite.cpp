@@ -209,7 +209,7 @@ void replace_exponent(std::string& t, const std::string& mark, const std::string
 
 void inline_hash_references(ProgramState& s) {
     const std::string& t = s.work_text;
-    if (t.find('#') == std::string::npos) return;
+    if (!holds_byte(t, '#')) return;
     // The text read so far, and the text still to read as a stack of pieces (an inserted
     // formula's unread part on top of the rest); every character is read once.
     struct Unread {
@@ -404,7 +404,8 @@ void rewrite_formula_text(ProgramState& s) {
     // Cached result for this cell, keyed on its exact source text and the other inputs.
     FormulaFields::RewriteCacheEntry* entry = nullptr;
     int16_t width = 0;
-    if (s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 && s.eval_row < kSheetRows) {
+    if (!s.rewrite_uncached && s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 &&
+        s.eval_row < kSheetRows) {
         if (s.rewrite_cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
             s.rewrite_cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
         entry = &s.rewrite_cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];

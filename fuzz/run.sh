@@ -3,7 +3,8 @@
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
 # in build-fuzz/ and runs each target for SECONDS (all targets when none is named: load dump
 # settings colours formula).  The corpus grows in build-fuzz/corpus/TARGET, starting from
-# fuzz/seeds/TARGET and fuzz/regressions/TARGET; an input that makes a fault is written to
+# fuzz/seeds/TARGET and fuzz/regressions/TARGET (fuzz/TARGET.dict, where there is one, gives
+# pieces of input worth trying); an input that makes a fault is written to
 # build-fuzz/faults/TARGET/.  Exits 1 when any target found a fault.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -30,7 +31,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$faults"
   echo "fuzz: $t for ${seconds}s"
   # Inputs up to 16 KB; one input may take 20 s and 2 GB before it counts as a fault.
-  if ! "$build/bin/fuzz_$t" -max_total_time="$seconds" -max_len=16384 -timeout=20 \
+  dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  if ! "$build/bin/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -max_len=16384 -timeout=20 \
        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$faults/" \
        "$corpus" "$here/seeds/$t" "$here/regressions/$t" > "$build/fuzz-$t.log" 2>&1; then
     found=1

@@ -4,6 +4,9 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
 #include "screen/grid.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 namespace {

@@ -5,6 +5,9 @@
 #include "core/routines.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "screen/coordinates.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -4,6 +4,7 @@
 #include "layout/global_window_title.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 namespace {

@@ -5,18 +5,10 @@
 
 namespace qm {
 
-// The operations that the worksheet program's error handler tells apart.
-enum class ErrOp {
-    none,
-    save_exists_test,      // Save: opening (and closing) the file about to be written
-    load_open,             // Load: opening the worksheet file
-    load_read,             // Load: reading the records
-    extf_read,             // start-up: reading the external-function list
-    file_list,             // Storage file list: clearing the screen and listing the folder
-    second_window_header,  // placing the cursor for the second window's header
-    evaluate,              // a formula evaluation is running
-    external_readback,     // an external function's result is read back
-};
+// The operation a run-time error is tagged with, for a program's error handler to tell its
+// cases apart.  The list belongs to the program (the worksheet's is in core/error_ops.h); the
+// zero value means no operation.
+enum class ErrOp : int;
 
 // Run-time error numbers met by the programs.
 namespace err {
@@ -42,8 +34,8 @@ constexpr int invalid_handle = 258;
 struct RuntimeError : std::runtime_error {
     int code;
     std::string operation;   // the platform operation that failed, e.g. "open_file TAVOLK.INI"
-    ErrOp op = ErrOp::none;  // which of the handler's operations was running (set by the caller)
-    RuntimeError(int c, std::string what_failed, ErrOp o = ErrOp::none)
+    ErrOp op{};              // which of the handler's operations was running (set by the caller)
+    RuntimeError(int c, std::string what_failed, ErrOp o = ErrOp{})
         : std::runtime_error("error " + std::to_string(c) + " in " + what_failed),
           code(c), operation(std::move(what_failed)), op(o) {}
 };
@@ -65,7 +57,7 @@ auto tag_operation(ErrOp op, F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (RuntimeError& e) {
-        if (e.op == ErrOp::none) e.op = op;
+        if (e.op == ErrOp{}) e.op = op;
         throw;
     }
 }

@@ -14,7 +14,6 @@
 #include <optional>
 #include <thread>
 
-#include "core/control.h"
 #include "platform/platform.h"
 #include "platform/window_internal.h"
 
@@ -419,7 +418,6 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
             program(plat);
         } catch (const ProgramEnded&) {
         } catch (const ProgramClosed&) {
-        } catch (const QuitProgram&) {
         } catch (const KeysExhausted&) {
         } catch (const RuntimeError& e) {
             std::fprintf(stderr, "%s\n", e.what());

@@ -6,6 +6,9 @@
 #include "platform/platform.h"
 #include "printing/printing.h"
 #include "screen/coordinates.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

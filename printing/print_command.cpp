@@ -5,6 +5,7 @@
 #include "printing/printing.h"
 #include "screen/coordinates.h"
 #include "screen/prompt_status.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

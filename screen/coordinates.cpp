@@ -2,6 +2,9 @@
 #include "screen/coordinates.h"
 
 #include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -46,5 +46,9 @@ void reset_windows_on_mode_change(State& s) {
 
 // The worksheet program's own instance (Load, the width change and the second window call it).
 void reset_windows_on_mode_change(ProgramState& s);
+// The worksheet program's display detection, and its screen geometry (rows, width mode and
+// the status line's place) from the settings.
+void detect_display(ProgramState& s);
+void set_screen_geometry(ProgramState& s);
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "core/pure_functions.h"
 #include "core/routines.h"
+#include "formula/engine.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/cell_view.h"
@@ -133,6 +134,15 @@ void show_recalculated_cell(ProgramState& s, int col, int row) {
     s.arg_row = static_cast<int16_t>(view.shown_row);
     s.work_text = view.text;
     put_screen_text(s, view.text);
+}
+
+void recalculate_sheet(ProgramState& s) {
+    clear_prompt_line(s);
+    TextScreen& scr = s.plat->screen();
+    scr.write_memory_byte(s.status_poke_offset + 22, '!');
+    recalculate_cells(s, show_recalculated_cell);
+    scr.write_memory_byte(s.status_poke_offset + 22, ' ');
+    if (s.window_split != 0) draw_second_window(s);
 }
 
 ByteString row_label(int n, bool locked) { return right((locked ? "*" : " ") + int_to_text(n), 3); }

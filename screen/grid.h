@@ -1,6 +1,5 @@
-// The worksheet grid: column fit counts, column headers, grid cells and the cursor slot.
-// (redraw_sheet, move_cursor, show_cursor_cell, show_cell_at_cursor, place_window_at_cursor,
-// apply_default_col_width and count_visible_cols are declared in core/routines.h.)
+// The worksheet grid: column fit counts, column headers, grid cells, the cursor and its slot,
+// and the recalculation as the screen shows it.
 #pragma once
 #include "platform/byte_string.h"
 
@@ -8,8 +7,24 @@ namespace qm {
 
 struct ProgramState;
 
+// The whole grid drawn again from left_col, top_row.
+void redraw_sheet(ProgramState& s);
+// The cursor moved to cursor_col, cursor_row: the window follows it when needed, the top lines
+// and status field show its cell and the slot gets the highlight.
+void move_cursor(ProgramState& s);
+void show_cursor_cell(ProgramState& s);
+// The cursor's cell drawn in its slot in the highlight pair (an empty work_text: just blanked).
+void show_cell_at_cursor(ProgramState& s);
+// The window placed so that the cursor cell shows, past any locked titles, and drawn.
+void place_window_at_cursor(ProgramState& s);
+// The default column width applied to every column, with the pictures for it.
+void apply_default_col_width(ProgramState& s);
+// Recalculates the sheet, drawing each value cell as it is computed.
+void recalculate_sheet(ProgramState& s);
+
 // Columns that fit from left_col: into shown_col_count / visible_cols.
 void count_shown_cols(ProgramState& s);
+void count_visible_cols(ProgramState& s);
 // Header cell of header_col with field_sep in front, into pad_text (unchanged above max_col).
 void build_column_header(ProgramState& s);
 // Header cell of scratch_col at the screen cursor (the marked form puts "*" after the letters).

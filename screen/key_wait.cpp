@@ -7,6 +7,7 @@
 #include "core/pure_functions.h"
 #include "core/routines.h"
 #include "screen/prompt_status.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 

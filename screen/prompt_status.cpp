@@ -109,9 +109,4 @@ void use_frame_colours(ProgramState& s) { screen_of(s).set_text_colour(s.frame_f
 void use_cell_colours(ProgramState& s) { screen_of(s).set_text_colour(s.cell_fg, s.cell_bg); }
 void use_mark_colours(ProgramState& s) { screen_of(s).set_text_colour(s.mark_fg, s.mark_bg); }
 
-void error_beep(ProgramState& s) {
-    if (s.sound_flag == -1) return;
-    s.plat->play_tone(44, 1);
-}
-
 }  // namespace qm

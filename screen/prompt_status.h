@@ -38,7 +38,7 @@ void show_prompt(State& s) {
     scr.set_text_colour(7, 0);
 }
 
-// The worksheet program's versions (also declared in core/routines.h).
+// The worksheet program's versions.
 void show_prompt(ProgramState& s);
 void clear_prompt_line(ProgramState& s);
 void clear_top_lines(ProgramState& s);
@@ -51,7 +51,6 @@ void pad_screen_line(ProgramState& s);
 void use_frame_colours(ProgramState& s);
 void use_cell_colours(ProgramState& s);
 void use_mark_colours(ProgramState& s);
-void error_beep(ProgramState& s);
 
 // Attribute byte of a colour pair, and of the highlight pair.
 int colour_attribute(int fg, int bg);

@@ -205,31 +205,6 @@ std::optional<ByteString> logical_display(ProgramState& s, int col, int row) {
     return align_right(v != 0 ? "TRUE" : "FALSE", w);
 }
 
-LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text) {
-    LchooseChoice c;
-    if (number_text == " 1.7E+38") {
-        c.text = "ERROR";
-        c.format_code = "L";
-        return c;
-    }
-    const double col = std::floor(text_to_number(number_text));
-    const int point = instr(number_text, ".");
-    const double row = std::floor(text_to_number(mid(number_text, point + 1)));
-    // A code that names no cell of the sheet (a formula that computed with the code) shows
-    // as an error rather than stopping every redraw.
-    if (!(col >= 0 && col <= s.max_col && row >= 0 && row <= s.max_row)) {
-        c.text = "ERROR";
-        c.format_code = "L";
-        return c;
-    }
-    c.col = static_cast<int>(col);
-    c.row = static_cast<int>(row);
-    const ByteString& chosen = s.text_at(c.col, c.row);
-    c.text = mid(chosen, 4);
-    c.format_code = mid(chosen, 2, 1);
-    return c;
-}
-
 // Field-based forms.
 
 NumberRendering format_number(ProgramState& s) {

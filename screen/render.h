@@ -53,14 +53,6 @@ std::optional<ByteString> error_display(ProgramState& s, int col, int row);
 // with a whole, non-negative value.
 std::optional<ByteString> logical_display(ProgramState& s, int col, int row);
 
-// The cell chosen by an @LCHOOSE, from the NumberText of the cell's value.
-struct LchooseChoice {
-    ByteString text;         // the chosen cell's formula or label ("ERROR" when none)
-    ByteString format_code;  // its format character ("L" with "ERROR")
-    int col = -1, row = -1;  // the chosen cell; -1 when none
-};
-LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text);
-
 // Field-based forms.
 // format_value/width/cell_format_code -> work_text, format_overflow, format_value; the rendering
 // also comes back, for the drawers that fill the field themselves.

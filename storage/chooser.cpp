@@ -2,6 +2,8 @@
 #include "core/pure_functions.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {

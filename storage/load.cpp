@@ -4,6 +4,8 @@
 #include "screen/prompt_status.h"
 #include "storage/storage.h"
 #include "storage/worksheet_records.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
 
 namespace qm {
 namespace {

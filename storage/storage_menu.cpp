@@ -1,10 +1,13 @@
 // The Storage menu: one key, tested in the order L Q S F D M C #.
 #include "core/menu.h"
 #include "storage/storage.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {
 
+// The Storage menu's commands by their keys.
 const MenuLink kStorageChain[] = {
     {'L', storage_load},   // Load
     {'Q', quit_command},   // Quit

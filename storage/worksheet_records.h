@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/routines.h"
+#include "formula/engine.h"
 #include "platform/byte_string.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
@@ -150,7 +151,8 @@ inline bool is_width(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
 }  // namespace records_detail
 
-// Applies one record line to the state (every test in turn, as the reader's table gives them).
+// Applies one record line to the state: every record kind is checked in turn, in the order
+// below, and each that matches is applied.
 // Settings records that need a ":" and have none are ignored.
 template <class S>
 void apply_worksheet_record(S& s, const std::string& line, const RecordReadOptions<S>& o = {}) {

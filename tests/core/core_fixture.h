@@ -12,6 +12,7 @@
 #include "core/routines.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
+#include "screen/grid.h"
 
 namespace qm::testing_core {
 

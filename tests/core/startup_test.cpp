@@ -12,7 +12,7 @@ using Startup = RunFolder;
 
 const std::string kBar(1, static_cast<char>(186));
 
-TEST_F(Startup, ShippedFilesGiveTheDocumentedState) {
+TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     shipped_files();
     start();
 

@@ -1,6 +1,7 @@
 // Insert, Delete and Move of rows and columns, typed through the "/" menu.
 #include "formula/lchoose.h"
 #include "tests/editing/editing_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_editing {
 namespace {

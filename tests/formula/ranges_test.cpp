@@ -1,5 +1,6 @@
 // Range passes, the range exchange file, lookup keys, @DOTPROD and external functions.
 #include "tests/formula/formula_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_support {
 namespace {

@@ -1,6 +1,7 @@
 // Recalculation sweeps and the ERROR / NA status carried from cell to cell.
 #include "formula/lchoose.h"
 #include "tests/formula/formula_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_support {
 namespace {

@@ -53,7 +53,7 @@ TEST_F(RewriteLimits, LongTextsAreRefusedAndRefusedAgainFromTheCache) {
             formula("B2", f);
             s.loop_col = 1;
             s.loop_row = 1;
-            evaluate_and_show_cell(s);
+            evaluate_stored_cell(s);
             EXPECT_EQ(s.eval_error, 5) << f.substr(0, 20) << " pass " << pass;
         }
     }

@@ -1,6 +1,7 @@
 // Rewriting of typed formulas into the scanner's syntax, "#" inlining, and the cell-name
 // reader and re-writer.
 #include "tests/formula/formula_fixture.h"
+#include "formula/engine.h"
 
 namespace qm::testing_support {
 namespace {

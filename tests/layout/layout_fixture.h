@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/storage/storage_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_layout {
 

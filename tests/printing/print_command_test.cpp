@@ -1,6 +1,7 @@
 // The Print command's dialogue, its range checks and the end of a job.
 #include "print_fixture.h"
 #include "screen/prompt_status.h"
+#include "screen/grid.h"
 
 namespace qm::testing_printing {
 namespace {

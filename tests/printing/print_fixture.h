@@ -6,6 +6,7 @@
 #include "core/routines.h"
 #include "printing/printing.h"
 #include "tests/storage/storage_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_printing {
 

@@ -2,7 +2,8 @@
 #include "core/routines.h"
 #include "platform/key_queue.h"
 #include "screen/prompt_status.h"
-#include "tests/screen/scrb_fixture.h"
+#include "tests/screen/key_script_fixture.h"
+#include "screen/key_wait.h"
 
 namespace qm::testing {
 namespace {

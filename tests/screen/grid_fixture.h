@@ -14,6 +14,7 @@
 #include "screen/render.h"
 #include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
+#include "screen/display.h"
 
 namespace qm::testing_grid {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "screen/display.h"
-#include "tests/screen/scrb_fixture.h"
+#include "tests/screen/key_script_fixture.h"
 
 namespace qm::testing {
 namespace {

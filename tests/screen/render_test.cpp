@@ -2,6 +2,7 @@
 #include "tests/screen/grid_fixture.h"
 
 #include "platform/number_text.h"
+#include "screen/grid.h"
 
 namespace qm::testing_grid {
 namespace {

@@ -1,5 +1,6 @@
 // Split windows and locked titles drawn over the main window, read back from screen memory.
 #include "tests/screen/grid_fixture.h"
+#include "screen/grid.h"
 
 namespace qm::testing_grid {
 namespace {

@@ -1,7 +1,7 @@
 // Blank, Edit and Repeat through the main key loop.
 #include <iterator>
 
-#include "../core/core_fixture.h"
+#include "tests/core/core_fixture.h"
 
 namespace qm::testing_core {
 namespace {

@@ -1,0 +1,20 @@
+// The operations that the worksheet program's error handler tells apart: a run-time error
+// raised inside one of them is tagged with it (tag_operation) and handled by its own case.
+#pragma once
+#include "platform/runtime_error.h"
+
+namespace qm {
+
+enum class ErrOp : int {
+    none,
+    save_exists_test,      // Save: opening (and closing) the file about to be written
+    load_open,             // Load: opening the worksheet file
+    load_read,             // Load: reading the records
+    extf_read,             // start-up: reading the external-function list
+    file_list,             // Storage file list: clearing the screen and listing the folder
+    second_window_header,  // placing the cursor for the second window's header
+    evaluate,              // a formula evaluation is running
+    external_readback,     // an external function's result is read back
+};
+
+}  // namespace qm

@@ -1,0 +1,260 @@
+// The compiled form of the formulas against the plain text-rewriting scanner: two identical
+// sheets, one evaluated each way, must agree byte for byte in values, flags, the range exchange
+// file, the screen and the state the next evaluation reads.
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "screen/grid.h"
+#include "tests/formula/formula_fixture.h"
+
+namespace qm::testing_support {
+namespace {
+
+struct Side {
+    TempFolder dir;
+    std::unique_ptr<HeadlessPlatform> plat;
+    ProgramState s;
+    int run_error = 0;   // the run-time error of the last step, 0 none
+
+    explicit Side(bool compiled) : plat(std::make_unique<HeadlessPlatform>(dir.path())) {
+        s.plat = plat.get();
+        set_up_formula_sheet(s);
+        s.highlight_fg_color = 0;
+        s.highlight_bg_color = 7;
+        s.cell_fg = 7;
+        s.use_compiled_formulas = compiled;
+        // One external function; its program answers with a number made from its entry.
+        s.external_function_count = 1;
+        s.external_function_table[1] = "XMYF";
+        plat->on_run_program = [this](const std::string&, const std::vector<std::string>&) {
+            dir.write("ZQDATA.DAT", "42 \r\n");
+            return 0;
+        };
+    }
+    void put(const std::string& name, const std::string& text) {
+        auto [c, r] = cell_at(name);
+        s.text_at(c, r) = text;
+        if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
+        if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
+    }
+    template <class Step>
+    void run(Step&& step) {
+        run_error = 0;
+        try {
+            step();
+        } catch (const RuntimeError& e) {
+            run_error = e.code;
+        }
+    }
+    void evaluate(const std::string& name, const std::string& formula) {
+        put(name, "VG0" + formula);
+        auto [c, r] = cell_at(name);
+        run([&] {
+            s.work_text = formula;
+            s.eval_col = static_cast<int16_t>(c);
+            s.eval_row = static_cast<int16_t>(r);
+            evaluate_formula(s);
+        });
+    }
+    void sweep() {
+        run([&] { recalculate_sheet(s); });
+    }
+};
+
+class Compiled : public ::testing::Test {
+protected:
+    Side text{false}, compiled{true};
+
+    template <class F>
+    void both(F&& f) {
+        f(text);
+        f(compiled);
+    }
+    void sheet() {
+        both([](Side& d) {
+            d.put("A1", "VG05");
+            d.put("A2", "VG02");
+            d.put("A3", "VG03");
+            d.put("A4", "VG00");
+            d.put("B1", "VG04");
+            d.put("C1", "VG0-7");
+            d.put("B2", "LL0Totale");
+            d.put("B3", "VG0@ERROR");
+            d.put("B4", "VG0@NA");
+            d.put("C2", "VG0A1*2");
+            d.put("C3", "VG0B3+1");
+            d.put("C4", "VG0B4*2");
+            d.put("C5", "VG0C3");
+            d.put("D1", "VG01+2*3");
+            d.put("D2", "VG0A1:A3");
+        });
+        sweeps(2);
+    }
+    void sweeps(int n) {
+        for (int k = 0; k < n; ++k) {
+            both([](Side& d) { d.sweep(); });
+            expect_same("sweep");
+        }
+    }
+    static std::string bits(const std::vector<float>& v) {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+    }
+    void expect_same(const std::string& what) {
+        SCOPED_TRACE(what);
+        const ProgramState& a = text.s;
+        const ProgramState& b = compiled.s;
+        EXPECT_EQ(text.run_error, compiled.run_error);
+        EXPECT_TRUE(bits(a.cell_value) == bits(b.cell_value)) << "cell values";
+        EXPECT_TRUE(a.cell_flags == b.cell_flags) << "cell flags";
+        EXPECT_TRUE(bits(a.eval_accumulator) == bits(b.eval_accumulator)) << "levels";
+        EXPECT_EQ(a.eval_error, b.eval_error);
+        EXPECT_EQ(a.paren_level, b.paren_level);
+        EXPECT_EQ(text.dir.read("ZQDATA.DAT"), compiled.dir.read("ZQDATA.DAT"));
+        EXPECT_EQ(text.plat->dump(), compiled.plat->dump());
+        if (text.run_error == 0) {
+            EXPECT_EQ(a.work_text, b.work_text);
+        }
+        EXPECT_EQ(a.last_ref_col, b.last_ref_col);
+        EXPECT_EQ(a.last_ref_row, b.last_ref_row);
+        EXPECT_EQ(a.range_start_col, b.range_start_col);
+        EXPECT_EQ(a.range_start_row, b.range_start_row);
+        EXPECT_EQ(std::memcmp(&a.range_sum, &b.range_sum, sizeof(float)), 0);
+        EXPECT_EQ(a.range_count, b.range_count);
+        EXPECT_EQ(a.exchange_values.size(), b.exchange_values.size());
+        EXPECT_EQ(a.delta_flag, b.delta_flag);
+        EXPECT_EQ(a.freeze_flag, b.freeze_flag);
+        EXPECT_EQ(a.special_display, b.special_display);
+        EXPECT_EQ(a.arg_col, b.arg_col);
+        EXPECT_EQ(a.arg_row, b.arg_row);
+        EXPECT_TRUE(a.lchoose_target == b.lchoose_target) << "chosen cells";
+    }
+    void evaluate_each(const std::vector<std::string>& formulas) {
+        int k = 0;
+        for (const std::string& f : formulas) {
+            const std::string where = "E" + std::to_string(k++ % 40 + 1);   // cells reused
+            both([&](Side& d) { d.evaluate(where, f); });
+            expect_same(f);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+};
+
+const std::vector<std::string> kTable = {
+    // Operators, left to right, literals and their signs.
+    "", "1+2*3-4/5", "2^3^2", "10-2-3", "1+1=2", "3>2", "2>3", "2>=2", "3<=2", "2<>2", "1 2",
+    "2A1", "2*", "2+", "2/", "5/0", "-5/0", "50%", "10%*3", ".5", "1.2.3", "-A1", "(-A1)",
+    "(2*)", "1-+1", "3>-1", " 1 + 2 ", "A1*-1", "--3", "2*-(3)", "1E5", "1.5E-3", "2E+2",
+    "123456.7", "0.001", "99999999999", "1E39*1E39", "(-8)^(1/3)", "2^200", "-", "%", ".",
+    "5.", "5%", "5.%", "A1%",
+    // References and ranges.
+    "A1+B1", "A1+A2", "A1:A3+1", "1+A1:A3", "A1:A3", "A3:A1", "A1:C1", "A1:C3", ":A3", "A1:",
+    "A65537", "A0", "A513", "CR512", "CS1", "ZZ1", "A", "B2", "B3", "B4", "C3+C4", "E1",
+    // Every function.
+    "@ABS(-4)", "@EXP(2)", "@EXP(89)", "@INT(-2.5)", "@LN(0)", "@LN(2)", "@LOG10(1000)",
+    "@SQRT(-1)", "@SQRT(2)", "@SIN(30)", "@COS(60)", "@TAN(90)", "@TAN(45)", "@ATAN(1)",
+    "@ASIN(1)", "@ASIN(.5)", "@ACOS(-1)", "@ACOS(.2)", "@SGN(C1)", "@ROUND(2,3.14159)",
+    "@ROUND(-1,1234)", "@ROUND(5.5)", "@SUM(A1:A3)", "@SUM(A1:A3,B1,2)", "@SUM(A1",
+    "@AVERAGE(A1:A3)", "@AVERAGE(A5:A4)", "@MAX(A1:A3)", "@MIN(A1:C1)", "@COUNT(A1:B1)",
+    "@COUNT(B1:B4)", "@NPV(.1,A1:A3)", "@NPV(A2,A1:A3)", "@LOOKUP(2.5,A1:A3)",
+    "@LOOKUP(1,A1:A3)", "@CHOOSE(2,A1:A3)", "@CHOOSE(9,A1:A3)", "@CHOOSE(A2,A1:C1)",
+    "@NOT(0)", "@NOT(A1)", "@ISERROR(B3)", "@ISERROR(A1)", "@ISNA(B4)", "@ISNA(C4)",
+    "@LCHOOSE(2,A1:A3)", "@LCHOOSE(7,A1:A3)", "@DELTA(A1-5)", "@DELTA(3)", "@FACT(5)",
+    "@FACT(34)", "@FACT(2.5)", "@DOTPROD(A1:A3,B1:B3)", "@DOTPROD(A1:A3,B1:C1)",
+    "@IF(A1>0,1,2)", "@IF(A1>0,@IF(B1>0,1,2),3)", "@IF(1,2)", "@IF(1,2,3", "@IF(A1,B3,2)",
+    "@MOD(7,3)", "@MOD(-7,3)", "@MOD(7,0)", "@MOD(7", "@MOD(7,3)*@MOD(8,5)", "@OR(0,A1)",
+    "@AND(1,0)", "@AND(1,1,1)", "@OR(0,0", "@PI", "@PI*2", "@ERROR", "@ERROR+1", "@NA",
+    "@NA*2", "@TRUE", "@FALSE", "@ROW", "@COL", "@ROW*100+@COL", "@ITERCNT", "@WIDTH",
+    "@MYF(3)", "@MYF(A1:A3)", "@ABS(@MYF(1))", "@NOSUCH(1)", "@", "@ABS", "@ABS(", "@ ABS(-2)",
+    // Hash references, freezing, errors.
+    "C2#", "C2#+1", "A1#*2", "B3#", "C2#+C3#", "A1+1!", "!", "A1!+1",
+    "((((((((((((((((((((((1))))))))))))))))))))))", "(1", "1)", "1))", "A1,B1", "$5", "\"x\"",
+    "1+#", "a1", "A1+b1",
+};
+
+TEST_F(Compiled, TableEvaluatedOneByOne) {
+    sheet();
+    evaluate_each(kTable);
+}
+
+TEST_F(Compiled, TableSweptAsASheet) {
+    sheet();
+    // Column F onwards; formulas that end a sweep with a run-time error are left out.
+    std::vector<std::string> kept;
+    for (const std::string& f : kTable) {
+        text.evaluate("Z500", f);
+        if (text.run_error == 0) kept.push_back(f);
+    }
+    both([&](Side& d) {
+        d.put("Z500", "");
+        for (size_t n = 0; n < kept.size(); ++n)
+            d.put(std::string(1, static_cast<char>('F' + n / 60)) + std::to_string(n % 60 + 1), "VG0" + kept[n]);
+    });
+    sweeps(2);
+    EXPECT_EQ(compiled.run_error, 0);
+    // Most of them run compiled.
+    size_t usable = 0;
+    for (const auto& f : compiled.s.compiled_formulas) usable += f.valid && f.usable;
+    EXPECT_GT(usable, kept.size() * 3 / 4);
+}
+
+TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
+    sheet();
+    both([](Side& d) {
+        d.put("G1", "VG0@ITERCNT*10+@WIDTH");
+        d.put("G2", "VG0C2#+1");
+        d.put("G3", "VG0@ROW+@COL");
+        d.put("G4", "VG0A1+A2");
+    });
+    sweeps(1);
+    both([](Side& d) {
+        d.s.iteration_count = 3;   // @ITERCNT
+        d.s.width_of(6) = 14;      // @WIDTH in column G
+        d.put("C2", "VG0A1*3");    // what "#" copies
+        d.put("G4", "VG0A1-A2");   // the cell's own text
+    });
+    sweeps(1);
+    EXPECT_EQ(compiled.s.value_at(6, 0), 44.0f);
+    EXPECT_EQ(compiled.s.value_at(6, 1), 16.0f);
+    EXPECT_EQ(compiled.s.value_at(6, 3), 3.0f);
+    // The same text moved to another cell reads its new position.
+    both([](Side& d) {
+        d.put("H9", "VG0@ROW+@COL");
+        d.put("G3", "VG0@ROW+@COL!");
+    });
+    sweeps(1);
+    EXPECT_EQ(compiled.s.value_at(7, 8), 17.0f);
+}
+
+// Random formulas from the pieces the scanner knows, and some it refuses.
+TEST_F(Compiled, GeneratedFormulas) {
+    sheet();
+    static const char* const pieces[] = {
+        "A1", "A2", "A3", "B1", "B3", "B4", "C2", "C3", "A0", "A600", "CR512", "D2", "E3",
+        "1", "2.5", ".5", "0", "10%", "1E5", "3E-2", "99999", "@PI", "@ROW", "@COL", "@ERROR",
+        "@NA", "@TRUE", "@FALSE", "@ITERCNT", "@WIDTH", "+", "-", "*", "/", "^", ":", ">", "<",
+        "=", ">=", "<=", "<>", "(", ")", ")", ",", " ", "@ABS(", "@INT(", "@SUM(", "@IF(",
+        "@MOD(", "@OR(", "@AND(", "@NOT(", "@ISERROR(", "@ISNA(", "@MAX(", "@COUNT(",
+        "@AVERAGE(", "@SQRT(", "@LN(", "@EXP(", "@FACT(", "@DELTA(", "@ROUND(", "@CHOOSE(",
+        "@LOOKUP(", "@LCHOOSE(", "@MYF(", "@XX(", "#", "!", "$", "..", "E"};
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<int> length(1, 12);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(pieces)) - 1);
+    std::vector<std::string> formulas;
+    for (int n = 0; n < 3000; ++n) {
+        std::string f;
+        for (int k = length(rng); k > 0; --k) f += pieces[pick(rng)];
+        formulas.push_back(f);
+    }
+    evaluate_each(formulas);
+    // The last of them swept as a sheet, twice.
+    both([&](Side& d) {
+        for (int n = 0; n < 200; ++n)
+            d.put("J" + std::to_string(n + 1), "VG0" + formulas[static_cast<size_t>(n)]);
+    });
+    sweeps(2);
+}
+
+}  // namespace
+}  // namespace qm::testing_support
