@@ -585,12 +585,13 @@ PatternParts split_pattern(const FileTable& table, const std::string& pattern, c
     return out;
 }
 
-std::vector<fs::path> matching_files(const PatternParts& p) {
+std::vector<fs::path> matching_files(const PatternParts& p, bool folders_too = false) {
     std::vector<fs::path> found;
     std::error_code ec;
     fs::directory_iterator it(p.folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) && !(folders_too && it->is_directory(kind_ec))) continue;
         if (matches(p.pattern, it->path().filename().string())) found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
@@ -609,9 +610,9 @@ void FileTable::delete_files(const std::string& pattern) {
     }
 }
 
-std::vector<std::string> FileTable::list_files(const std::string& pattern) const {
+std::vector<std::string> FileTable::list_files(const std::string& pattern, bool folders_too) const {
     const std::string what = "list_files " + pattern;
-    const auto found = matching_files(split_pattern(*this, pattern, what));
+    const auto found = matching_files(split_pattern(*this, pattern, what), folders_too);
     if (found.empty()) raise_error(err::file_not_found, what);
     std::vector<std::string> names;
     for (const fs::path& p : found) names.push_back(p.filename().string());

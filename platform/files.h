@@ -85,7 +85,9 @@ public:
     // Patterns take "*" and "?" in the last component, case ignored ("*.*" also matches names
     // without a point).  Error 53 when nothing matches, the folder missing included.
     void delete_files(const std::string& pattern);
-    std::vector<std::string> list_files(const std::string& pattern) const;   // sorted names
+    // The names matching pattern, sorted by bytes; with folders_too the matching subfolders
+    // are listed with the files.
+    std::vector<std::string> list_files(const std::string& pattern, bool folders_too = false) const;
     void rename_over(const std::string& from, const std::string& to);
 
     // Printer devices: the fallback file (appended; relative paths below root).

@@ -141,11 +141,9 @@ int Platform::run_program(const std::string& program, const std::vector<std::str
     return start_and_wait(mapped.string(), args, root(), false).value_or(-1);
 }
 
-void Platform::run_interactive_shell() {
-    if (!isatty(STDIN_FILENO)) return;   // no terminal to talk to
-    std::string shell = get_environment_variable("SHELL");
-    if (shell.empty()) shell = "/bin/sh";
-    start_and_wait(shell, {}, root(), false);
+bool Platform::run_interactive_shell() {
+    // xterm runs the user's shell ($SHELL) and stays until that shell ends.
+    return start_and_wait("xterm", {}, root(), true).has_value();
 }
 
 void Platform::list_files_on_screen(const std::string& pattern) {
@@ -157,7 +155,10 @@ void Platform::list_files_on_screen(const std::string& pattern) {
     }
     screen_.print_text("", true);
     std::error_code ec;
-    const fs::space_info space = fs::space(root(), ec);
+    fs::path folder = root();
+    const size_t cut = pattern.find_last_of("\\/");
+    if (cut != std::string::npos) folder = files_.map(pattern.substr(0, cut + 1));
+    const fs::space_info space = fs::space(folder, ec);
     const unsigned long long free_bytes = ec ? 0ULL : static_cast<unsigned long long>(space.available);
     screen_.print_text(std::to_string(free_bytes) + " Bytes free", true);
 }

@@ -64,11 +64,14 @@ public:
 
     // Outside programs: started directly (no shell), waits until it ends; returns its exit code.
     virtual int run_program(const std::string& program, const std::vector<std::string>& args);
-    virtual void run_interactive_shell();
+    // A terminal window (xterm, looked up on the PATH only and started directly) running the
+    // user's shell in the run folder; waits until the window closes.  False when no terminal
+    // could be started.
+    virtual bool run_interactive_shell();
 
     // At the cursor: the current folder ("C:\\", the run folder), the names matching pattern in
-    // columns 18 wide, then the free space and " Bytes free".  Error 53 after the first line
-    // when nothing matches.
+    // columns 18 wide, then the free space of the pattern's folder's file system and
+    // " Bytes free".  Error 53 after the first line when nothing matches.
     void list_files_on_screen(const std::string& pattern);
 
     // Screen images (ScreenImageFile).  53 missing file, 54 bad header or short file.
@@ -123,8 +126,14 @@ public:
     void pause(std::chrono::milliseconds d) override { paused_ms_ += d.count(); }
     int run_program(const std::string& program, const std::vector<std::string>& args) override;
     std::function<int(const std::string&, const std::vector<std::string>&)> on_run_program;
-    void run_interactive_shell() override { ++shells_run; }
+    // Counts the shells; on_run_shell, when set, stands in for the terminal (the real one is
+    // Platform::run_interactive_shell).
+    bool run_interactive_shell() override {
+        ++shells_run;
+        return on_run_shell ? on_run_shell() : true;
+    }
     int shells_run = 0;
+    std::function<bool()> on_run_shell;
     bool unhandled_error_report(const RuntimeError& e) override;
     bool continue_after_error = true;
     std::vector<RuntimeError> reported_errors;

@@ -10,15 +10,17 @@ namespace {
 
 constexpr int kMaxListed = 80;
 const char* const kListFile = "TAVOLK.VID";
+const char* const kScreenImageFile = "VIDEO.VID";
 
-// The bare names matching list_pattern, one per line in "TAVOLK.VID", read back into
-// file_list; the listing file and every other ".VID" file of the current folder go afterwards.
-// The folder is read directly: no command line is built from the folder's name.
+// The bare names matching list_pattern (matching subfolders too), one per line in
+// "TAVOLK.VID", read back into file_list; the listing file and the screen image that the
+// command shell leaves go afterwards, other ".VID" files of the current folder stay.  The
+// folder is read directly: no command line is built from the folder's name.
 void list_directory(ProgramState& s) {
     FileTable& files = s.plat->files();
     std::vector<std::string> names;
     try {
-        names = files.list_files(s.list_pattern);
+        names = files.list_files(s.list_pattern, true);
     } catch (const RuntimeError&) {
         names.clear();   // no folder or no matching file: an empty listing
     }
@@ -37,7 +39,8 @@ void list_directory(ProgramState& s) {
         s.file_list[count] = s.work_text;
     }
     files.close_file(1);
-    files.delete_files("*.VID");
+    for (const char* own : {kListFile, kScreenImageFile})
+        if (files.exists(own)) files.delete_files(own);
     s.listed_count = static_cast<int16_t>(count);
 }
 
@@ -52,6 +55,12 @@ void show_on_top_line(ProgramState& s, const std::string& text) {
 void release_storage_resources(ProgramState& s) {
     s.file_list.clear();
     s.file_list.shrink_to_fit();
+    s.dif_types.clear();
+    s.dif_types.shrink_to_fit();
+    s.dif_values.clear();
+    s.dif_values.shrink_to_fit();
+    s.dif_strings.clear();
+    s.dif_strings.shrink_to_fit();
 }
 
 void choose_file_name(ProgramState& s) {
@@ -97,6 +106,25 @@ void choose_file_name(ProgramState& s) {
     }
     s.work_text = s.chosen_name;
     release_storage_resources(s);
+}
+
+bool edit_name_from(ProgramState& s) {
+    TextScreen& scr = s.plat->screen();
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(1, 1);
+    scr.print_text(left(s.work_text + s.blank_line + s.blank_line, 80));
+    s.scratch_row = static_cast<int16_t>(s.work_text.size());
+    s.scratch_col = static_cast<int16_t>(s.work_text.size() + 1);
+    s.edit_free_arrows = -1;
+    continue_top_line_edit(s);
+    s.edit_free_arrows = 0;
+    return !name_prompt_cancelled(s);
+}
+
+bool ask_chosen_name(ProgramState& s) {
+    choose_file_name(s);
+    if (s.name_chosen != 0) return true;
+    return edit_name_from(s);
 }
 
 bool name_prompt_cancelled(ProgramState& s) {

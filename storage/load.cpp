@@ -30,21 +30,9 @@ void storage_load(ProgramState& s) {
     s.prompt_text = "Load: Nome file (--\x10 scorre dir)";
     show_prompt(s);
     s.chooser_extension = ".VCC";
-    choose_file_name(s);
-    if (s.name_chosen == 0) {
-        // The editor goes on over the chooser's text alone: nothing else left on the edit
-        // line (a stale cell text, the extension of a listed name) joins the typed name.
-        TextScreen& scr = s.plat->screen();
-        scr.set_text_colour(7, 0);
-        scr.set_cursor_position(1, 1);
-        scr.print_text(left(s.work_text + s.blank_line + s.blank_line, 80));
-        s.scratch_row = static_cast<int16_t>(s.work_text.size());
-        s.scratch_col = static_cast<int16_t>(s.work_text.size() + 1);
-        s.edit_free_arrows = -1;
-        continue_top_line_edit(s);
-        s.edit_free_arrows = 0;
-        if (name_prompt_cancelled(s)) return;
-    }
+    // The editor goes on over the chooser's text alone: nothing else left on the edit line (a
+    // stale cell text, the extension of a listed name) joins the typed name.
+    if (!ask_chosen_name(s)) return;
     take_sheet_name(s);
 
     FileTable& files = s.plat->files();

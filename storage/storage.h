@@ -9,16 +9,32 @@ void storage_save(ProgramState& s);     // Save: the name prompt, the overwrite 
 void save_confirmed(ProgramState& s);   // Save from the creation of the file on
 void storage_load(ProgramState& s);     // Load: the name prompt, the records, two recalculations
 void finish_load(ProgramState& s);      // Load's closing steps
+void storage_file_list(ProgramState& s);   // F: the worksheet folder's names on the screen
+void finish_file_list(ProgramState& s);    // F's closing steps
+void storage_delete_file(ProgramState& s); // D: delete a file (or every file of a pattern)
+void storage_set_path(ProgramState& s);    // M: the worksheet folder
+void storage_shell(ProgramState& s);       // C: the command shell in a terminal window
+void storage_dif_menu(ProgramState& s);    // #: DIF load or save
+void dif_save(ProgramState& s);            // the DIF export of the block A1 to the cursor
+void dif_load(ProgramState& s);            // the DIF import at the cursor
 // The file chooser of the name prompts: storage_folder and chooser_extension in; work_text and
 // name_chosen out.
 void choose_file_name(ProgramState& s);
-// Releases what a storage command holds while it runs (the chooser's name list).
+// Releases what a storage command holds while it runs (the chooser's name list, the DIF
+// import's buffers).
 void release_storage_resources(ProgramState& s);
 
 // The folder of the worksheet files: the data path when one is set, else "TAVOLK".
 inline void choose_storage_folder(ProgramState& s) {
     s.storage_folder = s.has_data_path != 0 ? s.data_path : std::string("TAVOLK");
 }
+// The name prompt's editor over the start text in work_text: the edit line shows that text
+// alone (nothing stale joins the typed name) with the cursor after it.  False, with the top
+// lines cleared, when the answer is Esc or empty; else the answer is in work_text.
+bool edit_name_from(ProgramState& s);
+// A name prompt with the file chooser (storage_folder, chooser_extension): a listed name taken
+// with Enter, or the editor over the chooser's text.  False when abandoned.
+bool ask_chosen_name(ProgramState& s);
 // After the edit of a name prompt: true, with the top lines cleared, when it ended with Esc or
 // nothing typed (work_text).
 bool name_prompt_cancelled(ProgramState& s);

@@ -12,10 +12,10 @@ const MenuLink kStorageChain[] = {
     {'L', storage_load},   // Load
     {'Q', quit_command},   // Quit
     {'S', storage_save},   // Save
-    {'F', nullptr},        // file list
-    {'D', nullptr},        // delete a file
-    {'M', nullptr},        // worksheet folder
-    {'C', nullptr},        // command shell
+    {'F', storage_file_list},    // file list
+    {'D', storage_delete_file},  // delete a file
+    {'M', storage_set_path},     // worksheet folder
+    {'C', storage_shell},        // command shell
     {'#', nullptr},        // DIF
 };
 

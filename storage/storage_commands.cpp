@@ -1,0 +1,104 @@
+// The small Storage commands: F the file list, D delete, M the worksheet folder, C the shell.
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+const char* const kScreenImageFile = "VIDEO.VID";
+constexpr int kScreenImageLength = 4000;
+
+// The worksheet screen again after a command that used the whole screen; the status line's
+// frame is drawn anew, its file-name field blank.
+void show_sheet_again(ProgramState& s) {
+    recolour_status_field(s);
+    redraw_sheet(s);
+    move_cursor(s);
+    draw_status_frame(s);
+}
+
+}  // namespace
+
+void storage_file_list(ProgramState& s) {
+    choose_storage_folder(s);
+    Platform& p = *s.plat;
+    try {
+        tag_operation(ErrOp::file_list, [&] {
+            p.screen().clear_screen();
+            p.list_files_on_screen(s.storage_folder + "\\*.*");
+        });
+    } catch (const RuntimeError& e) {
+        // A missing folder or an empty one ends the command with "File non trovato !"; any
+        // other failure of the listing goes on to the closing steps.
+        if (on_error_handler(s, e) != ResumeAt::finish_file_list) {
+            show_prompt(s);
+            return;
+        }
+    }
+    finish_file_list(s);
+}
+
+void finish_file_list(ProgramState& s) {
+    wait_key(s);
+    show_sheet_again(s);
+}
+
+void storage_delete_file(ProgramState& s) {
+    choose_storage_folder(s);
+    s.prompt_text = "Delete: Nome del file (--\x10 scorre dir)";
+    show_prompt(s);
+    s.chooser_extension = ".*";
+    if (!ask_chosen_name(s)) return;
+    s.plat->files().delete_files(s.storage_folder + "\\" + s.work_text);
+    move_cursor(s);
+}
+
+void storage_set_path(ProgramState& s) {
+    clear_top_lines(s);
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(1, 1);
+    scr.print_text(left(s.data_path, 80));
+    s.prompt_text = "Percorso file .VCC: ";
+    show_prompt(s);
+    s.scratch_row = static_cast<int16_t>(s.data_path.size() > 80 ? 80 : s.data_path.size());
+    s.scratch_col = static_cast<int16_t>(s.scratch_row + 1);
+    s.edit_free_arrows = -1;
+    continue_top_line_edit(s);
+    s.edit_free_arrows = 0;
+    if (s.work_text == key::esc) {
+        clear_top_lines(s);
+        return;
+    }
+    clear_prompt_line(s);
+    if (s.work_text == "TAVOLK") {
+        s.data_path = "TAVOLK";
+        s.has_data_path = 0;
+    } else {
+        s.data_path = s.work_text;
+        s.has_data_path = 1;
+    }
+    s.prompt_text = "Nuovo percorso: " + s.data_path;
+    show_prompt(s);
+    pause_half_second(s);
+}
+
+void storage_shell(ProgramState& s) {
+    Platform& p = *s.plat;
+    p.save_screen_image(kScreenImageFile, 0, kScreenImageLength);
+    TextScreen& scr = p.screen();
+    scr.clear_screen();
+    scr.print_text("DIGITARE 'EXIT' PER TORNARE", true);
+    scr.print_text("", true);
+    const bool started = p.run_interactive_shell();
+    p.load_screen_image(kScreenImageFile);
+    show_sheet_again(s);
+    if (!started) {
+        s.prompt_text = "Terminale non disponibile (xterm)";
+        show_prompt(s);
+    }
+}
+
+}  // namespace qm

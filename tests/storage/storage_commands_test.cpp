@@ -1,0 +1,198 @@
+// The Storage menu's F, D, M and C, and the file chooser's listing, driven by keys.
+#include <cstdlib>
+
+#include "screen/prompt_status.h"
+#include "storage_fixture.h"
+#include "tests/support/stand_in_program.h"
+
+namespace qm::testing_storage {
+namespace {
+
+const std::string kEsc = "\x1b";
+namespace fs = std::filesystem;
+
+class StorageCommands : public ProgramRun {
+protected:
+    void SetUp() override { ASSERT_EQ(start(), ""); }
+    std::string status_line() const { return row(25); }
+};
+
+TEST_F(StorageCommands, FileListShowsTheFolderUntilAKey) {
+    write("TAVOLK/A.VCC", "x");
+    write("TAVOLK/B.DIF", "x");
+    s.sheet_name = "BUDGET";
+    show_file_name(s);
+    s.text_at(0, 0) = "LL0Totale";
+    keys("/SF");
+    then([&] {
+        EXPECT_EQ(trim_right(row(1)), "C:\\");
+        EXPECT_EQ(trim_right(row(2)), "A.VCC             B.DIF");
+        EXPECT_NE(row(3).find(" Bytes free"), std::string::npos);
+    });
+    type("A");   // consumed: no label entry starts
+    EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(trim_right(row(1)), "Totale");   // the sheet is back
+    EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");
+    EXPECT_EQ(status_line().find("BUDGET"), std::string::npos);   // file-name field blank
+    EXPECT_EQ(s.sheet_name, "BUDGET");
+}
+
+TEST_F(StorageCommands, FileListOfAnEmptyOrMissingFolder) {
+    type("/SF");
+    EXPECT_EQ(prompt_line(), "File non trovato !");
+    EXPECT_EQ(trim_right(row(1)), "C:\\");   // the cleared screen stays until a redraw
+    s.data_path = "NOPE";
+    s.has_data_path = 1;
+    type("/SF");
+    EXPECT_EQ(prompt_line(), "File non trovato !");
+}
+
+TEST_F(StorageCommands, DeleteByListedNameAndByPattern) {
+    for (const char* f : {"TAVOLK/A.DIF", "TAVOLK/B.DIF", "TAVOLK/B.VCC", "TAVOLK/DEMO.VCC"})
+        write(f, "x");
+    keys("/SD");
+    then([&] { EXPECT_EQ(prompt_line(), "Delete: Nome del file (--\x10 scorre dir)"); });
+    key_code(key::right);
+    key_code(key::right);
+    type("\r");   // B.DIF, whole: ".*" cuts nothing
+    EXPECT_FALSE(exists("TAVOLK/B.DIF"));
+    EXPECT_TRUE(exists("TAVOLK/B.VCC"));
+    EXPECT_TRUE(exists("TAVOLK/A.DIF"));
+    EXPECT_EQ(prompt_line(), "");
+
+    type("/SDDEMO\r");   // no extension is added
+    EXPECT_EQ(prompt_line(), "File non trovato !");
+    EXPECT_TRUE(exists("TAVOLK/DEMO.VCC"));
+
+    write("TAVOLK/C.DIF", "x");
+    type("/SD" + kEsc + "*.DIF\r");   // Esc first: the editor takes the pattern
+    EXPECT_FALSE(exists("TAVOLK/A.DIF"));
+    EXPECT_FALSE(exists("TAVOLK/C.DIF"));
+    EXPECT_TRUE(exists("TAVOLK/B.VCC"));
+
+    type("/SD" + kEsc + kEsc);   // abandoned
+    EXPECT_TRUE(exists("TAVOLK/B.VCC"));
+    EXPECT_EQ(trim_right(row(1)), "");
+}
+
+TEST_F(StorageCommands, DeletedNameTypedOverAStaleTopLine) {
+    write("TAVOLK/DEMO.DIF", "x");
+    write("TAVOLK/DEMO", "x");
+    type("\"Totale\r");
+    type("/SDD" "EMO\r");   // a typed first letter; the stale "Totale" must not join
+    EXPECT_FALSE(exists("TAVOLK/DEMO"));
+    EXPECT_TRUE(exists("TAVOLK/DEMO.DIF"));
+}
+
+TEST_F(StorageCommands, FolderCommandAndItsEffectOnSaveAndLoad) {
+    fs::create_directories(dir.path() / "MIEI");
+    keys("/SM");
+    then([&] {
+        EXPECT_EQ(trim_right(row(1)), "C:");
+        EXPECT_EQ(prompt_line(), "Percorso file .VCC:");
+    });
+    type(kEsc);   // nothing changes
+    EXPECT_EQ(s.has_data_path, 0);
+    type("/SSUNO\r");
+    EXPECT_TRUE(exists("TAVOLK/UNO.VCC"));
+
+    type("/SM\b\bMIEI\r");
+    EXPECT_EQ(s.data_path, "MIEI");
+    EXPECT_EQ(s.has_data_path, 1);
+    EXPECT_EQ(prompt_line(), "Nuovo percorso: MIEI");
+    type("/SSDUE\r");
+    EXPECT_TRUE(exists("MIEI/DUE.VCC"));
+    type("/SLUNO\r");
+    EXPECT_EQ(prompt_line(), "File non trovato");
+
+    type("/SM\b\b\b\bTAVOLK\r");   // the default folder again
+    EXPECT_EQ(s.has_data_path, 0);
+    type("/SLUNO\r");
+    EXPECT_EQ(prompt_line(), "");
+
+    s.data_path = "C:";
+    type("/SM\r");   // Enter on the start text takes it: the run folder
+    EXPECT_EQ(s.has_data_path, 1);
+    type("/SSTRE\r");
+    EXPECT_TRUE(exists("TRE.VCC"));
+
+    init_new_sheet(s);   // a change of screen mode: the default folder, the text kept
+    EXPECT_EQ(s.has_data_path, 0);
+    EXPECT_EQ(s.data_path, "C:");
+}
+
+TEST_F(StorageCommands, ShellRestoresTheSheet) {
+    type("\"Totale\r");
+    s.sheet_name = "BUDGET";
+    show_file_name(s);
+    const std::string before = row(4);
+    plat->on_run_shell = [&] {
+        EXPECT_EQ(trim_right(row(1)), "DIGITARE 'EXIT' PER TORNARE");
+        EXPECT_EQ(trim_right(row(2)), "");
+        EXPECT_EQ(plat->screen().cursor_row(), 3);
+        EXPECT_TRUE(exists("VIDEO.VID"));
+        return true;
+    };
+    type("/SC");
+    EXPECT_EQ(plat->shells_run, 1);
+    EXPECT_EQ(row(4), before);
+    EXPECT_EQ(trim_right(row(1)), "Totale");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(status_line().find("BUDGET"), std::string::npos);
+    EXPECT_EQ(read("VIDEO.VID").size(), 4007u);   // left in the current folder
+
+    // The next chooser removes the program's own screen image and listing file only.
+    write("OTHER.VID", "keep");
+    write("TAVOLK/A.VCC", "");
+    type("/SL" + kEsc + kEsc);
+    EXPECT_FALSE(exists("VIDEO.VID"));
+    EXPECT_FALSE(exists("TAVOLK.VID"));
+    EXPECT_EQ(read("OTHER.VID"), "keep");
+}
+
+TEST_F(StorageCommands, ShellWithoutATerminalSaysSo) {
+    plat->on_run_shell = [] { return false; };
+    type("/SC");
+    EXPECT_EQ(prompt_line(), "Terminale non disponibile (xterm)");
+    EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");
+}
+
+TEST_F(StorageCommands, ShellStartsTheTerminalInTheRunFolder) {
+    testing_support::StandInProgram xterm("xterm", "pwd > \"$(dirname \"$0\")/seen\"\n");
+    plat->on_run_shell = [&] { return plat->Platform::run_interactive_shell(); };
+    type("/SC");
+    EXPECT_EQ(xterm.read("seen"), fs::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(prompt_line(), "");
+
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    setenv("PATH", xterm.folder().c_str(), 1);
+    fs::remove(fs::path(xterm.folder()) / "xterm");
+    type("/SC");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(prompt_line(), "Terminale non disponibile (xterm)");
+}
+
+TEST_F(StorageCommands, ShellEndsWhenTheScreenImageIsGone) {
+    plat->on_run_shell = [&] {
+        fs::remove(dir.path() / "VIDEO.VID");
+        return true;
+    };
+    type("/SC");
+    EXPECT_EQ(prompt_line(), "File non trovato !");
+}
+
+TEST_F(StorageCommands, ChooserListsSubfolders) {
+    fs::create_directories(dir.path() / "TAVOLK" / "OLD.VCC");
+    write("TAVOLK/NEW.VCC", ">A1:(LL0)new\r\n");
+    keys("/SL");
+    key_code(key::right);
+    then([&] { EXPECT_EQ(trim_right(row(1)), "NEW.VCC"); });
+    key_code(key::right);
+    then([&] { EXPECT_EQ(trim_right(row(1)), "OLD.VCC"); });
+    type(kEsc + kEsc);
+}
+
+}  // namespace
+}  // namespace qm::testing_storage
