@@ -80,7 +80,40 @@ void sentinel_to_na(ProgramState& s);
 void flush_exchange_file(ProgramState& s);
 
 // Status propagation and recalculation.
-void propagate_error_flags(ProgramState& s);
+// The ERROR and NA status of the cell (arg_col, arg_row), by its text and its flags, carried to
+// the cell being evaluated.
+inline void propagate_error_flags(ProgramState& s) {
+    const int from = ProgramState::cell_index(s.arg_col, s.arg_row);
+    const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
+    int16_t& target = s.cell_flags[to];
+    bool error = false, na = false;
+    if (!s.sweep_marks.empty()) {
+        const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
+        error = (m & FormulaFields::kMarkError) != 0;
+        na = (m & FormulaFields::kMarkNa) != 0;
+    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
+        carried_status(source, error, na);
+    }
+    if (from != to) {
+        int16_t f = s.cell_flags[from];
+        if (f > 127) na = true;
+        else if (f > 63) error = true;
+    }
+    if (error) {
+        if (target <= 63) target = static_cast<int16_t>(target + kFlagError);
+        s.special_display = -1;
+        return;
+    }
+    if (na) {
+        if (target <= 127) target = static_cast<int16_t>(target + kFlagNa);
+        s.special_display = -1;
+        return;
+    }
+    if (s.special_display != 0) return;
+    if (target > 127) target = static_cast<int16_t>(target - kFlagNa);
+    if (target > 63) target = static_cast<int16_t>(target - kFlagError);
+}
+
 // Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
 void evaluate_formula(ProgramState& s);
 // The cell reference at loop_i in cell_body into eval_col, eval_row.

@@ -387,8 +387,155 @@ bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::
     }
 }
 
+// Whether the lean run covers the steps: references, numbers, brackets and operators other
+// than "^" (the one that can overflow).
+bool lean_steps(const std::vector<CompiledStep>& steps) {
+    for (const CompiledStep& step : steps) {
+        switch (step.kind) {
+            case step_reference:
+            case step_literal:
+            case step_open:
+            case step_close: break;
+            case step_operator:
+                if (step.a == 5) return false;
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// The steps of a lean formula as run_compiled takes them, with the levels worked on in place
+// and no function levels to look at.  Whatever is out of the ordinary (a formula error to
+// report, a run-time error) puts back what the run changed and returns false: run_compiled
+// then takes the formula from its start and meets the same case.
+bool run_lean(ProgramState& s, const CompiledFormula& f) {
+    const size_t target = static_cast<size_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
+    const int16_t flags_before = s.cell_flags[target];
+    const int16_t special_before = s.special_display;
+    const int16_t ref_col = s.last_ref_col, ref_row = s.last_ref_row;
+    const int16_t start_col = s.range_start_col, start_row = s.range_start_row;
+    const int16_t end_col = s.range_end_col, end_row = s.range_end_row;
+    const int16_t arg_col = s.arg_col, arg_row = s.arg_row;
+    float* const acc = s.eval_accumulator.data();
+    int16_t* const ops = s.level_operator.data();
+    const float* const values = s.cell_value.data();
+    int level = 0;
+    int16_t pending = 0;   // the operator just read
+    float operand = 0;     // the operand just read
+    // apply_pending_operator without function levels.
+    auto apply = [&]() __attribute__((always_inline)) {
+        const int op = ops[level];
+        ops[level] = pending;
+        pending = 0;
+        const double a = acc[level];
+        const double b = operand;
+        double r = a;
+        switch (op) {
+            case 1: r = a * b; break;
+            case 2: r = a + b; break;
+            case 3: r = a - b; break;
+            case 4: r = (b == 0) ? static_cast<double>(kErrorValue) : a / b; break;
+            case 6:
+                s.range_end_col = s.last_ref_col;
+                s.range_end_row = s.last_ref_row;
+                aggregate_range(s);
+                r = s.range_sum;
+                break;
+            case 7: r = a > b ? 1 : 0; break;
+            case 8: r = a < b ? 1 : 0; break;
+            case 9: r = a == b ? 1 : 0; break;
+            case 10: r = a >= b ? 1 : 0; break;
+            case 11: r = a <= b ? 1 : 0; break;
+            case 12: r = a != b ? 1 : 0; break;
+            default: break;
+        }
+        acc[level] = to_single(r);
+        operand = 0;
+    };
+    bool done = false;
+    try {
+        for (const CompiledStep& step : f.steps) {
+            if (s.eval_error != 0) break;
+            switch (step.kind) {
+                case step_reference:
+                    operand = values[static_cast<size_t>(step.b) * kSheetCols + step.a];
+                    s.last_ref_col = step.a;
+                    s.last_ref_row = step.b;
+                    s.arg_col = step.a;
+                    s.arg_row = step.b;
+                    propagate_error_flags(s);
+                    apply();
+                    done = step.at_end;
+                    break;
+                case step_literal:
+                    operand = step.value;
+                    if (!step.at_end) apply();
+                    done = step.at_end;
+                    break;
+                case step_open:
+                    if (level + 1 > kEvalLevels - 1) {
+                        s.eval_error = ferr::too_many_parens;
+                        break;
+                    }
+                    level += 1;
+                    ops[level] = 2;
+                    acc[level] = 0;
+                    break;
+                case step_close:
+                    if (level == 0) {
+                        s.eval_error = ferr::unbalanced_parens;
+                        break;
+                    }
+                    level -= 1;
+                    operand = acc[level + 1];
+                    apply();
+                    done = step.at_end;
+                    break;
+                default:   // an operator
+                    pending = step.a;
+                    if (pending == 6) {
+                        s.range_start_col = s.last_ref_col;
+                        s.range_start_row = s.last_ref_row;
+                    }
+                    apply();
+                    break;
+            }
+            if (done) break;
+        }
+        // The end of the formula.
+        if (s.eval_error == 0) {
+            apply();
+            if (s.eval_error == 0 && level == 0) {
+                s.paren_level = 0;
+                s.operand_value = 0;
+                s.scanned_operator = 0;
+                s.function_code = 0;
+                s.work_text = s.cell_body;
+                return true;
+            }
+        }
+    } catch (const RuntimeError&) {
+    }
+    s.cell_flags[target] = flags_before;
+    s.special_display = special_before;
+    s.last_ref_col = ref_col;
+    s.last_ref_row = ref_row;
+    s.range_start_col = start_col;
+    s.range_start_row = start_row;
+    s.range_end_col = end_col;
+    s.range_end_row = end_row;
+    s.arg_col = arg_col;
+    s.arg_row = arg_row;
+    s.eval_error = 0;
+    acc[0] = 0;
+    ops[0] = 2;
+    return false;
+}
+
 // Runs the steps of f on the evaluation set up by evaluate_formula.
 void run_compiled(ProgramState& s, const CompiledFormula& f) {
+    if (f.lean && run_lean(s, f)) return;
     for (const CompiledStep& step : f.steps) {
         if (s.eval_error != 0) report_formula_error(s);
         s.function_code = 0;
@@ -504,7 +651,9 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.text.assign(s.cell_body);
         f.text += names;
         f.steps.assign(steps.begin(), steps.end());
+        f.lean = lean_steps(f.steps);
     } else {
+        f.lean = false;
         f.text = s.cell_body;
         f.steps.clear();
     }

@@ -80,6 +80,8 @@ struct FormulaFields {
         int16_t iter = 0, width = 0;
         bool valid = false;
         bool usable = false;              // false: the text goes through the scanner
+        bool lean = false;                // only references, numbers, brackets and operators
+                                          // other than "^": the lean run takes it
         bool is_source(const std::string& t) const {
             return t.size() == source_size && t.compare(0, t.size(), text, 0, source_size) == 0;
         }

@@ -236,6 +236,21 @@ bool tests_cell_status(std::string_view formula) { return names_any(formula, kTe
 bool carries_error_status(std::string_view text) { return names_any(text, kCarriesError); }
 bool carries_na_status(std::string_view text) { return names_any(text, kCarriesNa); }
 
+void carried_status(std::string_view text, bool& error, bool& na) {
+    // Every name starts with "@": each "@" of the text is compared with the marked names.
+    error = na = false;
+    const auto& errors = function_index().with(kCarriesError);
+    const auto& nas = function_index().with(kCarriesNa);
+    for (size_t p = 0; p < text.size(); ++p) {
+        if (text[p] != '@') continue;
+        const std::string_view rest = text.substr(p);
+        for (const BuiltinFunction* f : errors)
+            if (rest.starts_with(stem(f->name))) error = true;
+        for (const BuiltinFunction* f : nas)
+            if (rest.starts_with(stem(f->name))) na = true;
+    }
+}
+
 bool shows_chosen_cell(std::string_view formula) {
     for (const BuiltinFunction* f : function_index().with(kShowsChosenCell))
         if (formula.starts_with(f->name)) return true;

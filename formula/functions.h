@@ -65,6 +65,8 @@ bool is_logical_formula(std::string_view formula);      // may show TRUE/FALSE
 bool tests_cell_status(std::string_view formula);       // uses @ISERROR or @ISNA
 bool carries_error_status(std::string_view text);       // names @ERROR
 bool carries_na_status(std::string_view text);          // names @NA
+// Both of the above in one pass over the text.
+void carried_status(std::string_view text, bool& error, bool& na);
 bool shows_chosen_cell(std::string_view formula);       // starts with @LCHOOSE(
 bool is_logical_constant(std::string_view formula);     // is "@TRUE" or "@FALSE" alone
 

@@ -18,8 +18,10 @@ void take_sweep_marks(ProgramState& s) {
         const std::string& text = s.cell_text[i];
         uint8_t m = !text.empty() && text[0] == 'V' ? FormulaFields::kMarkValue : 0;
         if (holds_byte(text, '@')) {
-            if (carries_error_status(text)) m |= FormulaFields::kMarkError;
-            if (carries_na_status(text)) m |= FormulaFields::kMarkNa;
+            bool error, na;
+            carried_status(text, error, na);
+            if (error) m |= FormulaFields::kMarkError;
+            if (na) m |= FormulaFields::kMarkNa;
         }
         s.sweep_marks[i] = m;
     }
@@ -49,39 +51,6 @@ struct SweepGuard {
 };
 
 }  // namespace
-
-void propagate_error_flags(ProgramState& s) {
-    const int from = ProgramState::cell_index(s.arg_col, s.arg_row);
-    const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
-    int16_t& target = s.cell_flags[to];
-    bool error = false, na = false;
-    if (!s.sweep_marks.empty()) {
-        const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
-        error = (m & FormulaFields::kMarkError) != 0;
-        na = (m & FormulaFields::kMarkNa) != 0;
-    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
-        error = carries_error_status(source);
-        na = carries_na_status(source);
-    }
-    if (from != to) {
-        int16_t f = s.cell_flags[from];
-        if (f > 127) na = true;
-        else if (f > 63) error = true;
-    }
-    if (error) {
-        if (target <= 63) target = static_cast<int16_t>(target + kFlagError);
-        s.special_display = -1;
-        return;
-    }
-    if (na) {
-        if (target <= 127) target = static_cast<int16_t>(target + kFlagNa);
-        s.special_display = -1;
-        return;
-    }
-    if (s.special_display != 0) return;
-    if (target > 127) target = static_cast<int16_t>(target - kFlagNa);
-    if (target > 63) target = static_cast<int16_t>(target - kFlagError);
-}
 
 void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
     s.eval_accumulator[0] = 0;

@@ -171,6 +171,9 @@ const std::vector<std::string> kTable = {
     "C2#", "C2#+1", "A1#*2", "B3#", "C2#+C3#", "A1+1!", "!", "A1!+1",
     "((((((((((((((((((((((1))))))))))))))))))))))", "(1", "1)", "1))", "A1,B1", "$5", "\"x\"",
     "1+#", "a1", "A1+b1",
+    // Only references, numbers, brackets and operators (the lean run), with its ways out.
+    "(A1+2)*(B1-3)/C1>=A2", "B3*2+B4", "C3-C4", "(A1:A3)+(B1:C1)", "A1:A3:B1", "1+(2", "A1:C3+1",
+    "((A1))", "A2/(A4)", "(((((((((((((((((((((A1)))))))))))))))))))))", "2*(3", "4)+1",
 };
 
 TEST_F(Compiled, TableEvaluatedOneByOne) {
@@ -194,9 +197,13 @@ TEST_F(Compiled, TableSweptAsASheet) {
     sweeps(2);
     EXPECT_EQ(compiled.run_error, 0);
     // Most of them run compiled.
-    size_t usable = 0;
-    for (const auto& f : compiled.s.compiled_formulas) usable += f.valid && f.usable;
+    size_t usable = 0, lean = 0;
+    for (const auto& f : compiled.s.compiled_formulas) {
+        usable += f.valid && f.usable;
+        lean += f.valid && f.usable && f.lean;
+    }
     EXPECT_GT(usable, kept.size() * 3 / 4);
+    EXPECT_GT(lean, kept.size() / 4);
 }
 
 TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
