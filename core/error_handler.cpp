@@ -51,12 +51,6 @@ ResumeAt run_case(ProgramState& s, const RuntimeError& e) {
         s.active_pane = 0;
         return ResumeAt::finish_second_window;
     }
-    // Overflow resumes in the evaluator only while an evaluation runs.
-    if (code == err::overflow && (op == ErrOp::evaluate || op == ErrOp::external_readback)) {
-        if (s.paren_level >= 0 && s.paren_level < static_cast<int>(s.eval_accumulator.size()))
-            s.eval_accumulator[s.paren_level] = kErrorValue;
-        return ResumeAt::finish_pending_operator;
-    }
     // The end of the data ends Load only while Load reads its records.
     if (code == err::input_past_end && op == ErrOp::load_read) return ResumeAt::finish_load;
     end_command_resources(s);
@@ -67,12 +61,7 @@ ResumeAt run_case(ProgramState& s, const RuntimeError& e) {
 }  // namespace
 
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
-    s.last_error_code = e.code;
-    s.last_error_line = e.op;
-    ResumeAt at = run_case(s, e);
-    s.last_error_code = 0;
-    s.last_error_line = ErrOp::none;
-    return at;
+    return run_case(s, e);
 }
 
 }  // namespace qm

@@ -13,8 +13,6 @@ enum class ErrOp : int {
     extf_read,             // start-up: reading the external-function list
     file_list,             // Storage file list: clearing the screen and listing the folder
     second_window_header,  // placing the cursor for the second window's header
-    evaluate,              // a formula evaluation is running
-    external_readback,     // an external function's result is read back
 };
 
 }  // namespace qm

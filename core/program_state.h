@@ -117,8 +117,6 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ByteString scan_char, rewrite_head, ref_text, ref_prefix_text, ref_old_text, pad_text, built_text;
 
     // Error trapping.
-    int last_error_code = 0;
-    ErrOp last_error_line = ErrOp::none;
 
     // Store access; a cell outside the sheet (or a column outside 96) raises error 9.
     static int cell_index(int col, int row) {

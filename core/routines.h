@@ -36,8 +36,8 @@ void edit_cell(ProgramState& s);                 // Edit (Ctrl+E and "/E")
 void command_menu(ProgramState& s);              // the "/" menu chain
 // The error handler: runs the case that matches e and tells where the program goes on.
 enum class ResumeAt {
-    save_confirmed, setup_screen, finish_file_list, finish_second_window,
-    finish_pending_operator, finish_load, message_step
+    save_confirmed, setup_screen, finish_file_list, finish_second_window, finish_load,
+    message_step
 };
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
 

@@ -29,8 +29,6 @@ TEST_F(ErrorHandler, FirstMatchingCaseActs) {
         {68, ErrOp::file_list, R::finish_file_list, nullptr, 0},
         {5, ErrOp::second_window_header, R::finish_second_window, nullptr, 1},
         {9, ErrOp::second_window_header, R::message_step, "Errore 9", 0},
-        {6, ErrOp::evaluate, R::finish_pending_operator, nullptr, 0},
-        {6, ErrOp::external_readback, R::finish_pending_operator, nullptr, 0},
         {6, ErrOp::none, R::message_step, "Errore 6", 0},
         {62, ErrOp::load_read, R::finish_load, nullptr, 0},
         {62, ErrOp::none, R::message_step, "Errore 62", 0},
@@ -51,7 +49,6 @@ TEST_F(ErrorHandler, FirstMatchingCaseActs) {
         EXPECT_EQ(on_error_handler(s, RuntimeError(c.code, "test", c.op)), c.at);
         EXPECT_EQ(s.prompt_text, c.prompt ? c.prompt : "before");
         EXPECT_EQ(plat->tones_.size(), static_cast<size_t>(c.tones));
-        EXPECT_EQ(s.last_error_code, 0);
         if (c.at == R::message_step) {
             // Every message case frees files 1 and 2 and the command's name list.
             EXPECT_FALSE(files.is_open(1));
@@ -82,14 +79,6 @@ TEST_F(ErrorHandler, SecondWindowCaseDropsTheWholeSplit) {
     EXPECT_EQ(s.windows_synced, 0);
     EXPECT_EQ(s.active_pane, 0);
     EXPECT_EQ(s.win2_left_col, 4);
-}
-
-TEST_F(ErrorHandler, OverflowGivesTheLevelTheErrorValue) {
-    s.paren_level = 3;
-    s.eval_accumulator[3] = 5.0f;
-    on_error_handler(s, RuntimeError(6, "read", ErrOp::external_readback));
-    EXPECT_EQ(s.eval_accumulator[3], kErrorValue);
-    EXPECT_EQ(s.eval_accumulator[2], 0.0f);
 }
 
 }  // namespace
