@@ -4,6 +4,7 @@
 #include "screen/grid.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
+#include "storage/dif_import.h"
 #include "storage/storage.h"
 
 namespace qm {
@@ -68,15 +69,22 @@ void storage_dif_menu(ProgramState& s) {
     s.prompt_text = "Storage DIF: L S";
     show_prompt(s);
     wait_key(s);
-    // L, the import, joins here when it lands.
-    if (s.work_text != "S") return;
+    if (s.work_text != "S" && s.work_text != "L") return;
     choose_storage_folder(s);
     s.mode_letter = s.work_text;
     s.built_text = s.mode_letter == "L" ? "DIF LOAD" : "DIF SAVE";
-    s.prompt_text = s.built_text + ": Nome del file    ";
-    show_prompt(s);
-    s.work_text = "";   // the editor starts on a blanked line
-    if (!edit_name_from(s)) return;
+    if (s.mode_letter == "L") {
+        // The folder's DIF files are offered as for Load.
+        s.prompt_text = s.built_text + ": Nome del file (--\x10 scorre dir)";
+        show_prompt(s);
+        s.chooser_extension = ".DIF";
+        if (!ask_chosen_name(s)) return;
+    } else {
+        s.prompt_text = s.built_text + ": Nome del file    ";
+        show_prompt(s);
+        s.work_text = "";   // the editor starts on a blanked line
+        if (!edit_name_from(s)) return;
+    }
     s.dif_file_name = left(s.work_text, 8) + ".DIF";
     s.prompt_text = s.built_text + ": Righe Colonne" + spaces(13);
     show_prompt(s);
@@ -86,7 +94,10 @@ void storage_dif_menu(ProgramState& s) {
         return;
     }
     s.dif_orientation = s.work_text;
-    dif_save(s);
+    if (s.mode_letter == "L")
+        dif_load(s);
+    else
+        dif_save(s);
 }
 
 void dif_save(ProgramState& s) {

@@ -252,6 +252,43 @@ TEST_F(DifImport, MissingFileWithoutATone) {
     expect_closed_and_released();
 }
 
+// Through the keys: "/S#L", the folder's DIF files offered, the orientation, the import.
+TEST_F(DifImport, LoadThroughTheDifCommand) {
+    write("TAVOLK/OWN.DIF", dif_lines(kOwnExport));
+    keys("/S#L");
+    then([&] { EXPECT_EQ(prompt_line(), "DIF LOAD: Nome del file (--\x10 scorre dir)"); });
+    key_code(key::right);
+    keys("\r");
+    then([&] { EXPECT_EQ(prompt_line(), "DIF LOAD: Righe Colonne"); });
+    type("C");
+    EXPECT_EQ(text("A1"), "LL0Totale");
+    EXPECT_EQ(text("B1"), "VG0 12.5");
+    EXPECT_EQ(prompt_line(), "");
+
+    // A round trip from A1 with the same orientation gives the cells back, formulas as values.
+    s.text_at(0, 1) = "VG0B1*2";
+    s.last_used_row = 1;
+    s.cursor_col = 1;
+    s.cursor_row = 1;
+    type("!/S#SRT\rR");
+    s.text_at(0, 0) = "VC2x";
+    s.text_at(1, 0) = "";
+    s.text_at(0, 1) = "";
+    s.cursor_col = 0;
+    s.cursor_row = 0;
+    type("/S#L" + std::string("\x1b") + "RT\rR");
+    EXPECT_EQ(text("A1"), "LL0Totale");
+    EXPECT_EQ(text("B1"), "VG0 12.5");
+    EXPECT_EQ(text("A2"), "VG0 25");
+    EXPECT_EQ(text("B2"), "LL0");
+
+    type("/S#L" + std::string("\x1b") + "\x1b");   // abandoned
+    type("/S#LOWN\rX");                            // a wrong orientation key
+    EXPECT_EQ(text("A1"), "LL0Totale");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(trim_right(row(1)), "");
+}
+
 // A DIF file written by Gnumeric's ssconvert from a small CSV: its vectors are the sheet's
 // columns.
 TEST_F(DifImport, FileWrittenBySsconvert) {
