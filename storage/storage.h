@@ -17,7 +17,6 @@ void storage_set_path(ProgramState& s);    // M: the worksheet folder
 void storage_shell(ProgramState& s);       // C: the command shell in a terminal window
 void storage_dif_menu(ProgramState& s);    // #: DIF load or save
 void dif_save(ProgramState& s);            // the DIF export of the block A1 to the cursor
-void dif_load(ProgramState& s);            // the DIF import at the cursor
 // The file chooser of the name prompts: storage_folder and chooser_extension in; work_text and
 // name_chosen out.
 void choose_file_name(ProgramState& s);

@@ -16,7 +16,7 @@ const MenuLink kStorageChain[] = {
     {'D', storage_delete_file},  // delete a file
     {'M', storage_set_path},     // worksheet folder
     {'C', storage_shell},        // command shell
-    {'#', nullptr},        // DIF
+    {'#', storage_dif_menu},     // DIF
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/routines.h"
 #include "printing/printing.h"
 #include "tests/storage/storage_fixture.h"
+#include "tests/support/sheet_setup.h"
 #include "screen/grid.h"
 
 namespace qm::testing_printing {
@@ -34,9 +35,7 @@ protected:
         set_printer_codes(s);
     }
     void put(int col, int row, const std::string& text, float value = 0, int flags = 7) {
-        s.text_at(col, row) = text;
-        s.value_at(col, row) = value;
-        s.flags_at(col, row) = static_cast<int16_t>(flags);
+        testing_support::put_cell(s, col, row, text, value, flags);
     }
     void go(int col, int row) {
         s.cursor_col = static_cast<int16_t>(col);

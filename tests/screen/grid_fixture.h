@@ -49,9 +49,7 @@ protected:
     }
 
     void put(int col, int row, const std::string& text, float value = 0, int flags = 7) {
-        s.text_at(col, row) = text;
-        s.value_at(col, row) = value;
-        s.flags_at(col, row) = static_cast<int16_t>(flags);
+        testing_support::put_cell(s, col, row, text, value, flags);
     }
     // Cursor to (col, row) the way the key loop asks for it.
     void go(int col, int row) {

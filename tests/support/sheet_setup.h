@@ -44,6 +44,14 @@ inline void set_up_formula_sheet(ProgramState& s, const ByteString& fill_text = 
     s.plat->screen().set_screen_size(80, 25);
 }
 
+// A cell's text, value and flags put straight into the stores (no entry, no recalculation).
+inline void put_cell(ProgramState& s, int col, int row, const ByteString& text, float value = 0,
+                     int flags = 7) {
+    s.text_at(col, row) = text;
+    s.value_at(col, row) = value;
+    s.flags_at(col, row) = static_cast<int16_t>(flags);
+}
+
 // Column and row (0-based) of a cell name such as "B5" or "CR512".
 inline std::pair<int, int> cell_at(const std::string& name) {
     ProgramState p;

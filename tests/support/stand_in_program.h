@@ -1,6 +1,7 @@
 // A stand-in outside program: a folder put first on the PATH for the test's lifetime, holding
 // an executable script of the given name and body.  The script's folder is `folder()`, so a
-// script can leave what it saw there.
+// script can leave what it saw there.  Without a name the PATH holds only that empty folder,
+// so no outside program is found at all.
 #pragma once
 #include <sys/stat.h>
 
@@ -17,10 +18,12 @@ public:
         const char* old = std::getenv("PATH");
         had_path_ = old != nullptr;
         if (old) old_path_ = old;
-        folder_.write(name, "#!/bin/sh\n" + body);
-        chmod((folder_.path() / name).c_str(), 0755);
         const std::string bin = folder_.path().string();
-        const std::string path = had_path_ ? bin + ":" + old_path_ : bin;
+        if (!name.empty()) {
+            folder_.write(name, "#!/bin/sh\n" + body);
+            chmod((folder_.path() / name).c_str(), 0755);
+        }
+        const std::string path = !name.empty() && had_path_ ? bin + ":" + old_path_ : bin;
         setenv("PATH", path.c_str(), 1);
     }
     ~StandInProgram() {

@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # QUILLMOR in a real window: "/" "?" opens the help pages, three keys turn them, and the sheet
 # comes back; Service M switches the window to 40 columns and back.
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/x11_lib.bash"
-build="$(cd "$1" && pwd)"
-src="$(cd "$2" && pwd)"
-prog="$build/bin/QUILLMOR"
-[ -x "$prog" ] || x11_fail "$prog is not built"
-x11_start_display
-
-run="$X11_TMP/run"
-"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+source "$(dirname "$0")/x11_lib.bash"
+x11_prepare QUILLMOR "$1" "$2"
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
 sleep 1

@@ -2,16 +2,8 @@
 # QUILLMOR in a real window: the screen split at column D with the Window command, the right
 # window drawn in its own frame colours, ";" into the right window and Tab back, a label typed
 # in each, and the sheet saved with its split.
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/x11_lib.bash"
-build="$(cd "$1" && pwd)"
-src="$(cd "$2" && pwd)"
-prog="$build/bin/QUILLMOR"
-[ -x "$prog" ] || x11_fail "$prog is not built"
-x11_start_display
-
-run="$X11_TMP/run"
-"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+source "$(dirname "$0")/x11_lib.bash"
+x11_prepare QUILLMOR "$1" "$2"
 mkdir -p "$run/TAVOLK"
 title="QUILLMOR 2.1 for DUXO"
 

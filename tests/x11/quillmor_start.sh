@@ -2,16 +2,8 @@
 # QUILLMOR in a real window: found by its title, a label and a number typed into the sheet,
 # the screen drawn in its colours and scaled with the window; ended once by closing the
 # window and once through the Storage menu's Quit.
-here="$(cd "$(dirname "$0")" && pwd)"
-source "$here/x11_lib.bash"
-build="$(cd "$1" && pwd)"
-src="$(cd "$2" && pwd)"
-prog="$build/bin/QUILLMOR"
-[ -x "$prog" ] || x11_fail "$prog is not built"
-x11_start_display
-
-run="$X11_TMP/run"
-"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+source "$(dirname "$0")/x11_lib.bash"
+x11_prepare QUILLMOR "$1" "$2"
 title="QUILLMOR 2.1 for DUXO"
 
 x11_run_program "$run" "$prog"

@@ -55,6 +55,18 @@ x11_start_display() {
     x11_fail "display $DISPLAY does not answer"
 }
 
+# x11_prepare PROGRAM BUILD_DIR SOURCE_DIR: sets build, src, prog (the built PROGRAM) and run
+# (a fresh run folder filled from the build's data files), then starts the display.
+x11_prepare() {
+    build="$(cd "$2" && pwd)"
+    src="$(cd "$3" && pwd)"
+    prog="$build/bin/$1"
+    [ -x "$prog" ] || x11_fail "$prog is not built"
+    x11_start_display
+    run="$X11_TMP/run"
+    "$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+}
+
 # x11_run_program FOLDER PROGRAM [ARGS...]: starts it in FOLDER, output kept for the report.
 x11_run_program() {
     local dir="$1"; shift

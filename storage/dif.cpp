@@ -1,0 +1,124 @@
+// The DIF command and the DIF export: a block of cells as a Data Interchange Format file.
+#include "platform/number_text.h"
+#include "platform/platform.h"
+#include "screen/grid.h"
+#include "screen/key_wait.h"
+#include "screen/prompt_status.h"
+#include "storage/storage.h"
+
+namespace qm {
+namespace {
+
+constexpr int kDifFile = 1;        // the export's file number
+
+// The sheet cell of block coordinates (tuple t, vector v) counted from (col0, row0): with "R"
+// a tuple is a column and a vector a row, with "C" the other way round.
+void block_cell(const ProgramState& s, int col0, int row0, int t, int v, int& col, int& row) {
+    const bool by_rows = s.dif_orientation == "R";
+    col = col0 + (by_rows ? t : v);
+    row = row0 + (by_rows ? v : t);
+}
+
+// ---- export ----------------------------------------------------------------------------
+
+void write_dif_empty_string_line(ProgramState& s) {
+    FileTable& f = s.plat->files();
+    f.write_text(kDifFile, "\"\"");
+    f.write_line_end(kDifFile);
+}
+
+// One header item: the topic, "0," and the number, the empty string.
+void write_dif_header_item(ProgramState& s, const char* topic, const std::string& number) {
+    FileTable& f = s.plat->files();
+    f.write_text(kDifFile, topic);
+    f.write_line_end(kDifFile);
+    f.write_text(kDifFile, "0," + number);
+    f.write_line_end(kDifFile);
+    write_dif_empty_string_line(s);
+}
+
+void write_dif_header(ProgramState& s) {
+    write_dif_header_item(s, "TABLE", "1");
+    write_dif_header_item(s, "TUPLES", int_to_text(s.dif_tuple_count) + " ");
+    write_dif_header_item(s, "VECTORS", int_to_text(s.dif_vector_count) + " ");
+    write_dif_header_item(s, "DATA", "0");
+}
+
+// The two lines of one data record: scratch_code, dif_out_value and dif_string.
+void write_dif_data_record(ProgramState& s) {
+    FileTable& f = s.plat->files();
+    f.write_int(kDifFile, s.scratch_code);
+    f.write_text(kDifFile, ",");
+    f.write_number(kDifFile, s.dif_out_value);
+    f.write_line_end(kDifFile);
+    f.write_text(kDifFile, s.dif_string);
+    f.write_line_end(kDifFile);
+}
+
+void write_special_record(ProgramState& s, const char* word) {
+    s.scratch_code = -1;
+    s.dif_out_value = 0;
+    s.dif_string = word;
+    write_dif_data_record(s);
+}
+
+}  // namespace
+
+void storage_dif_menu(ProgramState& s) {
+    s.prompt_text = "Storage DIF: L S";
+    show_prompt(s);
+    wait_key(s);
+    // L, the import, joins here when it lands.
+    if (s.work_text != "S") return;
+    choose_storage_folder(s);
+    s.mode_letter = s.work_text;
+    s.built_text = s.mode_letter == "L" ? "DIF LOAD" : "DIF SAVE";
+    s.prompt_text = s.built_text + ": Nome del file    ";
+    show_prompt(s);
+    s.work_text = "";   // the editor starts on a blanked line
+    if (!edit_name_from(s)) return;
+    s.dif_file_name = left(s.work_text, 8) + ".DIF";
+    s.prompt_text = s.built_text + ": Righe Colonne" + spaces(13);
+    show_prompt(s);
+    wait_key(s);
+    if (s.work_text != "C" && s.work_text != "R") {
+        clear_top_lines(s);
+        return;
+    }
+    s.dif_orientation = s.work_text;
+    dif_save(s);
+}
+
+void dif_save(ProgramState& s) {
+    FileTable& f = s.plat->files();
+    // The file is written into a temporary file that replaces the old one only once complete:
+    // a failed export leaves any earlier file of that name as it was.
+    f.open_file(s.storage_folder + "\\" + s.dif_file_name, FileMode::output, kDifFile);
+    s.dif_vector_count = static_cast<int16_t>(s.cursor_row + 1);
+    s.dif_tuple_count = static_cast<int16_t>(s.cursor_col + 1);
+    if (s.dif_orientation == "C") std::swap(s.dif_vector_count, s.dif_tuple_count);
+    write_dif_header(s);
+    for (int t = 0; t < s.dif_tuple_count; ++t) {
+        write_special_record(s, "BOT");
+        for (int v = 0; v < s.dif_vector_count; ++v) {
+            int col = 0, row = 0;
+            block_cell(s, 0, 0, t, v, col, row);
+            const ByteString& text = s.text_at(col, row);
+            if (left(text, 1) == "V") {
+                s.scratch_code = 0;
+                s.dif_out_value = s.value_at(col, row);
+                s.dif_string = "V";
+            } else {
+                s.scratch_code = 1;
+                s.dif_out_value = 0;
+                s.dif_string = mid(text, 4);
+            }
+            write_dif_data_record(s);
+        }
+    }
+    write_special_record(s, "EOD");
+    f.close_file(kDifFile);
+    clear_prompt_line(s);
+}
+
+}  // namespace qm
