@@ -1,5 +1,6 @@
 // The block commands of the "/" menu (Insert, Delete, Replicate, Move) and the reference scans
-// that keep the formulas of the sheet pointing at the cells they named.
+// that keep the formulas of the sheet pointing at the cells they named.  editing/ may include
+// screen/ and the folders below it.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
-// The formula engine's own routines (the entry points for other subsystems are in
-// core/routines.h and formula/reference.h).
+// The formula engine's routines: evaluation, rewriting, the @-functions, ranges and the
+// recalculation sweeps.  formula/ may include core/ and platform/ only; it reports the cells it
+// computed and leaves drawing them to screen/.
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
-// The Version and Service commands: links "V" and "X" of the "/" command chain.
+// The Version and Service commands: links "V" and "X" of the "/" command chain.  layout/ may
+// include screen/ and the folders below it.
 #pragma once
 
 namespace qm {

@@ -1,5 +1,6 @@
 // The platform: one interface, two implementations (the real window and the headless one).
 // Program logic runs on one thread and calls these; the window draws and queues keys on its own.
+// platform/ is the lowest layer: it includes nothing outside its own folder.
 #pragma once
 #include <chrono>
 #include <deque>

@@ -1,5 +1,6 @@
 // Printing: the Print command with its printer settings, the pointing of a print block, and
-// the sheet and contents printers that write the block into print file 1.
+// the sheet and contents printers that write the block into print file 1.  printing/ may
+// include screen/ and the folders below it.
 #pragma once
 #include "core/routines.h"
 

@@ -1,5 +1,6 @@
 // The worksheet grid: column fit counts, column headers, grid cells, the cursor and its slot,
-// and the recalculation as the screen shows it.
+// and the recalculation as the screen shows it.  screen/ may include formula/, core/ and
+// platform/.
 #pragma once
 #include "platform/byte_string.h"
 

@@ -1,4 +1,5 @@
-// The Storage menu and the worksheet file commands of the worksheet program.
+// The Storage menu and the worksheet file commands of the worksheet program.  storage/ may
+// include screen/ and the folders below it.
 #pragma once
 #include "core/routines.h"
 
