@@ -2,7 +2,7 @@
 # fuzz/run.sh SECONDS [TARGET ...]
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
 # in build-fuzz/ and runs each target for SECONDS (all targets when none is named: load dump
-# settings colours formula).  The corpus grows in build-fuzz/corpus/TARGET, starting from
+# settings colours formula dif).  The corpus grows in build-fuzz/corpus/TARGET, starting from
 # fuzz/seeds/TARGET and fuzz/regressions/TARGET (fuzz/TARGET.dict, where there is one, gives
 # pieces of input worth trying); an input that makes a fault is written to
 # build-fuzz/faults/TARGET/.  Exits 1 when any target found a fault.
@@ -12,7 +12,7 @@ root="$(dirname "$here")"
 seconds="${1:?usage: fuzz/run.sh SECONDS [TARGET ...]}"
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load dump settings colours formula)
+[ ${#targets[@]} -eq 0 ] && targets=(load dump settings colours formula dif)
 build="$root/build-fuzz"
 jobs="${FUZZ_BUILD_JOBS:-4}"
 
