@@ -19,6 +19,32 @@ namespace {
 // Ends the evaluation after a formula error has been reported.
 struct FormulaStop {};
 
+// The result of operator `op` (the codes the scanner gives) on the level's value a and the
+// operand b, in double precision before the level rounds it to single.  A range operator sums
+// from the range's start to the last reference.
+inline __attribute__((always_inline)) double operator_result(ProgramState& s, int op, double a,
+                                                             double b) {
+    switch (op) {
+        case 1: return a * b;
+        case 2: return a + b;
+        case 3: return a - b;
+        case 4: return (b == 0) ? static_cast<double>(kErrorValue) : a / b;
+        case 5: return checked_pow(a, b);
+        case 6:
+            s.range_end_col = s.last_ref_col;
+            s.range_end_row = s.last_ref_row;
+            aggregate_range(s);
+            return s.range_sum;
+        case 7: return a > b ? 1 : 0;
+        case 8: return a < b ? 1 : 0;
+        case 9: return a == b ? 1 : 0;
+        case 10: return a >= b ? 1 : 0;
+        case 11: return a <= b ? 1 : 0;
+        case 12: return a != b ? 1 : 0;
+        default: return a;
+    }
+}
+
 
 int16_t operator_code(int c) {
     switch (c) {
@@ -428,29 +454,7 @@ bool run_lean(ProgramState& s, const CompiledFormula& f) {
         const int op = ops[level];
         ops[level] = pending;
         pending = 0;
-        const double a = acc[level];
-        const double b = operand;
-        double r = a;
-        switch (op) {
-            case 1: r = a * b; break;
-            case 2: r = a + b; break;
-            case 3: r = a - b; break;
-            case 4: r = (b == 0) ? static_cast<double>(kErrorValue) : a / b; break;
-            case 6:
-                s.range_end_col = s.last_ref_col;
-                s.range_end_row = s.last_ref_row;
-                aggregate_range(s);
-                r = s.range_sum;
-                break;
-            case 7: r = a > b ? 1 : 0; break;
-            case 8: r = a < b ? 1 : 0; break;
-            case 9: r = a == b ? 1 : 0; break;
-            case 10: r = a >= b ? 1 : 0; break;
-            case 11: r = a <= b ? 1 : 0; break;
-            case 12: r = a != b ? 1 : 0; break;
-            default: break;
-        }
-        acc[level] = to_single(r);
+        acc[level] = to_single(operator_result(s, op, acc[level], operand));
         operand = 0;
     };
     bool done = false;
@@ -732,30 +736,8 @@ void apply_pending_operator(ProgramState& s) {
     int op = s.level_operator[level];
     s.level_operator[level] = s.scanned_operator;
     s.scanned_operator = 0;
-    double a = s.eval_accumulator[level];
-    double b = s.operand_value;
-    double r = a;
-    switch (op) {
-        case 1: r = a * b; break;
-        case 2: r = a + b; break;
-        case 3: r = a - b; break;
-        case 4: r = (b == 0) ? static_cast<double>(kErrorValue) : a / b; break;
-        case 5: r = checked_pow(a, b); break;
-        case 6:
-            s.range_end_col = s.last_ref_col;
-            s.range_end_row = s.last_ref_row;
-            aggregate_range(s);
-            r = s.range_sum;
-            break;
-        case 7: r = a > b ? 1 : 0; break;
-        case 8: r = a < b ? 1 : 0; break;
-        case 9: r = a == b ? 1 : 0; break;
-        case 10: r = a >= b ? 1 : 0; break;
-        case 11: r = a <= b ? 1 : 0; break;
-        case 12: r = a != b ? 1 : 0; break;
-        default: break;
-    }
-    s.eval_accumulator[level] = to_single(r);
+    s.eval_accumulator[level] = to_single(
+        operator_result(s, op, s.eval_accumulator[level], s.operand_value));
     s.operand_value = 0;
 }
 
