@@ -15,11 +15,6 @@ namespace {
 constexpr int kFormatPos = 2, kAttributePos = 3;
 
 // Shows the question and reads one key into work_text.
-void ask(ProgramState& s, const char* question) {
-    s.prompt_text = question;
-    show_prompt(s);
-    wait_key(s);
-}
 
 bool even(int code) { return (code & 1) == 0; }
 
@@ -52,7 +47,7 @@ void format_command(ProgramState& s) {
         return;
     }
     const bool label = text[0] == 'L';
-    ask(s, label ? "Format: L R C" : "Format: G $ I *");
+    ask_key(s, label ? "Format: L R C" : "Format: G $ I *");
     const ByteString& k = s.work_text;
     const bool taken = label ? (k == "L" || k == "R" || k == "C")
                              : (k == "G" || k == "$" || k == "I" || k == "*");
@@ -65,7 +60,7 @@ void format_command(ProgramState& s) {
 }
 
 void attribute_command(ProgramState& s) {
-    ask(s, "Attribute: P H A L V");
+    ask_key(s, "Attribute: P H A L V");
     ByteString copy = s.text_at(s.cursor_col, s.cursor_row);
     read_cell_attr(s);
     int code = s.cell_attr;
@@ -73,7 +68,7 @@ void attribute_command(ProgramState& s) {
     bool empty_refused = false;
     bool made_cell = false;
     if (key == "P" || key == "H") {
-        ask(s, key == "P" ? "Cella Protetta: S N " : "Cella Nascosta: S N ");
+        ask_key(s, key == "P" ? "Cella Protetta: S N " : "Cella Nascosta: S N ");
         const ByteString& answer = s.work_text;
         if (copy.empty())
             empty_refused = answer == "S" || answer == "N";

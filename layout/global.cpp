@@ -23,13 +23,9 @@ void say(ProgramState& s, const char* text) {
 }
 
 // Shows the question and reads the answer key into work_text.
-void ask(ProgramState& s, const char* question) {
-    say(s, question);
-    wait_key(s);
-}
 
 void recalc_method(ProgramState& s) {
-    ask(s, "Metodo di Ricalcolo: A M");
+    ask_key(s, "Metodo di Ricalcolo: A M");
     if (s.work_text == "A") {
         say(s, "Calcolo Automatico");
         s.manual_recalc = 0;
@@ -42,7 +38,7 @@ void recalc_method(ProgramState& s) {
 }
 
 void recalc_order(ProgramState& s) {
-    ask(s, "Tipo di Calcolo: R C");
+    ask_key(s, "Tipo di Calcolo: R C");
     if (s.work_text == "C") {
         say(s, "Calcolo per Colonne");
         s.calc_by_rows = 0;
@@ -55,7 +51,7 @@ void recalc_order(ProgramState& s) {
 }
 
 void memory_mode(ProgramState& s) {
-    ask(s, "Memoria: A F M");
+    ask_key(s, "Memoria: A F M");
     clear_prompt_line(s);
     if (s.work_text == "A") {
         say(s, "Garbage Automatico");
@@ -114,7 +110,7 @@ char new_format(char type, char key) {
 }
 
 void pane_format(ProgramState& s) {
-    ask(s, "Format: D G I $ * L R C");
+    ask_key(s, "Format: D G I $ * L R C");
     const char key = s.work_text.size() == 1 ? s.work_text[0] : 0;
     compute_active_pane_bounds(s);
     for (int c = s.pane_col1; c <= s.pane_col2; ++c) {
@@ -129,7 +125,7 @@ void pane_format(ProgramState& s) {
 }
 
 void iteration(ProgramState& s) {
-    ask(s, "Iterative: R C D");
+    ask_key(s, "Iterative: R C D");
     if (s.work_text == "C" || s.work_text == "R") {
         const bool by_rows = s.work_text == "R";
         say(s, by_rows ? "Iterativo per Righe" : "Iterativo per Colonne");
@@ -152,7 +148,7 @@ void iteration(ProgramState& s) {
 }  // namespace
 
 void global_menu(ProgramState& s) {
-    ask(s, "Global: C O R F M I");
+    ask_key(s, "Global: C O R F M I");
     clear_prompt_line(s);
     const ByteString k = s.work_text;
     if (k == "R") recalc_method(s);

@@ -14,15 +14,10 @@ namespace qm {
 namespace {
 
 // Shows the question and reads one key into work_text.
-void ask(ProgramState& s, const char* question) {
-    s.prompt_text = question;
-    show_prompt(s);
-    wait_key(s);
-}
 
 // Any key becomes the bars' character; it is echoed after the question for half a second.
 void choose_histogram_char(ProgramState& s) {
-    ask(s, "Carattere per istogramma: ");
+    ask_key(s, "Carattere per istogramma: ");
     s.histogram_char = s.work_text;
     s.plat->screen().print_characters(s.work_text);
     pause_half_second(s);
@@ -33,7 +28,7 @@ void choose_histogram_char(ProgramState& s) {
 // width and go; the screen is set up again for the new one, the cells and the used extent stay,
 // and the running key loop takes the next key.
 void switch_screen_width(ProgramState& s) {
-    ask(s, "Video mode: 40 80");
+    ask_key(s, "Video mode: 40 80");
     s.layout_wide_mode = s.wide_mode;
     int16_t wanted;
     if (s.work_text == "4") {
@@ -64,7 +59,7 @@ void version_command(ProgramState& s) {
 }
 
 void service_command(ProgramState& s) {
-    ask(s, "Service: M > *");
+    ask_key(s, "Service: M > *");
     if (s.work_text == ">") {
         prompt_goto_cell(s);
     } else if (s.work_text == "*") {

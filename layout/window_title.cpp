@@ -18,9 +18,7 @@ bool one_of(const ByteString& key, const char* keys) {
 // Shows the question and reads the answer; false (the prompt line cleared) when the key is
 // none of `keys`.
 bool ask(ProgramState& s, const char* question, const char* keys) {
-    s.prompt_text = question;
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, question);
     if (one_of(s.work_text, keys)) return true;
     clear_prompt_line(s);
     return false;

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int kFile = 1;
 
-ByteString ask_key(ProgramState& s, const char* question) {
-    s.prompt_text = question;
-    show_prompt(s);
-    wait_key(s);
-    return s.work_text;
-}
 
 // An answer typed on a blank top line, the arrows moving inside it; into work_text.
 void edit_answer(ProgramState& s, const char* question) {

@@ -124,6 +124,13 @@ void run_edit_loop(ProgramState& s) {
 
 }  // namespace
 
+ByteString ask_key(ProgramState& s, const char* question) {
+    s.prompt_text = question;
+    show_prompt(s);
+    wait_key(s);
+    return s.work_text;
+}
+
 void wait_key(ProgramState& s) {
     for (;;) {
         s.work_text = s.plat->poll_key();
