@@ -705,8 +705,7 @@ void report_formula_error(ProgramState& s, int bad_char) {
     scr.set_text_colour(7, 0);
     scr.set_cursor_position(s.screen_rows - 1, 1);
     s.work_text = s.cell_body;
-    std::string name = s.eval_col <= 25 ? std::string(1, static_cast<char>(65 + s.eval_col))
-                                        : two_letter_column(s.eval_col);
+    std::string name = column_letters(s.eval_col);
     name += std::to_string(s.eval_row + 1);
     scr.print_text(name);
     scr.print_text(":");

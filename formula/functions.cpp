@@ -233,8 +233,6 @@ bool is_logical_formula(std::string_view formula) {
 }
 
 bool tests_cell_status(std::string_view formula) { return names_any(formula, kTestsStatus); }
-bool carries_error_status(std::string_view text) { return names_any(text, kCarriesError); }
-bool carries_na_status(std::string_view text) { return names_any(text, kCarriesNa); }
 
 void carried_status(std::string_view text, bool& error, bool& na) {
     // Every name starts with "@": each "@" of the text is compared with the marked names.

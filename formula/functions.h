@@ -63,8 +63,6 @@ const BuiltinFunction* builtin_by_code(int code);
 // three-character prefix for the displays, the stored text for the status).
 bool is_logical_formula(std::string_view formula);      // may show TRUE/FALSE
 bool tests_cell_status(std::string_view formula);       // uses @ISERROR or @ISNA
-bool carries_error_status(std::string_view text);       // names @ERROR
-bool carries_na_status(std::string_view text);          // names @NA
 // Both of the above in one pass over the text.
 void carried_status(std::string_view text, bool& error, bool& na);
 bool shows_chosen_cell(std::string_view formula);       // starts with @LCHOOSE(

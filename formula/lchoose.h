@@ -12,8 +12,6 @@ struct LchooseChoice {
     int col = -1, row = -1;  // the chosen cell; -1 when none
 };
 
-// The cell chosen by an @LCHOOSE, decoded from the NumberText of the cell's value.
-LchooseChoice lchoose_choice(ProgramState& s, const ByteString& number_text);
 // The cell chosen by the @LCHOOSE of cell (col, row): the exact cell recorded when the
 // formula was last evaluated, while the cell's value is still that choice's code; otherwise
 // the cell decoded from the value's number text.  A chosen cell outside the sheet gives

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kMaxListed = 80;
 const char* const kListFile = "TAVOLK.VID";
-const char* const kScreenImageFile = "VIDEO.VID";
 
 // The bare names matching list_pattern (matching subfolders too), one per line in
 // "TAVOLK.VID", read back into file_list; the listing file and the screen image that the

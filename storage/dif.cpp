@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kDifFile = 1;        // the export's file number
 
-// The sheet cell of block coordinates (tuple t, vector v) counted from (col0, row0): with "R"
-// a tuple is a column and a vector a row, with "C" the other way round.
-void block_cell(const ProgramState& s, int col0, int row0, int t, int v, int& col, int& row) {
-    const bool by_rows = s.dif_orientation == "R";
-    col = col0 + (by_rows ? t : v);
-    row = row0 + (by_rows ? v : t);
-}
 
 // ---- export ----------------------------------------------------------------------------
 
@@ -113,7 +106,7 @@ void dif_save(ProgramState& s) {
         write_special_record(s, "BOT");
         for (int v = 0; v < s.dif_vector_count; ++v) {
             int col = 0, row = 0;
-            block_cell(s, 0, 0, t, v, col, row);
+            dif_block_cell(s, 0, 0, t, v, col, row);
             const ByteString& text = s.text_at(col, row);
             if (left(text, 1) == "V") {
                 s.scratch_code = 0;

@@ -76,12 +76,11 @@ DifEnd read_dif_tuple(ProgramState& s) {
 // The cells of tuple t from the buffers; the used extent grows to take in every cell placed.
 // A cell outside the sheet raises error 9.
 void place_dif_tuple(ProgramState& s, int t) {
-    const bool vectors_are_rows = s.dif_orientation == "R";
     for (int v = 0; v < s.dif_vector_count; ++v) {
         const int type = s.dif_types[v];
         if (type != 0 && type != 1) continue;
-        const int col = s.cursor_col + (vectors_are_rows ? t : v);
-        const int row = s.cursor_row + (vectors_are_rows ? v : t);
+        int col = 0, row = 0;
+        dif_block_cell(s, s.cursor_col, s.cursor_row, t, v, col, row);
         if (type == 0) {
             s.text_at(col, row) = "VG0" + number_to_text(s.dif_values[v]);
             s.value_at(col, row) = s.dif_values[v];

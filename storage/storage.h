@@ -5,6 +5,9 @@
 
 namespace qm {
 
+// The screen image the command shell keeps while it runs; the file chooser removes it later.
+inline constexpr const char* kScreenImageFile = "VIDEO.VID";
+
 void storage_menu(ProgramState& s);     // "S" of the command menu: the Storage chain
 void storage_save(ProgramState& s);     // Save: the name prompt, the overwrite question, the file
 void save_confirmed(ProgramState& s);   // Save from the creation of the file on
@@ -23,6 +26,15 @@ void choose_file_name(ProgramState& s);
 // Releases what a storage command holds while it runs (the chooser's name list, the DIF
 // import's buffers).
 void release_storage_resources(ProgramState& s);
+
+// The sheet cell of DIF block coordinates (tuple t, vector v) counted from (col0, row0): with
+// "R" a tuple is a column and a vector a row, with "C" the other way round.
+inline void dif_block_cell(const ProgramState& s, int col0, int row0, int t, int v, int& col,
+                           int& row) {
+    const bool by_rows = s.dif_orientation == "R";
+    col = col0 + (by_rows ? t : v);
+    row = row0 + (by_rows ? v : t);
+}
 
 // The folder of the worksheet files: the data path when one is set, else "TAVOLK".
 inline void choose_storage_folder(ProgramState& s) {

@@ -8,7 +8,6 @@
 namespace qm {
 namespace {
 
-const char* const kScreenImageFile = "VIDEO.VID";
 constexpr int kScreenImageLength = 4000;
 
 // The worksheet screen again after a command that used the whole screen; the status line's
