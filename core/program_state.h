@@ -119,8 +119,6 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     float item_value = 0;
     ByteString scan_char, rewrite_head, ref_text, ref_prefix_text, ref_old_text, pad_text, built_text;
 
-    // Error trapping.
-
     // Store access; a cell outside the sheet (or a column outside 96) raises error 9.
     static int cell_index(int col, int row) {
         if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) [[unlikely]]

@@ -12,9 +12,9 @@
 
 namespace qm {
 
-namespace {
-
 int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
+
+namespace {
 
 // Fit count from left_col: the columns whose widths, after the three-column margin, stay
 // within the line less its last column.

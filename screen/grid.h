@@ -8,6 +8,9 @@ namespace qm {
 
 struct ProgramState;
 
+// Column col's width as the drawing uses it: never below 0.
+int bounded_width(ProgramState& s, int col);
+
 // The whole grid drawn again from left_col, top_row.
 void redraw_sheet(ProgramState& s);
 // The cursor moved to cursor_col, cursor_row: the window follows it when needed, the top lines

@@ -23,8 +23,6 @@ namespace {
 constexpr int kPaneMark = 1;
 constexpr int kBar = 179;
 
-int width_at(ProgramState& s, int col) { return std::max<int>(0, s.width_of(col)); }
-
 // Rows 4 to the last grid row show the sheet.
 int grid_rows(ProgramState& s) { return std::min<int>(s.screen_rows, s.plat->screen().rows()) - 5; }
 
@@ -46,7 +44,7 @@ void draw_cell_in_second_window(ProgramState& s) {
     const int row = s.scratch_row - 1;
     const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
     if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
-    put_screen_text(s, cell_view(s, col, row, width_at(s, col), CellPlace::SecondWindow).text);
+    put_screen_text(s, cell_view(s, col, row, bounded_width(s, col), CellPlace::SecondWindow).text);
 }
 
 // Draws the columns first..last (not past the sheet) from the screen cursor at column x,
@@ -57,10 +55,10 @@ bool draw_fitting_columns(ProgramState& s, int first, int last, int& x, Draw&& d
     const int line = screen_line_width(s);
     last = std::min<int>(last, s.max_col);
     for (int c = first; c <= last; ++c) {
-        if (x + width_at(s, c) > line) return false;
+        if (x + bounded_width(s, c) > line) return false;
         s.scratch_col = static_cast<int16_t>(c);
         draw(c);
-        x += width_at(s, c);
+        x += bounded_width(s, c);
     }
     return true;
 }
@@ -89,7 +87,7 @@ void draw_second_row(ProgramState& s, int screen_row, int label_x, int r, bool l
     draw_fitting_columns(s, first, last, x, [&](int c) {
         use_cell_colours(s);
         if (past_sheet) {
-            put_screen_text(s, spaces(width_at(s, c)));
+            put_screen_text(s, spaces(bounded_width(s, c)));
             return;
         }
         s.scratch_row = static_cast<int16_t>(r + 1);
@@ -109,7 +107,7 @@ void give_up_split(ProgramState& s) {
 // window showed when the screen was split.
 int right_window_offset(ProgramState& s) {
     int sum = 0;
-    for (int c = s.win2_left_col; c <= s.split_cell_col - 1; ++c) sum += width_at(s, c);
+    for (int c = s.win2_left_col; c <= s.split_cell_col - 1; ++c) sum += bounded_width(s, c);
     return sum;
 }
 
@@ -117,7 +115,7 @@ void draw_right_window(ProgramState& s) {
     if (s.windows_synced != 0) s.win2_top_row = s.top_row;
     const int line = screen_line_width(s);
     const int sum = right_window_offset(s);
-    const int first_width = width_at(s, s.split_cell_col > s.win2_left_col ? s.split_cell_col : s.win2_left_col);
+    const int first_width = bounded_width(s, s.split_cell_col > s.win2_left_col ? s.split_cell_col : s.win2_left_col);
     // Its first column must end on the line, and so must its row labels (narrow columns from
     // a file can leave room for the one but not the other).
     if (sum + std::max(3, first_width) > line) {
@@ -217,7 +215,7 @@ void draw_main_window_titles(ProgramState& s) {
     for (int c = first; c <= std::min<int>(last, s.max_col) && x <= line; ++c) {
         s.scratch_col = static_cast<int16_t>(c);
         draw_marked_column_header(s);
-        x += width_at(s, c);
+        x += bounded_width(s, c);
     }
     if (x <= line) put_screen_text(s, chr(kBar));
     for (int i = 0; i < rows; ++i) draw_main_title_row(s, 4 + i, s.top_row + i + 1, false, first, last);
