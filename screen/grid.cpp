@@ -140,7 +140,13 @@ void recalculate_sheet(ProgramState& s) {
     clear_prompt_line(s);
     TextScreen& scr = s.plat->screen();
     scr.write_memory_byte(s.status_poke_offset + 22, '!');
-    recalculate_cells(s, show_recalculated_cell);
+    // The cells shown: show_recalculated_cell draws those of them that fit the line.
+    CellWindow shown;
+    shown.first_col = s.left_col;
+    shown.last_col = s.left_col + s.shown_col_count - 1;
+    shown.first_row = s.top_row;
+    shown.last_row = s.top_row + s.screen_rows - 6;
+    recalculate_cells(s, show_recalculated_cell, shown);
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
     if (s.window_split != 0) draw_second_window(s);
 }
