@@ -23,10 +23,6 @@ void write_worksheet_file(ConverterState& s);
 void read_back_worksheet_file(ConverterState& s);
 void write_dump_copy(ConverterState& s);
 
-// The converter's instances of the shared cell-name maker and reference parser.
-void make_cell_name(ConverterState& s);
-void decode_reference(ConverterState& s);
-
 // "TAVOLK\" + the name as typed + the extension (".VCX", ".VCC", ".TTT").
 ByteString converter_file_name(const ConverterState& s, const char* extension);
 

@@ -7,6 +7,7 @@
 
 #include "core/program_state.h"
 #include "formula/functions.h"
+#include "formula/reference.h"
 
 namespace qm {
 
@@ -117,8 +118,6 @@ inline void propagate_error_flags(ProgramState& s) {
 
 // Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
 void evaluate_formula(ProgramState& s);
-// The cell reference at loop_i in cell_body into eval_col, eval_row.
-void decode_reference(ProgramState& s);
 // Told of each value cell a recalculation has just computed (column, row).
 using CellComputed = void (*)(ProgramState& s, int col, int row);
 // Evaluates the value cell (loop_col, loop_row), stores its value and tells `computed`.

@@ -277,7 +277,7 @@ void inline_hash_references(ProgramState& s) {
             s.cell_body = out.substr(start);
             s.loop_i = 1;
             s.scan_char = s.cell_body.substr(0, 1);
-            decode_reference_in(s);
+            decode_reference(s);
             const int16_t col = s.eval_col, row = s.eval_row;
             s.eval_col = keep_col;
             s.eval_row = keep_row;

@@ -27,9 +27,21 @@ void poke_status_cell(ProgramState& s, int k, int ch) {
     screen_of(s).write_memory_byte(status_cell_offset(s, k), ch & 0xFF);
 }
 
-void show_prompt(ProgramState& s) { show_prompt<ProgramState>(s); }
+void clear_prompt_line(SheetState& s) {
+    TextScreen& scr = s.plat->screen();
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    scr.print_text(left(s.blank_line, line_width(s)));
+}
 
-void clear_prompt_line(ProgramState& s) { clear_prompt_line<ProgramState>(s); }
+void show_prompt(SheetState& s) {
+    clear_prompt_line(s);
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    scr.set_text_colour(15, 0);
+    scr.print_text(s.prompt_text);
+    scr.set_text_colour(7, 0);
+}
 
 void clear_top_lines(ProgramState& s) {
     TextScreen& scr = screen_of(s);

@@ -5,7 +5,7 @@
 #include "editing/editing.h"
 #include "tests/editing/editing_fixture.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace qm::testing_editing {
 namespace {

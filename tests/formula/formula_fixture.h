@@ -10,7 +10,7 @@
 #include "formula/reference.h"
 #include "platform/number_text.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace qm::testing_support {
 
