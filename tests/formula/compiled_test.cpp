@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/grid.h"
+#include "screen/prompt_status.h"
 #include "tests/formula/formula_fixture.h"
 
 namespace qm::testing_support {
@@ -51,7 +52,7 @@ struct Side : HeadlessSheet {
             s.work_text = formula;
             s.eval_col = static_cast<int16_t>(c);
             s.eval_row = static_cast<int16_t>(r);
-            evaluate_formula(s);
+            evaluate_formula(s, {.formula_error = show_formula_error});
         });
     }
     void sweep() {
