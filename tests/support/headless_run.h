@@ -90,6 +90,7 @@ public:
     ProgramState s;
 };
 
+// The same as a GoogleTest fixture.
 class HeadlessRun : public ::testing::Test, public HeadlessSheet {};
 
 }  // namespace qm::testing_support
