@@ -1,6 +1,6 @@
 // The formula engine's routines: evaluation, rewriting, the @-functions, ranges and the
 // recalculation sweeps.  formula/ may include core/ and platform/ only; it reports the cells it
-// computed and leaves drawing them to screen/.
+// computed and the formula errors it met (FormulaReports) and leaves drawing them to screen/.
 #pragma once
 #include <string>
 #include <string_view>
@@ -62,7 +62,7 @@ void rewrite_sum_calls(ProgramState& s);
 // Scanner steps.
 void apply_pending_operator(ProgramState& s);
 [[noreturn]] void formula_error(ProgramState& s, int code, int bad_char = 0);
-[[noreturn]] void report_formula_error(ProgramState& s, int bad_char = 0);
+[[noreturn]] void stop_on_formula_error(ProgramState& s, int bad_char = 0);
 
 // Functions (the table is in formula/functions.h).
 void lookup_function_name(ProgramState& s);
@@ -116,16 +116,25 @@ inline void propagate_error_flags(ProgramState& s) {
     if (target > 63) target = static_cast<int16_t>(target - kFlagError);
 }
 
+// What the engine tells its caller as it works; the screen folder's routines draw it.  Either
+// may be left out (nothing is shown then).
+struct FormulaReports {
+    // Each value cell a recalculation has just computed (column, row).
+    void (*cell_computed)(ProgramState& s, int col, int row) = nullptr;
+    // The evaluation of cell (eval_col, eval_row) stopped on formula error eval_error;
+    // bad_char is the character refused by a bad-character error.  Told at once, before the
+    // evaluation returns.
+    void (*formula_error)(ProgramState& s, int bad_char) = nullptr;
+};
+
 // Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
-void evaluate_formula(ProgramState& s);
-// Told of each value cell a recalculation has just computed (column, row).
-using CellComputed = void (*)(ProgramState& s, int col, int row);
-// Evaluates the value cell (loop_col, loop_row), stores its value and tells `computed`.
-void evaluate_stored_cell(ProgramState& s, CellComputed computed = nullptr);
+void evaluate_formula(ProgramState& s, const FormulaReports& reports = {});
+// Evaluates the value cell (loop_col, loop_row), stores its value and tells cell_computed.
+void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports = {});
 // The recalculation sweep over the used part of the sheet, by columns or by rows
-// (calc_by_rows), telling `computed` of each value cell; the range exchange file is written
+// (calc_by_rows), telling cell_computed of each value cell; the range exchange file is written
 // at its end.
-void recalculate_cells(ProgramState& s, CellComputed computed = nullptr);
+void recalculate_cells(ProgramState& s, const FormulaReports& reports = {});
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.

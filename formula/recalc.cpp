@@ -52,7 +52,7 @@ struct SweepGuard {
 
 }  // namespace
 
-void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
+void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
@@ -62,24 +62,24 @@ void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
         s.work_text.clear();
     s.eval_col = s.loop_col;
     s.eval_row = s.loop_row;
-    evaluate_formula(s);
+    evaluate_formula(s, reports);
     float& value = s.value_at(s.loop_col, s.loop_row);
     value = s.eval_error != 0 ? kErrorValue : s.eval_accumulator[0];
-    if (computed) computed(s, s.loop_col, s.loop_row);
+    if (reports.cell_computed) reports.cell_computed(s, s.loop_col, s.loop_row);
 }
 
-void recalculate_cells(ProgramState& s, CellComputed computed) {
+void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
     if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
     {
         SweepGuard guard(s);
         if (s.calc_by_rows == 0) {
             for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
                 for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
-                    evaluate_stored_cell(s, computed);
+                    evaluate_stored_cell(s, reports);
         } else {
             for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
                 for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
-                    evaluate_stored_cell(s, computed);
+                    evaluate_stored_cell(s, reports);
         }
         // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
         s.loop_col = s.last_used_col;

@@ -140,7 +140,7 @@ void recalculate_sheet(ProgramState& s) {
     clear_prompt_line(s);
     TextScreen& scr = s.plat->screen();
     scr.write_memory_byte(s.status_poke_offset + 22, '!');
-    recalculate_cells(s, show_recalculated_cell);
+    recalculate_cells(s, {show_recalculated_cell, show_formula_error});
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
     if (s.window_split != 0) draw_second_window(s);
 }

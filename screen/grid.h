@@ -23,7 +23,8 @@ void show_cell_at_cursor(ProgramState& s);
 void place_window_at_cursor(ProgramState& s);
 // The default column width applied to every column, with the pictures for it.
 void apply_default_col_width(ProgramState& s);
-// Recalculates the sheet, drawing each value cell as it is computed.
+// Recalculates the sheet, drawing each value cell as it is computed and each formula error
+// as it is met.
 void recalculate_sheet(ProgramState& s);
 
 // Columns that fit from left_col: into shown_col_count / visible_cols.

@@ -23,6 +23,10 @@ void show_prompt(SheetState& s);
 // The worksheet program's.
 void clear_top_lines(ProgramState& s);
 void show_cell_error(ProgramState& s);
+// The formula engine's report of a formula error, on the prompt line over what stands there:
+// the cell's name (eval_col, eval_row), ":", the error tone, then the message for eval_error
+// ("'c' NON AMMESSO" with the refused character bad_char).
+void show_formula_error(ProgramState& s, int bad_char);
 void show_file_name(ProgramState& s);
 void recolour_status_field(ProgramState& s);
 void show_memory_indicator(ProgramState& s);
