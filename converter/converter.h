@@ -4,11 +4,11 @@
 #pragma once
 #include "converter/converter_state.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 
 namespace qm {
 
 class Platform;
-struct RuntimeError;
 
 inline constexpr int kConverterFile = 1;
 

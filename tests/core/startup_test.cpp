@@ -1,5 +1,6 @@
 // Start-up of the worksheet program through the headless platform.
 #include <algorithm>
+#include <filesystem>
 
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -7,6 +8,8 @@
 
 namespace qm::testing_core {
 namespace {
+
+namespace fs = std::filesystem;
 
 using Startup = RunFolder;
 
@@ -201,7 +204,7 @@ TEST_P(StartupBadFile, StopsInOrderNamingTheFile) {
     const BadFileCase& c = GetParam();
     shipped_files();
     if (c.content == "-")
-        fs::remove(dir / c.file);
+        fs::remove(dir.path() / c.file);
     else
         write(c.file, c.content);
     plat->type("x");

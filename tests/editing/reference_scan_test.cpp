@@ -12,7 +12,7 @@ namespace {
 
 class ReferenceScan : public testing_support::HeadlessRun {
 protected:
-    ReferenceScan() { testing_support::fill_sheet_stores(s); }
+    ReferenceScan() { fresh_sheet(); }
     // The formula in cell `where` after one whole-sheet scan, and the tones it sounded.
     std::string scanned(const std::string& formula, LineKind kind, const LineMap& map,
                         int& tones, const std::string& where = "Z300") {

@@ -1,5 +1,5 @@
-// A program state with an empty 96 x 512 sheet on a headless 80 x 25 screen, for driving the
-// formula engine directly.
+// The worksheet set up by hand on the headless 80 x 25 screen, for driving the formula engine
+// directly.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace qm::testing_support {
 class FormulaRun : public HeadlessRun {
 protected:
     FormulaRun() {
-        set_up_formula_sheet(s);
+        fresh_sheet();
         s.highlight_fg_color = 0;
         s.highlight_bg_color = 7;
         s.cell_fg = 7;
@@ -64,7 +64,7 @@ protected:
         evaluate_formula(s, {.formula_error = show_formula_error});
         return s.eval_accumulator[0];
     }
-    std::string prompt_line() const { return row(24); }
+    std::string prompt_line() const { return row(24); }   // the whole row, blanks kept
 };
 
 }  // namespace qm::testing_support

@@ -15,7 +15,6 @@ namespace qm::testing_storage {
 class StorageState : public testing_support::HeadlessRun {
 protected:
     StorageState() { fresh_sheet(); }
-    using HeadlessRun::fresh_sheet;
 };
 
 // The whole worksheet program on a run folder with the shipped settings and colour files

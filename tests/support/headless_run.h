@@ -2,12 +2,14 @@
 // it and a program state on that platform.  Keys go through the platform's own queue (the
 // first ones at once, the rest as the program waits for them); the screen is read back as
 // text.  The worksheet is set up either by hand as the start-up leaves it (fresh_sheet) or by
-// the start-up itself (start).
+// the start-up itself (start).  HeadlessSheet is the same without GoogleTest's fixture, for a
+// test that needs two runs side by side.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,9 +20,11 @@
 
 namespace qm::testing_support {
 
-class HeadlessRun : public ::testing::Test {
-protected:
-    HeadlessRun() : plat(std::make_unique<HeadlessPlatform>(dir.path())) { s.plat = plat.get(); }
+class HeadlessSheet {
+public:
+    HeadlessSheet() : plat(std::make_unique<HeadlessPlatform>(dir.path())) { s.plat = plat.get(); }
+    HeadlessSheet(const HeadlessSheet&) = delete;
+    HeadlessSheet& operator=(const HeadlessSheet&) = delete;
 
     // A platform that watches or stands in for more (a kind of HeadlessPlatform, on the same
     // run folder) in place of the plain one; the state uses it from now on.
@@ -52,6 +56,9 @@ protected:
     // Keys, in order: every byte of a text one key, or one key code.
     void keys(const std::string& text) { plat->type(text); }
     void key_code(const std::string& code) { plat->press(code); }
+    void keys(std::initializer_list<std::string> codes) {
+        for (const std::string& k : codes) plat->press(k);
+    }
     // Keys typed only once the program waits for a key with none waiting.
     void keys_on_wait(const std::string& text) {
         plat->then(nullptr);
@@ -82,5 +89,8 @@ protected:
     std::unique_ptr<HeadlessPlatform> plat;
     ProgramState s;
 };
+
+// The same as a GoogleTest fixture.
+class HeadlessRun : public ::testing::Test, public HeadlessSheet {};
 
 }  // namespace qm::testing_support
