@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         files.open_file(file.filename().string(), FileMode::input, 1);
         s.last_used_col = 0;
         s.last_used_row = 0;
-        read_worksheet_records(s, files, 1);
+        read_worksheet_records(s, files, 1, worksheet_reading(s));
         finish_load(s);
         for (int k = 0; k < sweeps; ++k) recalculate_sheet(s);
     } catch (const RuntimeError& e) {

@@ -95,7 +95,7 @@ void start_config(ConfigState& s) {
     step(s, [&] { s.font_handle = p.load_font(s.font_path, 20, s.font_options); });
     step(s, [&] { p.select_font(s.font_handle); });
     step(s, [&] { p.screen().clear_screen(); });
-    detect_display(s);
+    s.video_segment = display_kind(p.screen());
     step(s, [&] {
         p.load_screen_image(s.video_segment != kColourTextSegment ? kMonoImage : kColourImage);
     });

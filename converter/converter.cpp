@@ -8,7 +8,6 @@
 #include "converter/converter.h"
 
 #include "core/pure_functions.h"
-#include "formula/reference.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 
@@ -88,9 +87,5 @@ void open_converter_file(ConverterState& s, const char* extension, FileMode mode
 void set_activity_mark(ConverterState& s, char ch) {
     s.plat->screen().write_memory_byte(s.status_poke_offset + 22, static_cast<unsigned char>(ch));
 }
-
-void make_cell_name(ConverterState& s) { make_cell_name_in(s); }
-
-void decode_reference(ConverterState& s) { decode_reference_in(s); }
 
 }  // namespace qm

@@ -4,11 +4,11 @@
 #pragma once
 #include "converter/converter_state.h"
 #include "platform/files.h"
+#include "platform/runtime_error.h"
 
 namespace qm {
 
 class Platform;
-struct RuntimeError;
 
 inline constexpr int kConverterFile = 1;
 
@@ -22,10 +22,6 @@ void read_sheet_dump(ConverterState& s);
 void write_worksheet_file(ConverterState& s);
 void read_back_worksheet_file(ConverterState& s);
 void write_dump_copy(ConverterState& s);
-
-// The converter's instances of the shared cell-name maker and reference parser.
-void make_cell_name(ConverterState& s);
-void decode_reference(ConverterState& s);
 
 // "TAVOLK\" + the name as typed + the extension (".VCX", ".VCC", ".TTT").
 ByteString converter_file_name(const ConverterState& s, const char* extension);

@@ -18,11 +18,10 @@ RecordWriteOptions converter_write_options() {
     return o;
 }
 
-RecordReadOptions<ConverterState> converter_read_options() {
-    RecordReadOptions<ConverterState> o;
+RecordReadOptions converter_read_options() {
+    RecordReadOptions o;
     o.apply_one_window = false;
     o.set_window_split = false;
-    o.raise_used_extent = false;
     o.check_settings_names = false;
     return o;
 }

@@ -143,7 +143,7 @@ void edit_value_text(ProgramState& s) {
         }
         s.eval_col = s.cursor_col;
         s.eval_row = s.cursor_row;
-        evaluate_formula(s);
+        evaluate_formula(s, {.formula_error = show_formula_error});
         const ByteString prefix = "V" + s.cell_format_code + attribute_char(s);
         if (s.freeze_flag != -1) {
             cursor_text(s) = prefix + s.work_text;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/error_ops.h"
+#include "core/sheet_state.h"
 #include "editing/editing_fields.h"
 #include "formula/formula_fields.h"
 #include "layout/layout_fields.h"
@@ -23,23 +24,16 @@ namespace qm {
 
 class Platform;
 
-constexpr int kSheetCols = 96;
-constexpr int kSheetRows = 512;
 constexpr int kEvalLevels = 21;       // evaluator stack levels 0..20
 constexpr int kMaxExternal = 20;      // external functions
 constexpr double kMonoSegment = -20480;
 constexpr double kColourSegment = -18432;
 
-struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields, LayoutFields,
-                      PrintingFields {
-    Platform* plat = nullptr;   // the platform this run draws on (not part of the cleared state)
-
-    // Sheet limits and worksheet stores (element = row * 96 + column).
-    int16_t max_row = 0, max_col = 0;
-    std::vector<ByteString> cell_text;
-    std::vector<float> cell_value;
-    std::vector<int16_t> cell_flags;
-    std::vector<int16_t> column_width;
+// The sheet stores, the sheet settings, the screen geometry and the exchange fields that the
+// converter shares come from SheetState.
+struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, EditingFields,
+                      LayoutFields, PrintingFields {
+    // The print range's marks, one per cell (element as in the stores).
     std::vector<int16_t> print_range_marks;
 
     // Evaluator stacks and external functions.
@@ -50,8 +44,8 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     std::vector<ByteString> external_function_table;
     int16_t external_function_count = 0;
 
-    // Settings.
-    int16_t screen_rows = 0, screen_cols = 0, colour_scheme = 0;
+    // Settings (screen_rows and screen_cols are in SheetState).
+    int16_t colour_scheme = 0;
     ByteString data_path, printer_device;
     int16_t printer_type = 0, sound_flag = 0;
 
@@ -63,28 +57,17 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ByteString key_up, key_down, key_left, key_right, key_pgup, key_pgdn;
     ByteString key_home, key_end, key_insert, key_delete, key_ctrl_home, key_ctrl_end;
 
-    // Display and screen geometry.
-    double video_segment = 0;
-    int16_t wide_mode = 0, status_poke_offset = 0;
-    ByteString blank_line;
-    int16_t default_col_width = 0, default_visible_cols = 0, visible_cols = 0, shown_col_count = 0;
-    ByteString number_picture_source, int_picture, money_picture, histogram_char;
+    // Screen geometry.
+    int16_t default_visible_cols = 0, visible_cols = 0, shown_col_count = 0;
+    ByteString number_picture_source, histogram_char;
     float degree_factor = 0, memory_total = 0;
 
-    // Viewport.
-    int16_t cursor_col = 0, cursor_row = 0, left_col = 0, top_row = 0;
-    int16_t title_cols = 0, title_rows = 0, title_left_col = 0, title_top_row = 0;
+    // Viewport and window layout beyond the sheet settings.
     int16_t cursor_row_on_screen = 0, scroll_left_flag = 0;
-
-    // WindowLayout.
-    int16_t window_split = 0;
-    ByteString split_kind;
-    int16_t split_col_count = 0, split_row_count = 0, split_cell_col = 0, split_cell_row = 0;
-    int16_t win2_left_col = 0, win2_top_row = 0, windows_synced = 0, active_pane = 0;
-    int16_t layout_wide_mode = 0, win2_needs_init = 0;
+    int16_t active_pane = 0, win2_needs_init = 0;
 
     // Sheet modes and used extent.
-    int16_t manual_recalc = 0, calc_by_rows = 0, iteration_count = 0, delta_flag = 0;
+    int16_t iteration_count = 0, delta_flag = 0;
     int16_t auto_garbage = 0, has_data_path = 0, last_used_col = 0, last_used_row = 0;
     int16_t skip_external_call = 0;
 
@@ -92,44 +75,26 @@ struct ProgramState : ScreenFields, FormulaFields, StorageFields, EditingFields,
     ByteString bold_on, bold_off, prn_compressed, prn_normal, prn_end;
 
     // Exchange fields.
-    ByteString work_text, prompt_text, cell_format_code;
+    ByteString work_text, cell_format_code;
     int16_t cell_attr = 0;
     ByteString attr_char;
     int16_t entry_from_key = 0, keep_case = 0, edit_free_arrows = 0;
     ByteString edit_exit_key;
     ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
-    int16_t eval_col = 0, eval_row = 0, eval_error = 0, freeze_flag = 0, special_display = 0;
-    ByteString cell_body;
-    float format_value = 0;
-    int16_t format_width = 0, format_overflow = 0;
+    int16_t eval_error = 0, freeze_flag = 0, special_display = 0;
     int16_t arg_col = 0, arg_row = 0;
-    int16_t name_col = 0, name_row = 0;
-    ByteString cell_name;
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
     ByteString coord_text;
     int16_t point_cancelled = 0;
     int16_t pane_col1 = 0, pane_col2 = 0, pane_row1 = 0, pane_row2 = 0;
-    ByteString mode_letter, field_sep;
+    ByteString mode_letter;
 
     // Scratch fields.
     int16_t scratch_row = 0, scratch_col = 0, loop_k = 0, loop_x = 0, loop_y = 0;
-    int loop_i = 0;   // also a position in a text, which may be longer than 32,767 bytes
-    int16_t loop_col = 0, loop_row = 0, scan_pos = 0, scan_pos2 = 0, text_pos = 0, char_code = 0;
+    int16_t text_pos = 0, char_code = 0;
     int16_t scratch_code = 0, found_pos = 0, kind_code = 0, screen_x = 0, header_col = 0;
     float item_value = 0;
-    ByteString scan_char, rewrite_head, ref_text, ref_prefix_text, ref_old_text, pad_text, built_text;
-
-    // Store access; a cell outside the sheet (or a column outside 96) raises error 9.
-    static int cell_index(int col, int row) {
-        if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) [[unlikely]]
-            cell_outside_sheet();
-        return row * kSheetCols + col;
-    }
-    [[noreturn, gnu::cold, gnu::noinline]] static void cell_outside_sheet();
-    ByteString& text_at(int col, int row) { return cell_text[cell_index(col, row)]; }
-    float& value_at(int col, int row) { return cell_value[cell_index(col, row)]; }
-    int16_t& flags_at(int col, int row) { return cell_flags[cell_index(col, row)]; }
-    int16_t& width_of(int col);
+    ByteString rewrite_head, ref_text, ref_prefix_text, pad_text, built_text;
 };
 
 // Every field zero or empty, the stores released, all files closed; the platform pointer stays.

@@ -2,7 +2,6 @@
 // date order and the memory figure.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/byte_string.h"
@@ -29,13 +28,5 @@ int16_t is_digit(const ByteString& text);
 ByteString two_letter_column(int16_t col);
 // Name of a column: one letter up to "Z" (25), then two_letter_column.
 ByteString column_letters(int16_t col);
-
-// cell_name := the name of (name_col, name_row): column letters, then the row counted from 1
-// without a sign.  Works on any state with those three fields; error 5 below column -65.
-template <class State>
-void make_cell_name_in(State& s) {
-    const long row = std::labs(static_cast<long>(s.name_row) + 1);
-    s.cell_name = column_letters(s.name_col) + std::to_string(row);
-}
 
 }  // namespace qm

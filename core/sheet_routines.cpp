@@ -90,6 +90,4 @@ void read_cell_attr(ProgramState& s) {
     s.cell_attr = static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48);
 }
 
-void make_cell_name(ProgramState& s) { make_cell_name_in(s); }
-
 }  // namespace qm

@@ -1,12 +1,13 @@
 // The formula engine's routines: evaluation, rewriting, the @-functions, ranges and the
 // recalculation sweeps.  formula/ may include core/ and platform/ only; it reports the cells it
-// computed and leaves drawing them to screen/.
+// computed and the formula errors it met (FormulaReports) and leaves drawing them to screen/.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "core/program_state.h"
 #include "formula/functions.h"
+#include "formula/reference.h"
 
 namespace qm {
 
@@ -61,7 +62,7 @@ void rewrite_sum_calls(ProgramState& s);
 // Scanner steps.
 void apply_pending_operator(ProgramState& s);
 [[noreturn]] void formula_error(ProgramState& s, int code, int bad_char = 0);
-[[noreturn]] void report_formula_error(ProgramState& s, int bad_char = 0);
+[[noreturn]] void stop_on_formula_error(ProgramState& s, int bad_char = 0);
 
 // Functions (the table is in formula/functions.h).
 void lookup_function_name(ProgramState& s);
@@ -122,23 +123,28 @@ inline void propagate_error_flags(ProgramState& s) {
     if (target > 63) target = static_cast<int16_t>(target - kFlagError);
 }
 
-// Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
-void evaluate_formula(ProgramState& s);
-// The cell reference at loop_i in cell_body into eval_col, eval_row.
-void decode_reference(ProgramState& s);
-// Told of each value cell a recalculation has just computed (column, row).
-using CellComputed = void (*)(ProgramState& s, int col, int row);
-// Evaluates the value cell (loop_col, loop_row), stores its value and tells `computed`.
-void evaluate_stored_cell(ProgramState& s, CellComputed computed = nullptr);
-// The cells whose computation a sweep's caller wants to hear of (the shown ones): columns
-// first_col..last_col, rows first_row..last_row.
-struct CellWindow {
+// What the engine tells its caller as it works; the screen folder's routines draw it.  Either
+// may be left out (nothing is shown then).
+struct FormulaReports {
+    // Each value cell a recalculation has just computed (column, row).
+    void (*cell_computed)(ProgramState& s, int col, int row) = nullptr;
+    // The evaluation of cell (eval_col, eval_row) stopped on formula error eval_error;
+    // bad_char is the character refused by a bad-character error.  Told at once, before the
+    // evaluation returns.
+    void (*formula_error)(ProgramState& s, int bad_char) = nullptr;
+    // The cells a recalculation tells cell_computed of (the shown ones): columns
+    // first_col..last_col, rows first_row..last_row.
     int first_col = 0, last_col = kSheetCols - 1, first_row = 0, last_row = kSheetRows - 1;
 };
+
+// Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
+void evaluate_formula(ProgramState& s, const FormulaReports& reports = {});
+// Evaluates the value cell (loop_col, loop_row), stores its value and tells cell_computed.
+void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports = {});
 // The recalculation sweep over the used part of the sheet, by columns or by rows
-// (calc_by_rows), telling `computed` of each value cell inside `told`; the range exchange
-// file is written at its end.
-void recalculate_cells(ProgramState& s, CellComputed computed = nullptr, CellWindow told = {});
+// (calc_by_rows), telling cell_computed of each value cell inside the reports' window; the
+// range exchange file is written at its end.
+void recalculate_cells(ProgramState& s, const FormulaReports& reports = {});
 
 // A run of lean cells in a sweep, taken straight from their stored texts.
 struct LeanSweep {

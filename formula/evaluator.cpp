@@ -18,8 +18,10 @@ namespace qm {
 
 namespace {
 
-// Ends the evaluation after a formula error has been reported.
-struct FormulaStop {};
+// Ends the evaluation on a formula error; evaluate_formula reports it.
+struct FormulaStop {
+    int bad_char;
+};
 
 // The result of operator `op` (the codes the scanner gives) on the level's value a and the
 // operand b, in double precision before the level rounds it to single.  A range operator sums
@@ -66,18 +68,6 @@ int16_t operator_code(int c) {
     }
 }
 
-const char* message_of(int code) {
-    switch (code) {
-        case ferr::bad_expression: return "ESPRESSIONE ERRATA";
-        case ferr::bad_function: return "FUNZIONE ERRATA";
-        case ferr::bad_variable: return "VARIABILE ERRATA";
-        case ferr::no_such_cell: return "CELLA INESISTENTE";
-        case ferr::too_many_parens: return "TROPPE PARENTESI";
-        case ferr::unbalanced_parens: return "PARENTESI SBILANCIATE";
-        default: return "";
-    }
-}
-
 void ensure_stacks(ProgramState& s) {
     if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
     if (s.level_operator.size() < kEvalLevels) s.level_operator.resize(kEvalLevels, 0);
@@ -91,7 +81,7 @@ int text_len(const ProgramState& s) { return static_cast<int>(s.work_text.size()
 bool end_of_formula(ProgramState& s) {
     apply_pending_operator(s);
     s.operand_value = 0;
-    if (s.eval_error != 0) report_formula_error(s);
+    if (s.eval_error != 0) stop_on_formula_error(s);
     if (s.paren_level != 0) formula_error(s, ferr::unbalanced_parens);
     s.work_text = s.cell_body;
     return true;
@@ -253,7 +243,7 @@ void scan(ProgramState& s) {
         s.formula_x += 1;
         int c = code_at(s.work_text, s.formula_x);
         if (c == ' ') continue;
-        if (s.eval_error != 0) report_formula_error(s);
+        if (s.eval_error != 0) stop_on_formula_error(s);
         if (s.formula_x > text_len(s)) {
             end_of_formula(s);
             return;
@@ -798,7 +788,7 @@ namespace {
 void run_compiled(ProgramState& s, const CompiledFormula& f) {
     if (f.lean && run_lean(s, f)) return;
     for (const CompiledStep& step : f.steps) {
-        if (s.eval_error != 0) report_formula_error(s);
+        if (s.eval_error != 0) stop_on_formula_error(s);
         s.function_code = 0;
         try {
             switch (step.kind) {
@@ -873,7 +863,7 @@ void run_compiled(ProgramState& s, const CompiledFormula& f) {
             s.operand_value = 0;
         }
     }
-    if (s.eval_error != 0) report_formula_error(s);
+    if (s.eval_error != 0) stop_on_formula_error(s);
     end_of_formula(s);
 }
 
@@ -969,25 +959,13 @@ int code_at(const std::string& text, int pos) {
 
 void formula_error(ProgramState& s, int code, int bad_char) {
     s.eval_error = static_cast<int16_t>(code);
-    report_formula_error(s, bad_char);
+    stop_on_formula_error(s, bad_char);
 }
 
-void report_formula_error(ProgramState& s, int bad_char) {
+void stop_on_formula_error(ProgramState& s, int bad_char) {
     s.operand_value = 0;
-    TextScreen& scr = s.plat->screen();
-    scr.set_text_colour(7, 0);
-    scr.set_cursor_position(s.screen_rows - 1, 1);
     s.work_text = s.cell_body;
-    std::string name = column_letters(s.eval_col);
-    name += std::to_string(s.eval_row + 1);
-    scr.print_text(name);
-    scr.print_text(":");
-    error_beep(s);
-    if (s.eval_error == ferr::bad_character)
-        scr.print_text("'" + std::string(1, static_cast<char>(bad_char)) + "' NON AMMESSO");
-    else
-        scr.print_text(message_of(s.eval_error));
-    throw FormulaStop{};
+    throw FormulaStop{bad_char};
 }
 
 void apply_pending_operator(ProgramState& s) {
@@ -1013,7 +991,7 @@ void apply_pending_operator(ProgramState& s) {
     s.operand_value = 0;
 }
 
-void evaluate_formula(ProgramState& s) {
+void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
     ensure_stacks(s);
     EvaluationGuard guard(s);
     s.hash_inlinings = 0;
@@ -1056,7 +1034,8 @@ void evaluate_formula(ProgramState& s) {
             if (s.rewrite_too_long) formula_error(s, ferr::too_many_parens);
             scan(s);
         }
-    } catch (const FormulaStop&) {
+    } catch (const FormulaStop& stop) {
+        if (reports.formula_error) reports.formula_error(s, stop.bad_char);
     }
     if (!s.sweeping) flush_exchange_file(s);
 }

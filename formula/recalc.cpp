@@ -53,7 +53,7 @@ uint8_t take_sweep_mark(ProgramState& s, size_t index) {
     return m;
 }
 
-void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
+void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports) {
     s.eval_accumulator[0] = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
     if (stored.empty() || stored[0] != 'V') return;
@@ -63,17 +63,21 @@ void evaluate_stored_cell(ProgramState& s, CellComputed computed) {
         s.work_text.clear();
     s.eval_col = s.loop_col;
     s.eval_row = s.loop_row;
-    evaluate_formula(s);
+    evaluate_formula(s, reports);
     float& value = s.value_at(s.loop_col, s.loop_row);
     value = s.eval_error != 0 ? kErrorValue : s.eval_accumulator[0];
-    if (computed) computed(s, s.loop_col, s.loop_row);
+    if (reports.cell_computed) reports.cell_computed(s, s.loop_col, s.loop_row);
 }
 
-void recalculate_cells(ProgramState& s, CellComputed computed, CellWindow told) {
+void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
     if (s.eval_accumulator.size() < kEvalLevels) s.eval_accumulator.resize(kEvalLevels, 0.0f);
     {
         SweepGuard guard(s);
         LeanSweep run;
+        // The cells evaluated one by one tell their formula errors; the window's cells are
+        // told of below.
+        FormulaReports evaluation = reports;
+        evaluation.cell_computed = nullptr;
         // One cell: lean ones straight from their texts, the rest through the evaluator; the
         // caller hears of the cells inside its window, with the state as the evaluation left it.
         auto visit = [&](int col, int row) __attribute__((always_inline)) {
@@ -88,15 +92,15 @@ void recalculate_cells(ProgramState& s, CellComputed computed, CellWindow told) 
                 run.ready = false;
                 s.loop_col = static_cast<int16_t>(col);
                 s.loop_row = static_cast<int16_t>(row);
-                evaluate_stored_cell(s);
+                evaluate_stored_cell(s, evaluation);
             }
-            if (computed && col >= told.first_col && col <= told.last_col && row >= told.first_row &&
-                row <= told.last_row) {
+            if (reports.cell_computed && col >= reports.first_col && col <= reports.last_col &&
+                row >= reports.first_row && row <= reports.last_row) {
                 settle_lean_cells(s, run);
                 run.ready = false;
                 s.loop_col = static_cast<int16_t>(col);
                 s.loop_row = static_cast<int16_t>(row);
-                computed(s, col, row);
+                reports.cell_computed(s, col, row);
             }
         };
         // An evaluation may widen the used part (a name that is no cell): the bounds are read
@@ -106,11 +110,11 @@ void recalculate_cells(ProgramState& s, CellComputed computed, CellWindow told) 
             if (s.calc_by_rows == 0) {
                 for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
                     for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
-                        evaluate_stored_cell(s, computed);
+                        evaluate_stored_cell(s, reports);
             } else {
                 for (s.loop_row = 0; s.loop_row <= s.last_used_row; ++s.loop_row)
                     for (s.loop_col = 0; s.loop_col <= s.last_used_col; ++s.loop_col)
-                        evaluate_stored_cell(s, computed);
+                        evaluate_stored_cell(s, reports);
             }
         } else if (s.calc_by_rows == 0) {
             for (int col = 0; col <= s.last_used_col; ++col)

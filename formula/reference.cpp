@@ -8,11 +8,9 @@
 
 namespace qm {
 
-void decode_reference(ProgramState& s) { decode_reference_in(s); }
-
 void split_reference(ProgramState& s) {
     s.ref_prefix_text = left(s.cell_body, s.loop_i - 1);
-    decode_reference_in(s);
+    decode_reference(s);
 }
 
 void rewrite_reference(ProgramState& s) {

@@ -1,11 +1,11 @@
 // Reading cell names out of texts and putting changed ones back.
 //
-// decode_reference works on any state that has the fields cell_body, loop_i, scan_char,
-// eval_col, eval_row and ref_old_text (the worksheet program and the converter both call it).
+// decode_reference works on the SheetState that the worksheet program and the converter share.
 #pragma once
 #include <cstdint>
 
 #include "core/pure_functions.h"
+#include "core/sheet_state.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 
@@ -17,8 +17,7 @@ struct ProgramState;
 // scan_char): one or two letters, then digits.  Leaves eval_col, eval_row (row number - 1,
 // -1 without digits), ref_old_text, loop_i on the first character after the name and
 // scan_char holding it ("" at the end).  No bounds are checked; an empty scan_char is error 5.
-template <class State>
-void decode_reference_in(State& s) {
+inline void decode_reference(SheetState& s) {
     s.ref_old_text = s.scan_char;
     if (s.scan_char.empty()) {   // nothing where a name should stand
         s.eval_col = -65;

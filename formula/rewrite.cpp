@@ -1,6 +1,7 @@
 // Formula text rewriting: "#" inlining, then the typed syntax turned into the scanner's
 // small core syntax by plain text replacement.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,46 +19,87 @@ bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
 struct TooLong {};
 
+// The first occurrence of what in t at or after from (npos when none).  A text of thousands of
+// calls holds an "@" every few characters, where a search that tries each place of the first
+// character is slow; for names of three characters or more memmem skips ahead instead.
+size_t find_text(const std::string& t, std::string_view what, size_t from = 0) {
+    if (what.size() < 3 || from > t.size()) return std::string_view(t).find(what, from);
+    const void* hit = memmem(t.data() + from, t.size() - from, what.data(), what.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : std::string::npos;
+}
+
+// Whether name stands in t from at.
+bool name_at(const std::string& t, size_t at, std::string_view name) {
+    if (at + name.size() > t.size()) return false;
+    for (size_t k = 0; k < name.size(); ++k)
+        if (t[at + k] != name[k]) return false;
+    return true;
+}
+
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// The shape of every call of a text, found in one sweep: for each "(" its closing ")" (the
-// first ")" at which the depth counted from it falls below zero) and its top-level commas.
+// The shape of every call of one name in a text, found in one sweep: for each "(" of such a
+// call its closing ")" (the first ")" at which the depth counted from it falls below zero) and
+// its top-level commas.  Only the calls of the name are kept, so the memory stays in
+// proportion to them, not to the text.
 class CallShape {
 public:
-    explicit CallShape(const std::string& t) : link_(t.size(), kNone), first_comma_(t.size(), kNone) {
-        std::vector<size_t> open, last_comma;
+    CallShape(const std::string& t, const std::string& name) : size_(t.size()) {
+        if (t.size() >= kNoPos) throw TooLong{};
+        // For each "(" still open, its call's index in calls_ (kNoPos when it is no call of name).
+        std::vector<uint32_t> open;
+        const size_t n = name.size();   // name ends with its "("
         for (size_t i = 0; i < t.size(); ++i) {
             const char c = t[i];
             if (c == '(') {
-                open.push_back(i);
-                last_comma.push_back(kNone);
+                if (i + 1 >= n && name_at(t, i + 1 - n, name)) {
+                    open.push_back(static_cast<uint32_t>(calls_.size()));
+                    calls_.push_back({static_cast<uint32_t>(i), kNoPos, kNoPos, kNoPos});
+                } else {
+                    open.push_back(kNoPos);
+                }
             } else if (c == ')' && !open.empty()) {
-                link_[open.back()] = i;
+                if (open.back() != kNoPos) calls_[open.back()].close = static_cast<uint32_t>(i);
                 open.pop_back();
-                last_comma.pop_back();
-            } else if (c == ',' && !open.empty()) {
-                if (last_comma.back() == kNone)
-                    first_comma_[open.back()] = i;
+            } else if (c == ',' && !open.empty() && open.back() != kNoPos) {
+                Call& call = calls_[open.back()];
+                const uint32_t k = static_cast<uint32_t>(commas_.size());
+                commas_.push_back({static_cast<uint32_t>(i), kNoPos});
+                if (call.last_comma == kNoPos)
+                    call.first_comma = k;
                 else
-                    link_[last_comma.back()] = i;
-                last_comma.back() = i;
+                    commas_[call.last_comma].next = k;
+                call.last_comma = k;
             }
         }
-        size_ = t.size();
     }
     // The call whose "(" stands at open: that index, its top-level commas, then its ")" (the
     // text's length when the text ends first).
-    std::vector<size_t> cuts(size_t open) const {
-        std::vector<size_t> out{open};
-        for (size_t c = first_comma_[open]; c != kNone; c = link_[c]) out.push_back(c);
-        out.push_back(link_[open] == kNone ? size_ : link_[open]);
-        return out;
+    void cuts(size_t open, std::vector<size_t>& out) const {
+        // Calls are mostly asked for in text order: the one after the last asked is tried first.
+        auto it = calls_.begin() + static_cast<std::ptrdiff_t>(next_);
+        if (it == calls_.end() || it->open != open)
+            it = std::lower_bound(calls_.begin(), calls_.end(), open,
+                                  [](const Call& c, size_t at) { return c.open < at; });
+        next_ = static_cast<size_t>(it - calls_.begin()) + 1;
+        out.clear();
+        out.push_back(open);
+        for (uint32_t k = it->first_comma; k != kNoPos; k = commas_[k].next) out.push_back(commas_[k].at);
+        out.push_back(it->close == kNoPos ? size_ : it->close);
     }
 
 private:
-    std::vector<size_t> link_;         // at "(": its ")"; at ",": the next comma of the same "("
-    std::vector<size_t> first_comma_;  // at "(": its first top-level comma
+    static constexpr uint32_t kNoPos = static_cast<uint32_t>(-1);
+    struct Call {
+        uint32_t open, close, first_comma, last_comma;   // commas as indexes in commas_
+    };
+    struct Comma {
+        uint32_t at, next;   // next: the next top-level comma of the same call
+    };
+    std::vector<Call> calls_;   // in the order of their "("
+    std::vector<Comma> commas_;
     size_t size_ = 0;
+    mutable size_t next_ = 0;
 };
 
 // A piece of a call's replacement: a fixed text, a part of the source whose calls are
@@ -88,7 +130,8 @@ struct CallRewrite {
 // Work and memory stay in proportion to the result, which is capped.
 template <class RewriteCall>
 std::string expand_calls(const std::string& t, const std::string& name, RewriteCall&& rewrite_call) {
-    const CallShape shape(t);
+    const CallShape shape(t, name);
+    std::vector<size_t> cuts;
     std::string out;
     std::vector<Piece> todo{part(0, t.size())};
     bool stopped = false;
@@ -104,13 +147,13 @@ std::string expand_calls(const std::string& t, const std::string& name, RewriteC
             while (i < p.to) {
                 const void* hit = std::memchr(t.data() + i, '@', p.to - i);
                 const size_t at = hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : p.to;
-                if (at + name.size() > p.to || t.compare(at, name.size(), name) != 0) {
+                if (at + name.size() > p.to || !name_at(t, at, name)) {
                     out.append(t, i, std::min(at + 1, p.to) - i);
                     i = std::min(at + 1, p.to);
                     continue;
                 }
                 out.append(t, i, at - i);
-                const std::vector<size_t> cuts = shape.cuts(at + name.size() - 1);
+                shape.cuts(at + name.size() - 1, cuts);
                 CallRewrite r = rewrite_call(at, cuts);
                 if (r.skip) {
                     out += '@';
@@ -140,7 +183,7 @@ constexpr int kMaxPasses = 32;
 
 template <class Pass>
 void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
-    if (s.work_text.find(name) == std::string::npos) return;
+    if (find_text(s.work_text, name) == std::string::npos) return;
     try {
         for (int n = 0;; ++n) {
             if (n == kMaxPasses || s.work_text.size() > kMaxRewrittenLength) throw TooLong{};
@@ -148,7 +191,7 @@ void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
             std::string next = pass(s.work_text, last);
             const bool same = next == s.work_text;
             s.work_text = std::move(next);
-            if (same || last || s.work_text.find(name) == std::string::npos) return;
+            if (same || last || find_text(s.work_text, name) == std::string::npos) return;
         }
     } catch (const TooLong&) {
         s.rewrite_too_long = true;
@@ -164,11 +207,11 @@ bool too_long(ProgramState& s) {
 // a new occurrence with its neighbours, so this is the same as searching again from the start
 // after each change.
 void replace_all(std::string& t, const std::string& what, const std::string& with) {
-    size_t pos = t.find(what);
+    size_t pos = find_text(t, what);
     if (pos == std::string::npos) return;
     std::string out;
     size_t from = 0;
-    for (; pos != std::string::npos; pos = t.find(what, from)) {
+    for (; pos != std::string::npos; pos = find_text(t, what, from)) {
         out.append(t, from, pos - from);
         out += with;
         from = pos + what.size();
@@ -181,7 +224,7 @@ void replace_all(std::string& t, const std::string& what, const std::string& wit
 // are read again after the replacement (they may form the mark themselves), as a search from
 // the start would.
 void replace_exponent(std::string& t, const std::string& mark, const std::string& op) {
-    if (t.find(mark) == std::string::npos) return;
+    if (find_text(t, mark) == std::string::npos) return;
     std::string rest(t.rbegin(), t.rend());   // unread characters, the next one last
     std::string out;
     const std::string head = op + "(10^";
@@ -234,7 +277,7 @@ void inline_hash_references(ProgramState& s) {
             s.cell_body = out.substr(start);
             s.loop_i = 1;
             s.scan_char = s.cell_body.substr(0, 1);
-            decode_reference_in(s);
+            decode_reference(s);
             const int16_t col = s.eval_col, row = s.eval_row;
             s.eval_col = keep_col;
             s.eval_row = keep_row;
@@ -362,7 +405,7 @@ void rewrite_token_replacements(ProgramState& s) {
         for (const BuiltinFunction& f : builtin_functions()) {
             if (f.args != FunctionArgs::name_only) continue;
             const std::string n(f.name);
-            if (t.find(n) != std::string::npos) replace_all(t, n, f.value_text(s));
+            if (find_text(t, n) != std::string::npos) replace_all(t, n, f.value_text(s));
         }
     }
     too_long(s);

@@ -254,11 +254,32 @@ void HeadlessPlatform::type(const std::string& keys) {
 }
 
 void HeadlessPlatform::press(const std::string& key_code) {
-    if (!later_keys_.empty() || !keys_.push(key_code)) later_keys_.push_back(key_code);
+    if (!later_keys_.empty() || !keys_.push(key_code)) later_keys_.push_back({key_code, nullptr});
+}
+
+void HeadlessPlatform::then(std::function<void()> step) {
+    later_keys_.push_back({"", step ? std::move(step) : [] {}});
+}
+
+void HeadlessPlatform::drop_keys() {
+    later_keys_.clear();
+    keys_.clear();
 }
 
 void HeadlessPlatform::idle_wait(std::chrono::milliseconds) {
-    while (!later_keys_.empty() && keys_.push(later_keys_.front())) later_keys_.pop_front();
+    ++idle_waits;
+    while (!later_keys_.empty()) {
+        Later& next = later_keys_.front();
+        if (next.step) {
+            if (!keys_.empty()) break;   // the keys before the step are taken first
+            const std::function<void()> step = std::move(next.step);
+            later_keys_.pop_front();
+            step();
+            continue;
+        }
+        if (!keys_.push(next.key)) break;
+        later_keys_.pop_front();
+    }
     if (keys_.empty()) throw KeysExhausted{};
 }
 

@@ -113,8 +113,14 @@ public:
     // wait as keys not typed yet and enter the queue as the program waits for keys.
     void type(const std::string& keys);          // every byte one key
     void press(const std::string& key_code);
-    size_t keys_not_yet_typed() const { return later_keys_.size(); }
+    // A step between keys: it runs when the program waits for a key and every key before it has
+    // been taken; the keys after it are typed only then.
+    void then(std::function<void()> step);
+    size_t keys_not_yet_typed() const { return later_keys_.size(); }   // steps included
+    // Drops the waiting keys, the keys not typed yet and the steps between them.
+    void drop_keys();
     void idle_wait(std::chrono::milliseconds max_wait) override;
+    int idle_waits = 0;
     void set_window_title(const std::string& title) override { title_ = title; }
     const std::string& window_title() const { return title_; }
     int load_font(const std::string&, int, const std::string&) override { return 1; }
@@ -138,6 +144,8 @@ public:
     bool unhandled_error_report(const RuntimeError& e) override;
     bool continue_after_error = true;
     std::vector<RuntimeError> reported_errors;
+    void program_fault(const std::exception&) override { ++program_faults; }
+    int program_faults = 0;
 
     struct Tone { double hz, ticks; };
     std::vector<Tone> tones_;
@@ -146,7 +154,11 @@ public:
     std::string dump() const;   // all rows joined by "\n"
 private:
     std::string title_;
-    std::deque<std::string> later_keys_;
+    struct Later {
+        std::string key;
+        std::function<void()> step;   // set: a step, not a key
+    };
+    std::deque<Later> later_keys_;
 };
 
 // Runs program(platform) on a logic thread inside a real freeglut window, returns when it ends.

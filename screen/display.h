@@ -1,7 +1,9 @@
 // Display detection, screen geometry and the layout reset on a change of width mode.
-// detect_display and reset_windows_on_mode_change are templates over the program state so
-// that the settings editor and the converter use them with their own state types.
+// The converter runs detect_display and reset_windows_on_mode_change on the SheetState it
+// shares with the worksheet program; the settings editor, which shares no sheet, takes the
+// display kind from display_kind.
 #pragma once
+#include "core/sheet_state.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -17,38 +19,27 @@ inline int segment_of_display(double video_segment) {
     return video_segment == kMonochromeSegment ? 0xB000 : 0xB800;
 }
 
-// Sets s.video_segment from the display-type byte and selects the text screen's memory for
-// every later screen-memory read and write.  Needs s.plat.
-template <class State>
-void detect_display(State& s) {
-    TextScreen& screen = s.plat->screen();
+// The DisplayKind from the display-type byte; selects the text screen's memory for every
+// later screen-memory read and write.
+inline double display_kind(TextScreen& screen) {
     screen.select_memory_segment(0);
     const int kind = screen.read_memory_byte(kDisplayTypeOffset);
-    s.video_segment = kind == 7 ? kMonochromeSegment : kColourTextSegment;
-    screen.select_memory_segment(segment_of_display(s.video_segment));
+    const double segment = kind == 7 ? kMonochromeSegment : kColourTextSegment;
+    screen.select_memory_segment(segment_of_display(segment));
+    return segment;
 }
+
+// Sets s.video_segment by display_kind.
+void detect_display(SheetState& s);
 
 // Gives up the window split and the locked titles when they were made for another width
 // mode.  The split cell, the second window's origin, the synchronised scrolling, the active
-// pane and layout_wide_mode itself stay.  Draws nothing.
-template <class State>
-void reset_windows_on_mode_change(State& s) {
-    if (s.layout_wide_mode == s.wide_mode) return;
-    s.window_split = 0;
-    s.split_kind.assign(1, 'N');
-    s.split_col_count = 0;
-    s.split_row_count = 0;
-    s.title_cols = 0;
-    s.title_rows = 0;
-    s.title_left_col = 0;
-    s.title_top_row = 0;
-}
+// pane and layout_wide_mode itself stay.  Draws nothing.  Load, the width change and the
+// second window call it too.
+void reset_windows_on_mode_change(SheetState& s);
 
-// The worksheet program's own instance (Load, the width change and the second window call it).
-void reset_windows_on_mode_change(ProgramState& s);
-// The worksheet program's display detection, and its screen geometry (rows, width mode and
-// the status line's place) from the settings.
-void detect_display(ProgramState& s);
+// The worksheet program's screen geometry (rows, width mode and the status line's place) from
+// the settings.
 void set_screen_geometry(ProgramState& s);
 
 }  // namespace qm

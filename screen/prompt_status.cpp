@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/pure_functions.h"
 #include "core/routines.h"
+#include "formula/engine.h"
 
 namespace qm {
 
@@ -27,9 +28,21 @@ void poke_status_cell(ProgramState& s, int k, int ch) {
     screen_of(s).write_memory_byte(status_cell_offset(s, k), ch & 0xFF);
 }
 
-void show_prompt(ProgramState& s) { show_prompt<ProgramState>(s); }
+void clear_prompt_line(SheetState& s) {
+    TextScreen& scr = s.plat->screen();
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    scr.print_text(left(s.blank_line, line_width(s)));
+}
 
-void clear_prompt_line(ProgramState& s) { clear_prompt_line<ProgramState>(s); }
+void show_prompt(SheetState& s) {
+    clear_prompt_line(s);
+    TextScreen& scr = s.plat->screen();
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    scr.set_text_colour(15, 0);
+    scr.print_text(s.prompt_text);
+    scr.set_text_colour(7, 0);
+}
 
 void clear_top_lines(ProgramState& s) {
     TextScreen& scr = screen_of(s);
@@ -46,6 +59,35 @@ void show_cell_error(ProgramState& s) {
     clear_prompt_line(s);
     s.prompt_text = "Errore di Cella";
     show_prompt(s);
+}
+
+namespace {
+
+const char* formula_error_message(int code) {
+    switch (code) {
+        case ferr::bad_expression: return "ESPRESSIONE ERRATA";
+        case ferr::bad_function: return "FUNZIONE ERRATA";
+        case ferr::bad_variable: return "VARIABILE ERRATA";
+        case ferr::no_such_cell: return "CELLA INESISTENTE";
+        case ferr::too_many_parens: return "TROPPE PARENTESI";
+        case ferr::unbalanced_parens: return "PARENTESI SBILANCIATE";
+        default: return "";
+    }
+}
+
+}  // namespace
+
+void show_formula_error(ProgramState& s, int bad_char) {
+    TextScreen& scr = screen_of(s);
+    scr.set_text_colour(7, 0);
+    scr.set_cursor_position(s.screen_rows - 1, 1);
+    scr.print_text(column_letters(s.eval_col) + std::to_string(s.eval_row + 1));
+    scr.print_text(":");
+    error_beep(s);
+    if (s.eval_error == ferr::bad_character)
+        scr.print_text("'" + std::string(1, static_cast<char>(bad_char)) + "' NON AMMESSO");
+    else
+        scr.print_text(formula_error_message(s.eval_error));
 }
 
 void show_file_name(ProgramState& s) {

@@ -1,10 +1,10 @@
 // The prompt line, the top lines, the status line with its status field, memory mark and
 // clock, the colour-pair helpers and the error tone.
 //
-// show_prompt and clear_prompt_line also serve the converter with its own state, so they are
-// templates over the state type.  The state needs: `plat` (a Platform*), `screen_rows`,
-// `wide_mode`, `blank_line` and `prompt_text`.
+// show_prompt and clear_prompt_line also serve the converter: they take the SheetState that
+// both programs share.
 #pragma once
+#include "core/sheet_state.h"
 #include "platform/byte_string.h"
 #include "platform/platform.h"
 
@@ -13,36 +13,20 @@ namespace qm {
 struct ProgramState;
 
 // Width of the top lines and of the prompt line: 40 or 80 cells.
-template <class State>
-int line_width(const State& s) {
-    return 40 * (s.wide_mode + 1);
-}
+inline int line_width(const SheetState& s) { return 40 * (s.wide_mode + 1); }
 
 // Blanks the prompt line (row screen_rows - 1) in 7 on 0.
-template <class State>
-void clear_prompt_line(State& s) {
-    TextScreen& scr = s.plat->screen();
-    scr.set_text_colour(7, 0);
-    scr.set_cursor_position(s.screen_rows - 1, 1);
-    scr.print_text(left(s.blank_line, line_width(s)));
-}
-
+void clear_prompt_line(SheetState& s);
 // Shows prompt_text on the blanked prompt line in 15 on 0; the cursor stays just after it.
-template <class State>
-void show_prompt(State& s) {
-    clear_prompt_line(s);
-    TextScreen& scr = s.plat->screen();
-    scr.set_cursor_position(s.screen_rows - 1, 1);
-    scr.set_text_colour(15, 0);
-    scr.print_text(s.prompt_text);
-    scr.set_text_colour(7, 0);
-}
+void show_prompt(SheetState& s);
 
-// The worksheet program's versions.
-void show_prompt(ProgramState& s);
-void clear_prompt_line(ProgramState& s);
+// The worksheet program's.
 void clear_top_lines(ProgramState& s);
 void show_cell_error(ProgramState& s);
+// The formula engine's report of a formula error, on the prompt line over what stands there:
+// the cell's name (eval_col, eval_row), ":", the error tone, then the message for eval_error
+// ("'c' NON AMMESSO" with the refused character bad_char).
+void show_formula_error(ProgramState& s, int bad_char);
 void show_file_name(ProgramState& s);
 void recolour_status_field(ProgramState& s);
 void show_memory_indicator(ProgramState& s);

@@ -10,8 +10,6 @@
 namespace qm {
 namespace {
 
-void after_title_record(ProgramState& s) { reset_windows_on_mode_change(s); }
-
 // The used extent covers every non-empty cell, those the file did not name included, so that
 // nothing shown is left out of the recalculation and the next Save.
 void cover_every_cell(ProgramState& s) {
@@ -43,8 +41,8 @@ void storage_load(ProgramState& s) {
     s.field_sep = ":";
     s.last_used_col = 0;
     s.last_used_row = 0;
-    RecordReadOptions<ProgramState> options;
-    options.after_title_record = after_title_record;
+    RecordReadOptions options = worksheet_reading(s);
+    options.after_title_record = reset_windows_on_mode_change;
     try {
         tag_operation(ErrOp::load_read, [&] { read_worksheet_records(s, files, 1, options); });
     } catch (const RuntimeError& e) {

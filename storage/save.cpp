@@ -74,7 +74,7 @@ void save_confirmed(ProgramState& s) {
         s.prompt_text = "Salvo i dati ....";
         show_prompt(s);
         s.field_sep = ":";
-        write_worksheet_records(s, files, 1);
+        write_worksheet_records(s, files, 1, worksheet_writing(s));
         files.close_file(1);
     } catch (...) {
         files.discard_file(1);

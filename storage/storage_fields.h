@@ -10,7 +10,6 @@ struct StorageFields {
     // Worksheet files.
     std::string sheet_name;       // the current worksheet file's name, at most 8 characters
     std::string storage_folder;   // folder of the storage command in hand
-    std::string record_line;      // the worksheet-file line just read
 
     // File chooser (lives for one call of choose_file_name).
     std::string chooser_extension;

@@ -22,20 +22,16 @@ namespace fs = std::filesystem;
 
 using testing_support::TempFolder;
 
-// A headless platform that feeds a long script of keys into the 15-key queue as it empties.
-class ScriptedPlatform : public HeadlessPlatform {
+// The headless platform with the font loading watched, and made to fail when asked.
+class FontWatchPlatform : public HeadlessPlatform {
 public:
     using HeadlessPlatform::HeadlessPlatform;
+    // Types the lines, each followed by Enter.
     void lines(const std::vector<std::string>& typed) {
         for (const auto& l : typed) {
-            for (char c : l) script_.push_back(std::string(1, c));
-            script_.push_back(key::enter);
+            type(l);
+            press(key::enter);
         }
-        refill();
-    }
-    void idle_wait(std::chrono::milliseconds max_wait) override {
-        refill();
-        HeadlessPlatform::idle_wait(max_wait);
     }
     int load_font(const std::string& file, int height, const std::string& options) override {
         fonts_asked.push_back(file);
@@ -43,11 +39,6 @@ public:
     }
     bool font_loads = true;
     std::vector<std::string> fonts_asked;
-private:
-    void refill() {
-        while (!script_.empty() && keys_.push(script_.front())) script_.pop_front();
-    }
-    std::deque<std::string> script_;
 };
 
 std::string file_bytes(const fs::path& p) {
@@ -101,7 +92,7 @@ protected:
     int beeps() const { return static_cast<int>(plat.tones_.size()); }
 
     TempFolder dir;
-    ScriptedPlatform plat;
+    FontWatchPlatform plat;
     ConfigState s;
 };
 
@@ -141,7 +132,7 @@ TEST(ConfigFontPath, FollowsSystemRoot) {
     for (const char* root : {"C:\\SYSTEM", ""}) {
         if (*root) setenv("SYSTEMROOT", root, 1);
         else unsetenv("SYSTEMROOT");
-        ScriptedPlatform p(folder.path());
+        FontWatchPlatform p(folder.path());
         ConfigState st;
         st.plat = &p;
         p.lines({"9"});
@@ -168,7 +159,7 @@ TEST_F(ConfigRun, StartUpFailuresAreReportedAndTheEditorGoesOn) {
         } else {
             copy_screen_images(folder);
         }
-        ScriptedPlatform p(folder.path());
+        FontWatchPlatform p(folder.path());
         p.font_loads = c.font;
         ConfigState st;
         st.plat = &p;
@@ -216,7 +207,7 @@ TEST_F(ConfigRun, OptionAnswersTable) {
     };
     for (const auto& c : cases) {
         TempFolder folder;
-        ScriptedPlatform p(folder.path());
+        FontWatchPlatform p(folder.path());
         ConfigState st;
         st.plat = &p;
         folder.write("TAVOLK.INI", kShipped);
@@ -236,7 +227,7 @@ TEST_F(ConfigRun, TextWithCommaIsSavedQuotedAndReadsBackWhole) {
     ASSERT_TRUE(run({"5", "A\",B", "OUT,1.TXT", "6", "2", "0"}));
     const std::string saved = " 25 \r\n 80 \r\n 0 \r\nC:\r\n\"OUT,1.TXT\"\r\n 2 \r\n 1 \r\n";
     EXPECT_EQ(dir.read("TAVOLK.INI"), saved);
-    ScriptedPlatform again(dir.path());
+    FontWatchPlatform again(dir.path());
     ConfigState st;
     st.plat = &again;
     again.lines({"0"});
@@ -268,7 +259,7 @@ TEST(ConfigRoundTrip, PrinterTextsReadBackWholeInBothPrograms) {
         folder.write("TAVOLK.INI", kShipped);
         copy_screen_images(folder);
         {
-            ScriptedPlatform p(folder.path());
+            FontWatchPlatform p(folder.path());
             ConfigState st;
             st.plat = &p;
             std::vector<std::string> lines = {"5"};
@@ -281,7 +272,7 @@ TEST(ConfigRoundTrip, PrinterTextsReadBackWholeInBothPrograms) {
             EXPECT_TRUE(p.reported_errors.empty()) << c.line;
         }
         {
-            ScriptedPlatform p(folder.path());
+            FontWatchPlatform p(folder.path());
             ConfigState st;
             st.plat = &p;
             p.lines({"9"});
@@ -393,7 +384,7 @@ TEST(ConfigRoundTrip, WorksheetStartUpReadsTheSavedFile) {
     copy_colour_files(folder);
     folder.write("TAVOLK.INI", " 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n");
     {
-        ScriptedPlatform p(folder.path());
+        FontWatchPlatform p(folder.path());
         ConfigState st;
         st.plat = &p;
         p.lines({"2", "40", "3", "2", "4", "D:", "5", "PRN,2.TXT", "6", "2", "7", "0", "0"});
@@ -428,7 +419,7 @@ TEST(ConfigRoundTrip, HalvesReadToEvenAndTooLargeStopsTheWorksheetProgram) {
     const std::string big = " 32768 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n";
     folder.write("TAVOLK.INI", big);
     {
-        ScriptedPlatform p(folder.path());
+        FontWatchPlatform p(folder.path());
         ConfigState st;
         st.plat = &p;
         p.lines({"0"});

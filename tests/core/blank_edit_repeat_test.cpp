@@ -1,10 +1,14 @@
 // Blank, Edit and Repeat through the main key loop.
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 
 #include "tests/core/core_fixture.h"
 
 namespace qm::testing_core {
 namespace {
+
+namespace fs = std::filesystem;
 
 class CellCommands : public RunFolder {
 protected:
@@ -132,11 +136,11 @@ TEST_F(CellCommands, EditValueWithAFormulaErrorIsAFailedEntry) {
 }
 
 TEST_F(CellCommands, EditedFormulaIsWhatSaveStores) {
-    fs::create_directories(dir / "TAVOLK");
+    fs::create_directories(dir.path() / "TAVOLK");
     put_cursor_cell(1, 1, "VG0" "12+3", 15);
     keys({key::ctrl_e, key::end, "*", "2", "\r", "/", "S", "S", "E", "D", "\r"});
     loop();
-    std::ifstream in(dir / "TAVOLK" / "ED.VCC", std::ios::binary);
+    std::ifstream in(dir.path() / "TAVOLK" / "ED.VCC", std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(file.find("12+3*2"), std::string::npos) << file;
     EXPECT_EQ(file.find("12+3\r"), std::string::npos) << file;

@@ -30,7 +30,7 @@ TEST_F(Menu, QuitAsksAndEndsOnS) {
     then([&] { EXPECT_EQ(prompt_line(), "Quit: Confermi (S/N)?"); });
     EXPECT_EQ(type("n"), "");
     EXPECT_EQ(prompt_line(), "");
-    plat->feed("/sqs");
+    keys("/sqs");
     EXPECT_EQ(run([&] { main_loop(s); }), "quit");
     EXPECT_EQ(plat->screen().columns(), 80);
     EXPECT_EQ(trim_right(row(25)), "Press any key to continue");
@@ -41,7 +41,7 @@ TEST_F(Menu, QuitFromFortyColumnsSetsEightyColumns) {
     reset_program_state(s);
     ASSERT_EQ(start(), "");
     ASSERT_EQ(plat->screen().columns(), 40);
-    plat->feed("/SQS");
+    keys("/SQS");
     EXPECT_EQ(run([&] { main_loop(s); }), "quit");
     EXPECT_EQ(plat->screen().columns(), 80);
 }
@@ -56,7 +56,7 @@ TEST_F(Menu, ClearStartsAfreshWithTheSettingsReadAgain) {
     s.sheet_name = "OLD";
     s.cursor_col = 3;
     plat->files().open_file("OPEN.TXT", FileMode::output, 1);
-    plat->feed("/cs");
+    keys("/cs");
     ASSERT_EQ(run([&] { main_loop(s); }), "restart");
     EXPECT_FALSE(plat->files().is_open(1));
 
@@ -82,13 +82,12 @@ TEST_F(Menu, NoKeyInEitherMenuBreaksTheProgram) {
             // The two confirmations that end the run are tested on their own.
             if ((prefix == "/SQ" || prefix == "/C") && (k == "S" || k == "s")) continue;
             SCOPED_TRACE(::testing::Message() << "prefix " << prefix << " key " << static_cast<int>(static_cast<unsigned char>(k.back())));
-            plat->feed(prefix);
-            plat->feed_key(k);
-            plat->feed(kEsc + kEsc + kEsc);
+            keys(prefix);
+            key_code(k);
+            keys(kEsc + kEsc + kEsc);
             const std::string end = run([&] { main_loop(s); });
             EXPECT_EQ(end, "");
-            plat->pending.clear();
-            plat->keys().clear();
+            plat->drop_keys();
         }
     }
 }

@@ -112,19 +112,29 @@ TEST(SetScreenGeometry, WidthByDisplayKindAndSetting) {
     }
 }
 
-// A companion program's own state with just the layout fields.
-struct CompanionLayout {
-    int16_t layout_wide_mode = 0, wide_mode = 1;
-    int16_t window_split = -1, split_col_count = 3, split_row_count = 4;
-    ByteString split_kind = "V";
-    int16_t title_cols = 1, title_rows = 2, title_left_col = 5, title_top_row = 6;
-    int16_t split_cell_col = 7, split_cell_row = 8, win2_left_col = 9, win2_top_row = 10;
-    int16_t windows_synced = -1;
-};
+// The layout as the converter holds it: the shared SheetState alone.
+SheetState companion_layout() {
+    SheetState c;
+    c.wide_mode = 1;
+    c.window_split = -1;
+    c.split_col_count = 3;
+    c.split_row_count = 4;
+    c.split_kind = "V";
+    c.title_cols = 1;
+    c.title_rows = 2;
+    c.title_left_col = 5;
+    c.title_top_row = 6;
+    c.split_cell_col = 7;
+    c.split_cell_row = 8;
+    c.win2_left_col = 9;
+    c.win2_top_row = 10;
+    c.windows_synced = -1;
+    return c;
+}
 
 TEST(ResetWindowsOnModeChange, GivesUpSplitAndTitlesOnlyForAnotherMode) {
     for (int layout : {0, 1, 2}) {
-        CompanionLayout c;
+        SheetState c = companion_layout();
         c.layout_wide_mode = static_cast<int16_t>(layout);
         reset_windows_on_mode_change(c);
         const bool reset = layout != 1;

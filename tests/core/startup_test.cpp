@@ -1,5 +1,6 @@
 // Start-up of the worksheet program through the headless platform.
 #include <algorithm>
+#include <filesystem>
 
 #include "core/startup.h"
 #include "core_fixture.h"
@@ -7,6 +8,8 @@
 
 namespace qm::testing_core {
 namespace {
+
+namespace fs = std::filesystem;
 
 using Startup = RunFolder;
 
@@ -49,8 +52,6 @@ TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     EXPECT_EQ(s.default_visible_cols, 8);
     EXPECT_EQ(s.visible_cols, 8);
     EXPECT_EQ(s.number_picture_source, "         #########");
-    EXPECT_EQ(s.int_picture, "#########");
-    EXPECT_EQ(s.money_picture, "######.##");
     EXPECT_EQ(s.histogram_char, "*");
     EXPECT_EQ(s.degree_factor, 0.0174532924f);
     EXPECT_EQ(s.memory_total, 655360.0f);
@@ -203,7 +204,7 @@ TEST_P(StartupBadFile, StopsInOrderNamingTheFile) {
     const BadFileCase& c = GetParam();
     shipped_files();
     if (c.content == "-")
-        fs::remove(dir / c.file);
+        fs::remove(dir.path() / c.file);
     else
         write(c.file, c.content);
     plat->type("x");

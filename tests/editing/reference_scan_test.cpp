@@ -5,14 +5,14 @@
 #include "editing/editing.h"
 #include "tests/editing/editing_fixture.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace qm::testing_editing {
 namespace {
 
 class ReferenceScan : public testing_support::HeadlessRun {
 protected:
-    ReferenceScan() { testing_support::fill_sheet_stores(s); }
+    ReferenceScan() { fresh_sheet(); }
     // The formula in cell `where` after one whole-sheet scan, and the tones it sounded.
     std::string scanned(const std::string& formula, LineKind kind, const LineMap& map,
                         int& tones, const std::string& where = "Z300") {

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "screen/grid.h"
+#include "screen/prompt_status.h"
 #include "tests/formula/formula_fixture.h"
 
 namespace qm::testing_support {
 namespace {
 
-struct Side {
-    TempFolder dir;
-    std::unique_ptr<HeadlessPlatform> plat;
-    ProgramState s;
+struct Side : HeadlessSheet {
     int run_error = 0;   // the run-time error of the last step, 0 none
 
-    explicit Side(bool compiled) : plat(std::make_unique<HeadlessPlatform>(dir.path())) {
-        s.plat = plat.get();
-        set_up_formula_sheet(s);
+    explicit Side(bool compiled) {
+        fresh_sheet();
         s.highlight_fg_color = 0;
         s.highlight_bg_color = 7;
         s.cell_fg = 7;
@@ -55,7 +52,7 @@ struct Side {
             s.work_text = formula;
             s.eval_col = static_cast<int16_t>(c);
             s.eval_row = static_cast<int16_t>(r);
-            evaluate_formula(s);
+            evaluate_formula(s, {.formula_error = show_formula_error});
         });
     }
     void sweep() {

@@ -11,7 +11,7 @@ protected:
         start();
     }
     void keys(const std::string& chars) {
-        more([&] { plat->feed(chars); });
+        more([&] { plat->type(chars); });
     }
 };
 

@@ -1,5 +1,5 @@
-// A program state with an empty 96 x 512 sheet on a headless 80 x 25 screen, for driving the
-// formula engine directly.
+// The worksheet set up by hand on the headless 80 x 25 screen, for driving the formula engine
+// directly.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,15 +9,16 @@
 #include "formula/engine.h"
 #include "formula/reference.h"
 #include "platform/number_text.h"
+#include "screen/prompt_status.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace qm::testing_support {
 
 class FormulaRun : public HeadlessRun {
 protected:
     FormulaRun() {
-        set_up_formula_sheet(s);
+        fresh_sheet();
         s.highlight_fg_color = 0;
         s.highlight_bg_color = 7;
         s.cell_fg = 7;
@@ -53,16 +54,17 @@ protected:
         if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
         if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
     }
-    // Evaluates a formula as the cell `where`; the result, eval_error left in the state.
+    // Evaluates a formula as the cell `where`, a formula error shown as the screen shows it;
+    // the result, eval_error left in the state.
     float eval(const std::string& f, const std::string& where = "Z500") {
         auto [c, r] = at(where);
         s.work_text = f;
         s.eval_col = static_cast<int16_t>(c);
         s.eval_row = static_cast<int16_t>(r);
-        evaluate_formula(s);
+        evaluate_formula(s, {.formula_error = show_formula_error});
         return s.eval_accumulator[0];
     }
-    std::string prompt_line() const { return row(24); }
+    std::string prompt_line() const { return row(24); }   // the whole row, blanks kept
 };
 
 }  // namespace qm::testing_support

@@ -13,12 +13,6 @@ class LayoutRun : public testing_storage::ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
 
-    // The 14 cells of the status field, from the pane mark to the activity mark.
-    std::string status_cells() const {
-        const std::string t = row(25);
-        return t.substr(t.size() - 14);
-    }
-    size_t tones() const { return plat->tones_.size(); }
     // The records a Save writes now (the sheet saved as a fresh file).
     std::string saved() {
         std::filesystem::remove(dir.path() / "TAVOLK" / "LAYOUT.VCC");

@@ -6,15 +6,15 @@ namespace qm::testing_storage {
 namespace {
 
 // Keeps the screen as it stands when the program pauses for half a second.
-class PauseWatch : public FeedingPlatform {
+class PauseWatch : public HeadlessPlatform {
 public:
-    using FeedingPlatform::FeedingPlatform;
+    using HeadlessPlatform::HeadlessPlatform;
     void pause(std::chrono::milliseconds d) override {
         std::string all;
         for (int r = 1; r <= 25; ++r) all += text(r) + "\n";
         at_pause.push_back(all);
         cursor_at_pause.push_back({screen_.cursor_row(), screen_.cursor_column()});
-        FeedingPlatform::pause(d);
+        HeadlessPlatform::pause(d);
     }
     std::vector<std::string> at_pause;
     std::vector<std::pair<int, int>> cursor_at_pause;
@@ -23,16 +23,8 @@ public:
 class Service : public ProgramRun {
 protected:
     void SetUp() override {
-        auto p = std::make_unique<PauseWatch>(dir.path());
-        watch = p.get();
-        plat = std::move(p);
-        s.plat = plat.get();
+        watch = &use_platform<PauseWatch>();
         start();
-    }
-    std::string screen_text() const {
-        std::string all;
-        for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
-        return all;
     }
     PauseWatch* watch = nullptr;
 };

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "tests/support/error_code.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/headless_run.h"
 
 namespace qm {
 namespace {

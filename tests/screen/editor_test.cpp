@@ -12,7 +12,7 @@ class Editor : public BareScreen {
 protected:
     // Types the script into an empty line and returns what the editor gave back.
     std::string edit(const std::vector<std::string>& keys, int free_arrows = -1) {
-        for (const auto& k : keys) plat->feed_key(k);
+        for (const auto& k : keys) plat->press(k);
         s.scratch_row = 0;
         s.edit_free_arrows = static_cast<int16_t>(free_arrows);
         s.work_text = "<none>";
@@ -47,7 +47,7 @@ TEST_F(Editor, WaitKeyCapitalisesOnlyLowerCaseLettersUnlessCaseIsKept) {
 }
 
 TEST_F(Editor, WaitKeyDrawsTheClockOnEveryPollAndSleepsBetweenPolls) {
-    plat->feed("x");
+    keys_on_wait("x");
     wait_key(s);
     EXPECT_EQ(s.work_text, "X");
     EXPECT_EQ(row(25).substr(37, 19), "31-12-1999 12:00:00");
@@ -99,7 +99,7 @@ TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
     full[79] = 'Z';
     plat->screen().set_cursor_position(1, 1);
     plat->screen().print_text(full);
-    plat->feed_key(key::ins);
+    plat->press(key::ins);
     s.scratch_row = 80;
     s.edit_free_arrows = -1;
     run([&] { edit_top_line(s); });
@@ -107,8 +107,8 @@ TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
     EXPECT_EQ(row(2)[0], 'Z');
     EXPECT_EQ(s.scratch_row, 81);
 
-    plat->feed_key(key::del);
-    plat->feed_key(key::enter);
+    plat->press(key::del);
+    plat->press(key::enter);
     run([&] { continue_top_line_edit(s); });
     EXPECT_EQ(row(1), full);
     EXPECT_EQ(row(2)[0], ' ');
@@ -118,9 +118,9 @@ TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
 TEST_F(Editor, EndGoesOntoTheLastCharacterOfAStartingText) {
     plat->screen().set_cursor_position(1, 1);
     plat->screen().print_text("HELLO");
-    plat->feed_key(key::end);
-    plat->feed("!");
-    plat->feed_key(key::enter);
+    plat->press(key::end);
+    plat->type("!");
+    plat->press(key::enter);
     s.scratch_row = 5;
     s.edit_free_arrows = -1;
     run([&] { edit_top_line(s); });
@@ -160,16 +160,16 @@ TEST_F(Editor, EditColumnIsMarkedWhileWaiting) {
     edit(chars(std::string(40, 'Q')));
     EXPECT_EQ(row(1), std::string(40, 'Q'));
     EXPECT_EQ(attr(2, 1), kHighlightAttr);
-    plat->feed("RS");
-    plat->feed_key(key::enter);
+    plat->type("RS");
+    plat->press(key::enter);
     run([&] { continue_top_line_edit(s); });
     EXPECT_EQ(row(2).substr(0, 3), "RS ");
     EXPECT_EQ(s.work_text, std::string(40, 'Q') + "RS");
 }
 
 TEST_F(Editor, EntryFromKeyShowsTheOpeningCharacter) {
-    plat->feed("bc");
-    plat->feed_key(key::enter);
+    plat->type("bc");
+    plat->press(key::enter);
     s.work_text = "A";
     s.scratch_col = 1;
     s.scratch_row = 0;

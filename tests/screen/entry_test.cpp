@@ -13,11 +13,11 @@ protected:
         start();
     }
     void keys(const std::string& chars) {
-        more([&] { plat->feed(chars); });
+        more([&] { plat->type(chars); });
     }
     void key_codes(const std::vector<std::string>& codes) {
         more([&] {
-            for (const auto& c : codes) plat->feed_key(c);
+            for (const auto& c : codes) plat->press(c);
         });
     }
     void go(int col, int r) {

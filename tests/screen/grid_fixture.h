@@ -1,20 +1,15 @@
-// A worksheet on a headless screen for the grid, rendering and cursor tests: stores, geometry
-// and a colour set whose pairs all differ, made a new sheet and drawn.
+// A worksheet on the headless screen for the grid, rendering and cursor tests: set up by hand
+// with a colour set whose pairs all differ, made a new sheet and drawn.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "core/program_state.h"
 #include "core/routines.h"
-#include "platform/platform.h"
+#include "screen/display.h"
 #include "screen/grid.h"
 #include "screen/render.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/support/temp_folder.h"
-#include "screen/display.h"
 
 namespace qm::testing_grid {
 
@@ -23,26 +18,17 @@ constexpr int kFrameAttr = 0 + 16 * 7;       // frame pair 0 on 7
 constexpr int kHighlightAttr = 15 + 16 * 4;  // highlight pair 15 on 4
 constexpr int kMarkAttr = 14 + 16 * 2;       // mark pair 14 on 2
 
-class GridScreen : public ::testing::Test {
+class GridScreen : public testing_support::HeadlessRun {
 protected:
-    void SetUp() override {
-        plat = std::make_unique<HeadlessPlatform>(dir);
-        s.plat = plat.get();
-        setup(80);
-    }
+    void SetUp() override { setup(80); }
 
     // A new sheet on a screen `cols` wide, drawn with the cursor on A1.
     void setup(int cols) {
-        testing_support::fill_sheet_stores(s);
-        s.print_range_marks.assign(96 * 512, 0);
-        s.screen_rows = 25;
-        s.screen_cols = static_cast<int16_t>(cols);
-        s.wide_mode = cols == 80 ? 1 : 0;
+        fresh_sheet(cols);
         s.cell_fg = 7, s.cell_bg = 1, s.frame_fg = 0, s.frame_bg = 7;
         s.highlight_fg_color = 15, s.highlight_bg_color = 4, s.mark_fg = 14, s.mark_bg = 2;
         s.cursor_col = s.cursor_row = 0;
         detect_display(s);
-        plat->screen().set_screen_size(cols, 25);
         init_new_sheet(s);
         redraw_sheet(s);
         show_cursor_cell(s);
@@ -57,20 +43,6 @@ protected:
         s.cursor_row = static_cast<int16_t>(row);
         move_cursor(s);
     }
-
-    std::string row(int r) const { return plat->text(r); }
-    int attr(int r, int c) const { return plat->screen().attribute_at(r, c); }
-    int chr_at(int r, int c) const { return plat->screen().char_at(r, c); }
-    std::string status_cells() const {
-        const std::string t = row(25);
-        return t.substr(t.size() - 14);
-    }
-    size_t tones() const { return plat->tones_.size(); }
-
-    testing_support::TempFolder folder;
-    std::filesystem::path dir = folder.path();
-    std::unique_ptr<HeadlessPlatform> plat;
-    ProgramState s;
 };
 
 }  // namespace qm::testing_grid

@@ -27,45 +27,35 @@ std::string page_row(const std::string& page, int r, int cols) {
     return out;
 }
 
-// Gives the program one key at a time and keeps a copy of the screen each time it waits.
-class OneKeyAtATime : public ScriptedPlatform {
-public:
-    using ScriptedPlatform::ScriptedPlatform;
-    void idle_wait(std::chrono::milliseconds) override {
-        if (!keys_.empty()) return;
-        if (script.empty()) throw KeysExhausted{};
-        waits.push_back(screen_.snapshot());
-        keys_.push(script.front());
-        script.pop_front();
-    }
-    std::vector<TextScreen::Snapshot> waits;
-};
-
 class Help : public WholeProgram {
 protected:
     void SetUp() override { fresh(); }
     // A new program state and platform on a run folder holding the built help pages.
     void fresh() {
         s = ProgramState();
-        auto p = std::make_unique<OneKeyAtATime>(dir);
-        keys = p.get();
-        plat = std::move(p);
-        s.plat = plat.get();
-        fs::remove_all(dir / "HELP");
-        fs::create_directories(dir / "HELP");
+        use_platform<HeadlessPlatform>();
+        waits.clear();
+        fs::remove_all(dir.path() / "HELP");
+        fs::create_directories(dir.path() / "HELP");
         for (const auto& e : fs::directory_iterator(kBuiltHelp))
             if (e.path().filename().string().rfind("VEHLP", 0) == 0)
-                fs::copy_file(e.path(), dir / "HELP" / e.path().filename());
+                fs::copy_file(e.path(), dir.path() / "HELP" / e.path().filename());
     }
     // Starts at the given width with a label in A1 and the cursor on B3, then types keys.
     void start_with_sheet(int cols) {
         start(cols);
-        more([&] { plat->feed("\"Titolo\r"); plat->feed_key(key::down); plat->feed_key(key::down);
-                    plat->feed_key(key::right); });
-        keys->waits.clear();
+        type_keys({"\"", "T", "i", "t", "o", "l", "o", key::enter, key::down, key::down, key::right});
+        waits.clear();
     }
+    // Gives the program one key at a time, each when it waits for a key, and keeps a copy of
+    // the screen it waited on.
     void type_keys(const std::vector<std::string>& codes) {
-        more([&] { for (const auto& c : codes) plat->feed_key(c); });
+        more([&] {
+            for (const auto& c : codes) {
+                then([this] { waits.push_back(plat->screen().snapshot()); });
+                plat->press(c);
+            }
+        });
     }
     // Where the screen that the program waited on differs from the page file (the clock left
     // out); "" when it shows the page.
@@ -80,7 +70,7 @@ protected:
         }
         return "";
     }
-    OneKeyAtATime* keys = nullptr;
+    std::vector<TextScreen::Snapshot> waits;
 };
 
 // Each page waits for one key, whatever the key; after the last one the sheet is back with
@@ -101,9 +91,9 @@ TEST_F(Help, EveryPageShownForOneKeyThenTheSheetComesBack) {
         typed.push_back(key::right);
         type_keys(typed);
 
-        ASSERT_EQ(keys->waits.size(), c.pages.size() + 3);
+        ASSERT_EQ(waits.size(), c.pages.size() + 3);
         for (size_t i = 0; i < c.pages.size(); ++i)
-            EXPECT_EQ(differs_from_page(keys->waits[i + 2], file_bytes(dir / "HELP" / c.pages[i])), "")
+            EXPECT_EQ(differs_from_page(waits[i + 2], file_bytes(dir.path() / "HELP" / c.pages[i])), "")
                 << c.pages[i];
         // Back on the sheet: the label redrawn, the Right arrow moved the cursor from B3 to C3.
         EXPECT_EQ(row(4).substr(3, 6), "Titolo");
@@ -128,9 +118,9 @@ TEST_F(Help, AMissingOrDamagedPageEndsTheSeries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        fs::remove(dir / "HELP" / "VEHLP8B.BLD");
-        if (!c.page_b.empty()) folder.write("HELP/VEHLP8B.BLD", c.page_b);
-        if (c.no_folder) fs::remove_all(dir / "HELP");
+        fs::remove(dir.path() / "HELP" / "VEHLP8B.BLD");
+        if (!c.page_b.empty()) write("HELP/VEHLP8B.BLD", c.page_b);
+        if (c.no_folder) fs::remove_all(dir.path() / "HELP");
         start_with_sheet(80);
         type_keys({"/", "?", key::esc});
         EXPECT_EQ(row(24).substr(0, std::string(c.message).size()), c.message);
@@ -145,13 +135,13 @@ TEST_F(Help, AMissingOrDamagedPageEndsTheSeries) {
 // A page laid out for 80 columns shown on the 40-column screen fills the screen and writes
 // nothing past it.
 TEST_F(Help, APageNeverWritesPastTheVisibleScreen) {
-    fs::copy_file(kBuiltHelp / "VEHLP8A.BLD", dir / "HELP" / "VEHLP4A.BLD", fs::copy_options::overwrite_existing);
+    fs::copy_file(kBuiltHelp / "VEHLP8A.BLD", dir.path() / "HELP" / "VEHLP4A.BLD", fs::copy_options::overwrite_existing);
     start_with_sheet(40);
     TextScreen& scr = plat->screen();
     for (int i = 2000; i < 4000; ++i) scr.write_memory_byte(i, 0xAB);
     type_keys({"/", "?", "1"});
-    ASSERT_EQ(keys->waits.size(), 3u);
-    const TextScreen::Snapshot& shown = keys->waits[2];
+    ASSERT_EQ(waits.size(), 3u);
+    const TextScreen::Snapshot& shown = waits[2];
     const std::string page = file_bytes(kBuiltHelp / "VEHLP8A.BLD");
     for (size_t i = 0; i < shown.cells.size(); ++i) ASSERT_EQ(shown.cells[i], static_cast<uint8_t>(page[7 + i])) << i;
     for (int i = 2000; i < 4000; ++i) ASSERT_EQ(scr.read_memory_byte(i), 0xAB) << i;

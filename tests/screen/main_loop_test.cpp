@@ -10,7 +10,7 @@ class MainLoop : public WholeProgram {
 protected:
     void key_codes(const std::vector<std::string>& codes) {
         more([&] {
-            for (const auto& c : codes) plat->feed_key(c);
+            for (const auto& c : codes) plat->press(c);
         });
     }
     std::string screen_masked() const {

@@ -170,17 +170,13 @@ TEST_F(PromptStatus, ColourPairHelpers) {
     EXPECT_EQ(scr.foreground() * 16 + scr.background(), 5 * 16 + 6);
 }
 
-// A state of another program (the converter) shows its prompts through the same code.
-struct OtherProgramState {
-    Platform* plat = nullptr;
-    int16_t screen_rows = 25, wide_mode = 1;
-    ByteString blank_line = std::string(80, ' ');
-    ByteString prompt_text;
-};
-
+// The converter's state, the shared SheetState alone, shows its prompts through the same code.
 TEST_F(PromptStatus, PromptServesAnotherProgramsState) {
-    OtherProgramState o;
+    SheetState o;
     o.plat = plat.get();
+    o.screen_rows = 25;
+    o.wide_mode = 1;
+    o.blank_line = std::string(80, ' ');
     o.prompt_text = "Lettura in corso ....";
     show_prompt(o);
     EXPECT_EQ(row(24), "Lettura in corso ...." + std::string(59, ' '));

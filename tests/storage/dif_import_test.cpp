@@ -43,7 +43,7 @@ protected:
     // keys answer the waits of the import.
     std::string import(const std::string& name, const std::string& orientation,
                        const std::string& answer_keys = "") {
-        plat->feed(answer_keys);
+        keys(answer_keys);
         s.storage_folder = "TAVOLK";
         s.dif_file_name = name;
         s.dif_orientation = orientation;
@@ -192,7 +192,7 @@ TEST_F(DifImport, DamagedFilesEndWithAMessage) {
         write("TAVOLK/BAD.DIF", dif_lines(c.lines));
         plat->then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
         EXPECT_EQ(import("BAD.DIF", "C", "A"), "returned");
-        EXPECT_TRUE(plat->pending.empty());   // the key is consumed
+        EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
         EXPECT_EQ(text("A4"), c.first_tuple_placed ? "LL0one" : "");
         EXPECT_EQ(text("A5"), "LL0second");
         EXPECT_EQ(s.last_used_row, c.first_tuple_placed ? 3 : 0);
@@ -216,7 +216,7 @@ TEST_F(DifImport, NinetyEightVectorsAcceptedNinetyNineRefused) {
     s.cursor_col = 1;
     plat->then([&] { EXPECT_EQ(prompt_line(), "File troppo grande!"); });
     EXPECT_EQ(import("W99.DIF", "R", "A"), "returned");
-    EXPECT_TRUE(plat->pending.empty());   // the key is consumed
+    EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
     EXPECT_EQ(s.text_at(1, 0), "");
     EXPECT_EQ(s.last_used_col, 0);
     expect_closed_and_released();

@@ -10,17 +10,24 @@ namespace {
 
 using Records = StorageState;
 
-std::string written(ProgramState& s, const RecordWriteOptions& o = {}) {
+std::string written(ProgramState& s, const RecordWriteOptions& o) {
     std::string out;
     s.field_sep = ":";
     build_worksheet_records(s, o, [&](const std::string& line) { out += line + "\r\n"; });
     return out;
 }
 
+// The worksheet program's forms.
+std::string written(ProgramState& s) { return written(s, worksheet_writing(s)); }
+
 void apply_lines(ProgramState& s, const std::vector<std::string>& lines,
-                 const RecordReadOptions<ProgramState>& o = {}) {
+                 const RecordReadOptions& o) {
     s.field_sep = ":";
     for (const std::string& l : lines) apply_worksheet_record(s, l, o);
+}
+
+void apply_lines(ProgramState& s, const std::vector<std::string>& lines) {
+    apply_lines(s, lines, worksheet_reading(s));
 }
 
 TEST_F(Records, EmptySheetGivesOnlyTheSettings) {
@@ -92,7 +99,7 @@ TEST_F(Records, WriterWritesCrLfLinesToTheFile) {
     s.text_at(0, 0) = "VG012";
     FileTable& files = plat->files();
     files.open_file("OUT.VCC", FileMode::output, 1);
-    write_worksheet_records(s, files, 1);
+    write_worksheet_records(s, files, 1, worksheet_writing(s));
     files.close_file(1);
     EXPECT_EQ(read("OUT.VCC"), ">A1:(VG0)12\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n");
 }
@@ -216,13 +223,13 @@ TEST_F(Records, ReaderAppliesEachRecord) {
              EXPECT_EQ(st.split_kind, "N");
          }},
     };
-    RecordReadOptions<ProgramState> o;
-    o.after_title_record = [](ProgramState& st) { reset_windows_on_mode_change(st); };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramState st;
         st.plat = plat.get();
         fresh_sheet(st, 80);
+        RecordReadOptions o = worksheet_reading(st);
+        o.after_title_record = reset_windows_on_mode_change;
         apply_lines(st, c.lines, o);
         c.check(st);
     }
@@ -268,10 +275,9 @@ TEST_F(Records, BadNamesAndValuesRaiseErrorsAndChangeNothing) {
 }
 
 TEST_F(Records, ConverterReaderIgnoresOneWindowAndTakesNamesAsTheyAre) {
-    RecordReadOptions<ProgramState> conv;
+    RecordReadOptions conv;
     conv.apply_one_window = false;
     conv.set_window_split = false;
-    conv.raise_used_extent = false;
     conv.check_settings_names = false;
     s.split_kind = "V";
     s.split_col_count = 2;

@@ -58,7 +58,7 @@ inline std::pair<int, int> cell_at(const std::string& name) {
     p.cell_body = name;
     p.loop_i = 1;
     p.scan_char = name.substr(0, 1);
-    decode_reference_in(p);
+    decode_reference(p);
     return {p.eval_col, p.eval_row};
 }
 

@@ -1,0 +1,24 @@
+#include "core/sheet_state.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/pure_functions.h"
+#include "platform/runtime_error.h"
+
+namespace qm {
+
+void SheetState::cell_outside_sheet() { raise_error(err::subscript_out_of_range, "cell store"); }
+
+int16_t& SheetState::width_of(int col) {
+    if (col < 0 || col >= static_cast<int>(column_width.size()))
+        raise_error(err::subscript_out_of_range, "column_width");
+    return column_width[col];
+}
+
+void make_cell_name(SheetState& s) {
+    const long row = std::labs(static_cast<long>(s.name_row) + 1);
+    s.cell_name = column_letters(s.name_col) + std::to_string(row);
+}
+
+}  // namespace qm
