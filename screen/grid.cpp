@@ -84,8 +84,6 @@ void apply_default_col_width(ProgramState& s) {
     int visible = 79 / std::max(1, w);   // a width of 0 from a damaged file divides by 1
     if (s.wide_mode == 0) visible /= 2;
     s.default_visible_cols = static_cast<int16_t>(visible);
-    s.int_picture = integer_picture(s.number_picture_source, w);
-    s.money_picture = money_picture_of(s.int_picture);
     reset_column_widths(s);
     s.visible_cols = s.default_visible_cols;
 }
