@@ -32,9 +32,7 @@ struct Side : HeadlessSheet {
     }
     void put(const std::string& name, const std::string& text) {
         auto [c, r] = cell_at(name);
-        s.text_at(c, r) = text;
-        if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
-        if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
+        put_used(c, r, text);
     }
     template <class Step>
     void run(Step&& step) {
