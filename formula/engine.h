@@ -74,6 +74,11 @@ void run_external_function(ProgramState& s);
 
 // Ranges and keys.
 void aggregate_range(ProgramState& s);
+// aggregate_range for a lean formula in a sweep, when no key is set and the range is a row or
+// a column inside the sheet (false otherwise, nothing changed): range_sum and the exchange
+// file's contents at once, the other results owed until settle_range_pass.
+bool lean_range_pass(ProgramState& s);
+void settle_range_pass(ProgramState& s);
 void read_first_function_argument(ProgramState& s);
 void evaluate_dotprod(ProgramState& s);
 void parse_cell_reference_text(ProgramState& s);

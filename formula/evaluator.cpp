@@ -737,9 +737,11 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
                 case 6:
                     s.range_end_col = ref_col;
                     s.range_end_row = ref_row;
-                    aggregate_range(s);
+                    if (!lean_range_pass(s)) {
+                        aggregate_range(s);
+                        if (s.eval_error != 0) failed = true;
+                    }
                     a = s.range_sum;
-                    if (s.eval_error != 0) failed = true;
                     break;
                 default: a = to_single(operator_result(s, o->op, a, operand)); break;
             }
@@ -775,6 +777,7 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
 }
 
 void settle_lean_cells(ProgramState& s, LeanSweep& run) {
+    settle_range_pass(s);
     if (run.owed) {
         s.cell_body.assign(run.owed->text, 0, run.owed->source_size);
         s.work_text = s.cell_body;

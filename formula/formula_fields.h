@@ -39,6 +39,11 @@ struct FormulaFields {
     int16_t exchange_count = 0;
     std::vector<float> exchange_values;
     bool exchange_pending = false; // not yet written out
+    // A lean formula's range pass in a sweep leaves the maximum, minimum, lookup value and
+    // count owed, worked out from exchange_values when the sweep next lets anything read them:
+    // the pass's first cell (row * 96 + column) and the step to the next.
+    bool range_results_owed = false;
+    uint32_t owed_range_first = 0, owed_range_step = 0;
     std::string key_text;
     float key_value = 0;
 

@@ -100,7 +100,67 @@ void flush_exchange_file(ProgramState& s) {
     s.exchange_pending = false;
 }
 
+bool lean_range_pass(ProgramState& s) {
+    if (s.key_value != 0) return false;
+    const bool down = s.range_start_col == s.range_end_col;
+    if (!down && s.range_start_row != s.range_end_row) return false;
+    const int col = s.range_start_col, row = s.range_start_row;
+    const int first = down ? row : col, last = down ? s.range_end_row : s.range_end_col;
+    if (col < 0 || row < 0 || (down ? col >= kSheetCols || last >= kSheetRows : row >= kSheetRows || last >= kSheetCols))
+        return false;
+    s.exchange_has_count = true;
+    s.exchange_pending = true;
+    s.range_max = -kErrorValue;
+    s.range_min = kErrorValue;
+    s.range_npv = 0;
+    s.npv_period = 1;
+    s.range_lookup = kErrorValue;
+    s.range_choose = kErrorValue;
+    s.range_lchoose = kErrorValue;
+    s.lchoose_col = s.lchoose_row = -1;
+    s.range_count = static_cast<int16_t>(last - first + 1);
+    s.exchange_count = s.range_count;
+    const size_t n = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+    const size_t step = down ? kSheetCols : 1;
+    size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    s.exchange_values.resize(n);
+    float* out = s.exchange_values.data();
+    const float* values = s.cell_value.data();
+    float sum = 0;
+    for (size_t k = 0; k < n; ++k, index += step) {
+        const float v = values[index];
+        sum += v;
+        out[k] = v;
+    }
+    s.range_sum = sum;
+    s.range_results_owed = n > 0;
+    s.owed_range_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
+    s.owed_range_step = static_cast<uint32_t>(step);
+    return true;
+}
+
+void settle_range_pass(ProgramState& s) {
+    if (!s.range_results_owed) return;
+    s.range_results_owed = false;
+    // As take_cells works them out, with the key 0 that the pass ran with.
+    float high = s.range_max, low = s.range_min, lookup = s.range_lookup;
+    int count = s.range_count;
+    size_t index = s.owed_range_first;
+    for (const float v : s.exchange_values) {
+        if (!(sweep_mark(s, index) & FormulaFields::kMarkValue)) --count;
+        if (v > high) high = v;
+        if (v < low) low = v;
+        if (v <= 0.0f) lookup = v;
+        index += s.owed_range_step;
+    }
+    s.range_max = high;
+    s.range_min = low;
+    s.range_lookup = lookup;
+    s.range_count = static_cast<int16_t>(count);
+}
+
 void aggregate_range(ProgramState& s) {
+    s.range_results_owed = false;
     s.exchange_values.clear();
     s.exchange_has_count = false;
     s.exchange_pending = true;

@@ -122,6 +122,12 @@ protected:
         EXPECT_EQ(a.range_end_row, b.range_end_row);
         EXPECT_EQ(std::memcmp(&a.range_max, &b.range_max, sizeof(float)), 0);
         EXPECT_EQ(std::memcmp(&a.range_min, &b.range_min, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.range_lookup, &b.range_lookup, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.range_npv, &b.range_npv, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.range_choose, &b.range_choose, sizeof(float)), 0);
+        EXPECT_EQ(a.npv_period, b.npv_period);
+        EXPECT_EQ(a.exchange_count, b.exchange_count);
+        EXPECT_EQ(a.exchange_has_count, b.exchange_has_count);
         EXPECT_EQ(std::memcmp(&a.operand_value, &b.operand_value, sizeof(float)), 0);
         // (the scan position is read only within an evaluation, not compared)
         EXPECT_EQ(a.scanned_operator, b.scanned_operator);
@@ -285,6 +291,8 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("F16", "VG0A1+A2");
         d.put("G40", "VG0(A1:A3)-A1");  // below the shown rows, the last cell
         d.put("G41", "VG0A3*A2");
+        d.put("G42", "VG0(A1:A3)+(A1:C3)");  // one range pass, then a range of no shape
+        d.put("G43", "VG0(B1:B4)");          // the last: the range results it leaves
     });
     sweeps(2);
     both([](Side& d) { d.s.calc_by_rows = 1; });
