@@ -59,7 +59,7 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
 
     // Screen geometry.
     int16_t default_visible_cols = 0, visible_cols = 0, shown_col_count = 0;
-    ByteString number_picture_source, int_picture, money_picture, histogram_char;
+    ByteString number_picture_source, histogram_char;
     float degree_factor = 0, memory_total = 0;
 
     // Viewport and window layout beyond the sheet settings.
@@ -82,8 +82,6 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     ByteString edit_exit_key;
     ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
     int16_t eval_error = 0, freeze_flag = 0, special_display = 0;
-    float format_value = 0;
-    int16_t format_width = 0, format_overflow = 0;
     int16_t arg_col = 0, arg_row = 0;
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
     ByteString coord_text;

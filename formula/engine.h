@@ -82,6 +82,13 @@ void sentinel_to_na(ProgramState& s);
 void flush_exchange_file(ProgramState& s);
 
 // Status propagation and recalculation.
+// The sweep mark of the cell at index (row * 96 + column), worked out from its text.
+uint8_t take_sweep_mark(ProgramState& s, size_t index);
+// Inside a sweep: the cell's sweep mark, worked out on first use.
+inline uint8_t sweep_mark(ProgramState& s, size_t index) {
+    const uint8_t m = s.sweep_marks[index];
+    return (m & FormulaFields::kMarkKnown) ? m : take_sweep_mark(s, index);
+}
 // The ERROR and NA status of the cell (arg_col, arg_row), by its text and its flags, carried to
 // the cell being evaluated.
 inline void propagate_error_flags(ProgramState& s) {
@@ -90,7 +97,7 @@ inline void propagate_error_flags(ProgramState& s) {
     int16_t& target = s.cell_flags[to];
     bool error = false, na = false;
     if (!s.sweep_marks.empty()) {
-        const uint8_t m = s.sweep_marks[static_cast<size_t>(from)];
+        const uint8_t m = sweep_mark(s, static_cast<size_t>(from));
         error = (m & FormulaFields::kMarkError) != 0;
         na = (m & FormulaFields::kMarkNa) != 0;
     } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
@@ -125,6 +132,9 @@ struct FormulaReports {
     // bad_char is the character refused by a bad-character error.  Told at once, before the
     // evaluation returns.
     void (*formula_error)(ProgramState& s, int bad_char) = nullptr;
+    // The cells a recalculation tells cell_computed of (the shown ones): columns
+    // first_col..last_col, rows first_row..last_row.
+    int first_col = 0, last_col = kSheetCols - 1, first_row = 0, last_row = kSheetRows - 1;
 };
 
 // Evaluates work_text for cell (eval_col, eval_row): eval_accumulator[0], eval_error.
@@ -132,9 +142,22 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports = {});
 // Evaluates the value cell (loop_col, loop_row), stores its value and tells cell_computed.
 void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports = {});
 // The recalculation sweep over the used part of the sheet, by columns or by rows
-// (calc_by_rows), telling cell_computed of each value cell; the range exchange file is written
-// at its end.
+// (calc_by_rows), telling cell_computed of each value cell inside the reports' window; the
+// range exchange file is written at its end.
 void recalculate_cells(ProgramState& s, const FormulaReports& reports = {});
+
+// A run of lean cells in a sweep, taken straight from their stored texts.
+struct LeanSweep {
+    bool ready = false;   // the scanner's fields that every lean evaluation leaves alike are set
+    // The last lean cell's form, whose text is still owed to work_text and cell_body.
+    const FormulaFields::CompiledFormula* owed = nullptr;
+};
+// Inside a sweep (its marks taken): evaluates the value cell (col, row) and stores its value
+// as evaluate_stored_cell would, when its compiled form is lean and current; false (nothing
+// changed) otherwise.  The evaluation's text is left owed in `run`.
+bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row);
+// Puts the owed text of the last lean cell into work_text and cell_body.
+void settle_lean_cells(ProgramState& s, LeanSweep& run);
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.

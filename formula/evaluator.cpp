@@ -1,7 +1,9 @@
 // The formula scanner: one pass from left to right over the rewritten text, without
 // operator precedence; parentheses are the only grouping.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
@@ -421,6 +423,91 @@ bool lean_steps(const std::vector<CompiledStep>& steps) {
     return true;
 }
 
+using LeanOp = FormulaFields::LeanOp;
+enum LeanSource : uint8_t { from_reference, from_literal, from_close, from_zero, lean_open,
+                            lean_range_start };
+
+// The lean run of the steps (run_lean) with what follows from the text alone worked out: which
+// operator each step applies on which level, and the levels' operators at the end.  What is
+// left to run is reading the operands, carrying their status and combining them.  False when
+// run_lean would always give up (brackets that do not match, too many levels).
+bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vector<LeanOp>& out,
+                  uint8_t& levels) {
+    out.clear();
+    int16_t ops[kEvalLevels] = {2};
+    int level = 0, top = 0;
+    int16_t pending = 0;
+    auto entry = [&](uint8_t source) {
+        LeanOp o;
+        o.source = source;
+        o.level = static_cast<uint8_t>(level);
+        return o;
+    };
+    // apply_pending_operator on the operand from o.
+    auto apply = [&](LeanOp o) {
+        o.op = static_cast<uint8_t>(ops[level]);
+        ops[level] = pending;
+        pending = 0;
+        // A level keeping its value needs the entry only for a reference's status.
+        if (o.op != 0 || o.source == from_reference) out.push_back(o);
+    };
+    LeanOp waiting = entry(from_zero);   // the operand of the end of the formula
+    for (const CompiledStep& step : steps) {
+        bool done = false;
+        switch (step.kind) {
+            case step_reference: {
+                LeanOp o = entry(from_reference);
+                o.col = step.a;
+                o.row = step.b;
+                o.index = static_cast<uint32_t>(step.b) * kSheetCols + static_cast<uint32_t>(step.a);
+                o.own = static_cast<int>(o.index) == target;
+                apply(o);
+                done = step.at_end;
+                break;
+            }
+            case step_literal: {
+                LeanOp o = entry(from_literal);
+                o.value = step.value;
+                if (step.at_end) waiting = o;
+                else apply(o);
+                done = step.at_end;
+                break;
+            }
+            case step_open:
+                if (level + 1 > kEvalLevels - 1) return false;
+                level += 1;
+                top = std::max(top, level);
+                ops[level] = 2;
+                out.push_back(entry(lean_open));
+                break;
+            case step_close:
+                if (level == 0) return false;
+                level -= 1;
+                apply(entry(from_close));
+                done = step.at_end;
+                break;
+            case step_operator:
+                pending = step.a;
+                if (pending == 6) out.push_back(entry(lean_range_start));
+                apply(entry(from_zero));
+                break;
+            default: return false;
+        }
+        if (done) break;
+    }
+    waiting.level = static_cast<uint8_t>(level);
+    apply(waiting);
+    if (level != 0) return false;
+    for (int k = 0; k <= top; ++k) {
+        level = k;
+        LeanOp o = entry(from_zero);
+        o.col = ops[k];
+        out.push_back(o);
+    }
+    levels = static_cast<uint8_t>(top + 1);
+    return true;
+}
+
 // The steps of a lean formula as run_compiled takes them, with the levels worked on in place
 // and no function levels to look at.  Whatever is out of the ordinary (a formula error to
 // report, a run-time error) puts back what the run changed and returns false: run_compiled
@@ -527,6 +614,176 @@ bool run_lean(ProgramState& s, const CompiledFormula& f) {
     return false;
 }
 
+// Whether the n bytes at a and b are the same; short texts are compared a word at a time.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+    auto word = [](const char* p, auto w) {
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (size_t k = 0; k + 8 <= n; k += 8)
+            if (word(a + k, uint64_t{}) != word(b + k, uint64_t{})) return false;
+        return word(a + n - 8, uint64_t{}) == word(b + n - 8, uint64_t{});
+    }
+    if (n >= 4)
+        return word(a, uint32_t{}) == word(b, uint32_t{}) && word(a + n - 4, uint32_t{}) == word(b + n - 4, uint32_t{});
+    for (size_t k = 0; k < n; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+}  // namespace
+
+// The lean run of a sweep's cell, straight from its stored text: what evaluate_stored_cell
+// and evaluate_formula with run_lean leave, with the fields that every lean evaluation leaves
+// alike set once per run of such cells and the text (work_text, cell_body) left owed until
+// something reads it.  Whatever is out of the ordinary changes nothing and returns false.
+bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (s.compiled_formulas.size() != cells) return false;
+    const CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+    if (!f.sweepable || f.iter != s.iteration_count) return false;
+    if (f.width != (col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0)) return false;
+    const size_t target = static_cast<size_t>(row) * kSheetCols + col;
+    // The text after its three-character head, one closing "!" (the freeze mark) taken off.
+    const std::string& stored = s.cell_text[target];
+    size_t length = stored.size() > 3 ? stored.size() - 3 : 0;
+    const bool freeze = length > 0 && stored.back() == '!';
+    length -= freeze;
+    if (length != f.source_size || !same_bytes(stored.data() + 3, f.text.data(), length)) return false;
+    if (!run.ready) {
+        if (s.eval_accumulator.size() < kEvalLevels || s.level_operator.size() < kEvalLevels ||
+            s.level_function.size() < kEvalLevels)
+            return false;
+        s.evaluating = false;
+        s.hash_inlinings = 0;
+        s.formula_x = 0;
+        s.scanned_operator = 0;
+        s.operand_value = 0;
+        s.paren_level = 0;
+        s.eval_error = 0;
+        s.function_code = 0;
+        s.literal_negative = 0;
+        for (auto& level_function : s.level_function) level_function = 0;
+        s.rewrite_too_long = false;
+        run.ready = true;
+    }
+    const int16_t* const flags_of = s.cell_flags.data();
+    const float* const values = s.cell_value.data();
+    float* const acc = s.eval_accumulator.data();
+    int16_t flags = flags_of[target];
+    int16_t special = 0;
+    int16_t arg_col = static_cast<int16_t>(col), arg_row = static_cast<int16_t>(row);
+    int16_t ref_col = s.last_ref_col, ref_row = s.last_ref_row;
+    // propagate_error_flags, on the target's flags kept here: m is the referenced cell's
+    // mark, g its flags (0 for the cell itself).
+    auto carry = [&](uint8_t m, int16_t g) __attribute__((always_inline)) {
+        bool error = (m & FormulaFields::kMarkError) != 0;
+        bool na = (m & FormulaFields::kMarkNa) != 0;
+        if (g > 127) na = true;
+        else if (g > 63) error = true;
+        if (error) {
+            if (flags <= 63) flags = static_cast<int16_t>(flags + kFlagError);
+            special = -1;
+        } else if (na) {
+            if (flags <= 127) flags = static_cast<int16_t>(flags + kFlagNa);
+            special = -1;
+        } else if (special == 0 && flags > 63) {
+            if (flags > 127) flags = static_cast<int16_t>(flags - kFlagNa);
+            if (flags > 63) flags = static_cast<int16_t>(flags - kFlagError);
+        }
+    };
+    // The text's own status: the head (one "V" and two format characters) names nothing
+    // unless it holds an "@".
+    {
+        uint8_t own = f.own_status;
+        if (stored.size() < 3 || stored[1] == '@' || stored[2] == '@')
+            own = static_cast<uint8_t>(sweep_mark(s, target) & (FormulaFields::kMarkError | FormulaFields::kMarkNa));
+        carry(own, 0);
+    }
+    acc[0] = 0;
+    const int16_t start_col = s.range_start_col, start_row = s.range_start_row;
+    const int16_t end_col = s.range_end_col, end_row = s.range_end_row;
+    bool failed = false;
+    const LeanOp* o = f.lean_ops.data();
+    const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
+    try {
+        for (; o != steps_end; ++o) {
+            float operand;
+            switch (o->source) {
+                case from_reference: {
+                    operand = values[o->index];
+                    ref_col = arg_col = o->col;
+                    ref_row = arg_row = o->row;
+                    const int16_t g = o->own ? 0 : flags_of[o->index];
+                    carry(sweep_mark(s, o->index), g);
+                    break;
+                }
+                case from_literal: operand = o->value; break;
+                case from_close: operand = acc[o->level + 1]; break;
+                case from_zero: operand = 0; break;
+                case lean_open: acc[o->level] = 0; continue;
+                default:   // the start of a range
+                    s.range_start_col = ref_col;
+                    s.range_start_row = ref_row;
+                    continue;
+            }
+            float& a = acc[o->level];
+            switch (o->op) {
+                case 0: break;
+                case 1: a = to_single(static_cast<double>(a) * operand); break;
+                case 2: a = to_single(static_cast<double>(a) + operand); break;
+                case 3: a = to_single(static_cast<double>(a) - operand); break;
+                case 6:
+                    s.range_end_col = ref_col;
+                    s.range_end_row = ref_row;
+                    aggregate_range(s);
+                    a = s.range_sum;
+                    if (s.eval_error != 0) failed = true;
+                    break;
+                default: a = to_single(operator_result(s, o->op, a, operand)); break;
+            }
+            if (failed) break;
+        }
+    } catch (const RuntimeError&) {
+        failed = true;
+    }
+    if (failed) {
+        s.range_start_col = start_col;
+        s.range_start_row = start_row;
+        s.range_end_col = end_col;
+        s.range_end_row = end_row;
+        s.eval_error = 0;
+        acc[0] = 0;
+        s.level_operator[0] = 2;
+        return false;
+    }
+    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o)
+        s.level_operator[o->level] = o->col;
+    s.cell_flags[target] = flags;
+    s.special_display = special;
+    s.freeze_flag = freeze ? -1 : 0;
+    s.arg_col = arg_col;
+    s.arg_row = arg_row;
+    s.last_ref_col = ref_col;
+    s.last_ref_row = ref_row;
+    s.eval_col = static_cast<int16_t>(col);
+    s.eval_row = static_cast<int16_t>(row);
+    s.cell_value[target] = acc[0];
+    run.owed = &f;
+    return true;
+}
+
+void settle_lean_cells(ProgramState& s, LeanSweep& run) {
+    if (run.owed) {
+        s.cell_body.assign(run.owed->text, 0, run.owed->source_size);
+        s.work_text = s.cell_body;
+        run.owed = nullptr;
+    }
+}
+
+namespace {
+
 // Runs the steps of f on the evaluation set up by evaluate_formula.
 void run_compiled(ProgramState& s, const CompiledFormula& f) {
     if (f.lean && run_lean(s, f)) return;
@@ -623,6 +880,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     const int16_t width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
     if (f.valid && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text)) return &f;
     f.valid = false;
+    f.sweepable = false;
     // The cache of rewritten texts is left alone: a formula that compiles never reads it.
     s.rewrite_uncached = true;
     try {
@@ -646,8 +904,23 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.text += names;
         f.steps.assign(steps.begin(), steps.end());
         f.lean = lean_steps(f.steps);
+        static thread_local std::vector<LeanOp> lean_ops;
+        f.sweepable = f.lean && !holds_byte(s.cell_body, '#') &&
+                      lean_program(f.steps, ProgramState::cell_index(s.eval_col, s.eval_row), lean_ops,
+                                   f.lean_levels);
+        if (f.sweepable) {
+            f.lean_ops.assign(lean_ops.begin(), lean_ops.end());
+            bool error, na;
+            carried_status(s.cell_body, error, na);
+            f.own_status = static_cast<uint8_t>((error ? FormulaFields::kMarkError : 0) |
+                                                (na ? FormulaFields::kMarkNa : 0));
+        } else {
+            f.lean_ops.clear();
+        }
     } else {
         f.lean = false;
+        f.sweepable = false;
+        f.lean_ops.clear();
         f.text = s.cell_body;
         f.steps.clear();
     }

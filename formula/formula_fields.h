@@ -73,6 +73,20 @@ struct FormulaFields {
         int32_t resume_x = 0;     // a literal: the scan position where its operator step ran;
                                   // a function: where its name starts in the joined names
     };
+    // A lean formula as a sweep runs it: the scanner's levels and operators, which follow from
+    // the text alone, worked out once; what is left is reading the operands and combining them.
+    // Each step reads its operand (or opens a level, or starts a range) and applies the
+    // operator its level holds then.
+    struct LeanOp {
+        uint8_t source = 0;        // where the operand comes from
+        uint8_t op = 0;            // the operator applied (0: the level keeps its value)
+        uint8_t level = 0;         // the level worked on
+        bool own = false;          // a reference to the cell itself
+        int16_t col = 0, row = 0;  // a reference; for the closing entries, the operator code
+                                   // the level is left with
+        uint32_t index = 0;        // a reference's cell (row * 96 + column)
+        float value = 0;           // a literal
+    };
     struct CompiledFormula {
         std::string text;                 // the source text, then the function steps' names
         uint32_t source_size = 0;
@@ -82,6 +96,11 @@ struct FormulaFields {
         bool usable = false;              // false: the text goes through the scanner
         bool lean = false;                // only references, numbers, brackets and operators
                                           // other than "^": the lean run takes it
+        bool sweepable = false;           // lean and free of "#": a sweep may take the cell
+                                          // straight from its stored text, by lean_ops
+        std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used
+        uint8_t lean_levels = 0;          // the levels used (0 up)
+        uint8_t own_status = 0;           // kMarkError / kMarkNa of the text itself
         bool is_source(const std::string& t) const {
             return t.size() == source_size && t.compare(0, t.size(), text, 0, source_size) == 0;
         }
@@ -90,11 +109,12 @@ struct FormulaFields {
     // false: every formula goes through the scanner, reading the texts as it goes
     bool use_compiled_formulas = true;
 
-    // What a sweep reads of each cell's text (row * 96 + column), taken at its start: the
-    // texts do not change while it runs.  Empty outside a sweep.
+    // What a sweep reads of each cell's text (row * 96 + column), worked out on first use:
+    // the texts do not change while it runs.  Empty outside a sweep.
     static constexpr uint8_t kMarkValue = 1;   // the text starts with "V"
     static constexpr uint8_t kMarkError = 2;   // names @ERROR
     static constexpr uint8_t kMarkNa = 4;      // names @NA
+    static constexpr uint8_t kMarkKnown = 8;   // the cell's mark is worked out
     std::vector<uint8_t> sweep_marks;
 };
 

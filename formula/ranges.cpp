@@ -49,14 +49,14 @@ void take_cells(ProgramState& s, int col, int row, bool down, int last) {
     size_t index = static_cast<size_t>(row) * kSheetCols + col;
     const float* values = s.cell_value.data();
     const std::string* texts = s.cell_text.data();
-    const uint8_t* marks = s.sweep_marks.empty() ? nullptr : s.sweep_marks.data();
+    const bool marks = !s.sweep_marks.empty();
     float sum = s.range_sum, high = s.range_max, low = s.range_min, lookup = s.range_lookup;
     const float key = s.key_value;
     int count = s.range_count;
     s.exchange_values.reserve(s.exchange_values.size() + static_cast<size_t>(last - first + 1));
     for (int k = first; k <= last; ++k, index += step) {
         const float v = values[index];
-        if (marks ? !(marks[index] & FormulaFields::kMarkValue)
+        if (marks ? !(sweep_mark(s, index) & FormulaFields::kMarkValue)
                   : (texts[index].empty() || texts[index][0] != 'V'))
             --count;
         sum += v;

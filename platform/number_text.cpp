@@ -108,6 +108,14 @@ std::string number_to_text(float value) {
     std::string out = v < 0 ? "-" : " ";
     v = std::fabs(v);
     if (v == 0) return out + "0";
+    // A whole number of at most seven digits is its own exact expansion (the usual case on a
+    // sheet); everything else is expanded by the library.
+    if (v < 1e7 && v == std::floor(v)) {
+        char digits[8];
+        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int>(v)).ptr;
+        out.append(digits, end);
+        return out;
+    }
     Decimal d = exact_decimal(v, kSingleDigits);
     round_digits_half_up(d, 7);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();

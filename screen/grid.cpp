@@ -84,8 +84,6 @@ void apply_default_col_width(ProgramState& s) {
     int visible = 79 / std::max(1, w);   // a width of 0 from a damaged file divides by 1
     if (s.wide_mode == 0) visible /= 2;
     s.default_visible_cols = static_cast<int16_t>(visible);
-    s.int_picture = integer_picture(s.number_picture_source, w);
-    s.money_picture = money_picture_of(s.int_picture);
     reset_column_widths(s);
     s.visible_cols = s.default_visible_cols;
 }
@@ -140,7 +138,13 @@ void recalculate_sheet(ProgramState& s) {
     clear_prompt_line(s);
     TextScreen& scr = s.plat->screen();
     scr.write_memory_byte(s.status_poke_offset + 22, '!');
-    recalculate_cells(s, {show_recalculated_cell, show_formula_error});
+    // The cells shown: show_recalculated_cell draws those of them that fit the line.
+    FormulaReports reports{show_recalculated_cell, show_formula_error};
+    reports.first_col = s.left_col;
+    reports.last_col = s.left_col + s.shown_col_count - 1;
+    reports.first_row = s.top_row;
+    reports.last_row = s.top_row + s.screen_rows - 6;
+    recalculate_cells(s, reports);
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
     if (s.window_split != 0) draw_second_window(s);
 }

@@ -21,7 +21,7 @@ void show_cursor_cell(ProgramState& s);
 void show_cell_at_cursor(ProgramState& s);
 // The window placed so that the cursor cell shows, past any locked titles, and drawn.
 void place_window_at_cursor(ProgramState& s);
-// The default column width applied to every column, with the pictures for it.
+// The default column width applied to every column, and the count of columns it fits.
 void apply_default_col_width(ProgramState& s);
 // Recalculates the sheet, drawing each value cell as it is computed and each formula error
 // as it is met.

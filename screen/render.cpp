@@ -6,8 +6,6 @@
 #include "core/program_state.h"
 #include "formula/functions.h"
 #include "platform/number_text.h"
-#include "platform/platform.h"
-#include "screen/grid.h"
 
 namespace qm {
 
@@ -203,43 +201,6 @@ std::optional<ByteString> logical_display(ProgramState& s, int col, int row) {
     if (is_logical_constant(formula)) return align_right(mid(formula, 2), w);
     if (!is_logical_formula(formula)) return std::nullopt;
     return align_right(v != 0 ? "TRUE" : "FALSE", w);
-}
-
-// Field-based forms.
-
-NumberRendering format_number(ProgramState& s) {
-    const NumberRendering r = render_number(s.format_value, s.format_width, s.cell_format_code,
-                                            s.histogram_char.empty() ? '*' : s.histogram_char[0]);
-    s.format_value = r.value;
-    s.format_overflow = r.picture;
-    s.work_text = r.text;
-    return r;
-}
-
-void trim_trailing_spaces(ProgramState& s) { s.pad_text = trim_right(s.work_text); }
-
-void format_label(ProgramState& s) {
-    s.work_text = left(s.work_text, s.format_width);
-    trim_trailing_spaces(s);
-    s.work_text = render_label(s.work_text, s.format_width, s.cell_format_code);
-}
-
-namespace {
-NumberRendering pending_picture(ProgramState& s) {
-    NumberRendering r;
-    r.picture = s.format_overflow;
-    r.value = s.format_value;
-    s.int_picture = integer_picture(s.number_picture_source, s.format_width);
-    s.money_picture = money_picture_of(s.int_picture);
-    s.format_overflow = kNoPicture;
-    return r;
-}
-}  // namespace
-
-void draw_number_using(ProgramState& s) {
-    const NumberRendering r = pending_picture(s);
-    if (r.picture == kNoPicture) return;
-    put_screen_text(s, number_field(s.number_picture_source, r, s.format_width));
 }
 
 }  // namespace qm

@@ -1,11 +1,9 @@
 // Cell rendering: numbers by format, labels by alignment, the number pictures, and the
 // decisions to show "NA", "ERROR", TRUE/FALSE or the cell an @LCHOOSE picked.
 //
-// The functions taking arguments are self-contained: text, picture request and value come
-// back in one result and nothing is left pending between calls.  Which of them a cell shows,
-// and in what order, is decided once in screen/cell_view.h for every drawer.  The routines on
-// ProgramState alone are the field-based forms (inputs and results in the RenderParams
-// fields).
+// The functions are self-contained: text, picture request and value come back in one result
+// and nothing is left pending between calls.  Which of them a cell shows, and in what order,
+// is decided once in screen/cell_view.h for every drawer.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -52,13 +50,5 @@ std::optional<ByteString> error_display(ProgramState& s, int col, int row);
 // "TRUE"/"FALSE" (right-aligned in the column's width) when the cell holds a logical formula
 // with a whole, non-negative value.
 std::optional<ByteString> logical_display(ProgramState& s, int col, int row);
-
-// Field-based forms.
-// format_value/width/cell_format_code -> work_text, format_overflow, format_value; the rendering
-// also comes back, for the drawers that fill the field themselves.
-NumberRendering format_number(ProgramState& s);
-void format_label(ProgramState& s);           // work_text/format_width/cell_format_code -> work_text, pad_text
-void trim_trailing_spaces(ProgramState& s);   // pad_text := work_text without trailing blanks
-void draw_number_using(ProgramState& s);      // picture output at the screen cursor, cut to format_width
 
 }  // namespace qm

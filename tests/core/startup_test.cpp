@@ -52,8 +52,6 @@ TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     EXPECT_EQ(s.default_visible_cols, 8);
     EXPECT_EQ(s.visible_cols, 8);
     EXPECT_EQ(s.number_picture_source, "         #########");
-    EXPECT_EQ(s.int_picture, "#########");
-    EXPECT_EQ(s.money_picture, "######.##");
     EXPECT_EQ(s.histogram_char, "*");
     EXPECT_EQ(s.degree_factor, 0.0174532924f);
     EXPECT_EQ(s.memory_total, 655360.0f);

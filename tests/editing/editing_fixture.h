@@ -29,9 +29,7 @@ protected:
     // A cell text put in as an entry leaves it: the used extent raised over it.
     void put(const std::string& name, const std::string& t) {
         auto [c, r] = cell_at(name);
-        s.text_at(c, r) = t;
-        if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
-        if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
+        put_used(c, r, t);
     }
     int tones() const { return static_cast<int>(plat->tones_.size()); }
     // The cell records of a saved worksheet file (what stands before its settings records).

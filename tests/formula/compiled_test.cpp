@@ -32,9 +32,7 @@ struct Side : HeadlessSheet {
     }
     void put(const std::string& name, const std::string& text) {
         auto [c, r] = cell_at(name);
-        s.text_at(c, r) = text;
-        if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
-        if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
+        put_used(c, r, text);
     }
     template <class Step>
     void run(Step&& step) {
@@ -113,6 +111,27 @@ protected:
         if (text.run_error == 0) {
             EXPECT_EQ(a.work_text, b.work_text);
         }
+        if (text.run_error == 0) {
+            EXPECT_EQ(a.cell_body, b.cell_body);
+        }
+        EXPECT_TRUE(a.level_operator == b.level_operator) << "level operators";
+        EXPECT_TRUE(a.level_function == b.level_function) << "level functions";
+        EXPECT_TRUE(bits(a.exchange_values) == bits(b.exchange_values)) << "range values";
+        EXPECT_EQ(a.exchange_pending, b.exchange_pending);
+        EXPECT_EQ(a.range_end_col, b.range_end_col);
+        EXPECT_EQ(a.range_end_row, b.range_end_row);
+        EXPECT_EQ(std::memcmp(&a.range_max, &b.range_max, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.range_min, &b.range_min, sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(&a.operand_value, &b.operand_value, sizeof(float)), 0);
+        // (the scan position is read only within an evaluation, not compared)
+        EXPECT_EQ(a.scanned_operator, b.scanned_operator);
+        EXPECT_EQ(a.function_code, b.function_code);
+        EXPECT_EQ(a.eval_col, b.eval_col);
+        EXPECT_EQ(a.eval_row, b.eval_row);
+        EXPECT_EQ(a.loop_col, b.loop_col);
+        EXPECT_EQ(a.loop_row, b.loop_row);
+        EXPECT_EQ(a.evaluating, b.evaluating);
+        EXPECT_EQ(a.rewrite_too_long, b.rewrite_too_long);
         EXPECT_EQ(a.last_ref_col, b.last_ref_col);
         EXPECT_EQ(a.last_ref_row, b.last_ref_row);
         EXPECT_EQ(a.range_start_col, b.range_start_col);
@@ -229,6 +248,59 @@ TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
     });
     sweeps(1);
     EXPECT_EQ(compiled.s.value_at(7, 8), 17.0f);
+}
+
+// A sweep takes lean cells straight from their texts and owes their text to the state until
+// something reads it: runs of them between other cells, ways out in the middle (a formula
+// error, a bad range, a run-time error), cells outside the shown window last, both orders.
+TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
+    sheet();
+    // A formula whose sweep stops with a run-time error.
+    std::string stops;
+    for (const std::string& f : kTable) {
+        text.evaluate("Z500", f);
+        if (text.run_error != 0) {
+            stops = f;
+            break;
+        }
+    }
+    ASSERT_FALSE(stops.empty());
+    both([](Side& d) {
+        d.put("Z500", "");
+        d.put("F1", "VG0A1+A2");
+        d.put("F2", "VG0(A1:A3)");
+        d.put("F3", "VG0@SUM(A1:A3)");
+        d.put("F4", "VG0B3*2+B4");      // ERROR and NA carried
+        d.put("F5", "VG0F5+1");         // itself
+        d.put("F6", "VG0A1-A2!");       // frozen
+        d.put("F7", "VG0@ABS(A1)");     // not lean
+        d.put("F8", "VG0A2/A4");
+        d.put("F9", "VG01+(2");         // a formula error
+        d.put("F10", "VG0A1:C3+1");     // a range of no shape
+        d.put("F11", "VG0(B1:C1)*2");
+        d.put("F12", "V@0A1+A2");       // a head that names something
+        d.put("F13", "VG0@NA+A1");
+        d.put("F14", "VG0:A3");
+        d.put("F15", "VG0C2#+1");
+        d.put("F16", "VG0A1+A2");
+        d.put("G40", "VG0(A1:A3)-A1");  // below the shown rows, the last cell
+        d.put("G41", "VG0A3*A2");
+    });
+    sweeps(2);
+    both([](Side& d) { d.s.calc_by_rows = 1; });
+    sweeps(2);
+    both([](Side& d) { d.s.calc_by_rows = 0; });
+    // Evaluations after a sweep read what it left.
+    evaluate_each({":A3", "A1:", "B2", "A1+A2"});
+    both([&](Side& d) { d.put("F12", "VG0" + stops); });
+    sweeps(1);
+    EXPECT_NE(compiled.run_error, 0);
+    both([](Side& d) { d.put("F12", "VG0A1"); });
+    sweeps(2);
+    // Lean cells taken by the sweep, the others by the evaluator.
+    EXPECT_TRUE(compiled.s.compiled_formulas[5 * 512 + 0].sweepable);
+    EXPECT_TRUE(compiled.s.compiled_formulas[5 * 512 + 2].sweepable);
+    EXPECT_FALSE(compiled.s.compiled_formulas[5 * 512 + 6].sweepable);
 }
 
 // Random formulas from the pieces the scanner knows, and some it refuses.

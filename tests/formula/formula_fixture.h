@@ -30,17 +30,17 @@ protected:
         auto [c, r] = at(name);
         s.text_at(c, r) = "VG0" + number_to_text(v);
         s.value_at(c, r) = v;
-        extend(c, r);
+        note_used(c, r);
     }
     void formula(const std::string& name, const std::string& f) {
         auto [c, r] = at(name);
         s.text_at(c, r) = "VG0" + f;
-        extend(c, r);
+        note_used(c, r);
     }
     void label(const std::string& name, const std::string& text) {
         auto [c, r] = at(name);
         s.text_at(c, r) = "LL0" + text;
-        extend(c, r);
+        note_used(c, r);
     }
     float val(const std::string& name) {
         auto [c, r] = at(name);
@@ -49,10 +49,6 @@ protected:
     int16_t flags(const std::string& name) {
         auto [c, r] = at(name);
         return s.flags_at(c, r);
-    }
-    void extend(int c, int r) {
-        if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
-        if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
     }
     // Evaluates a formula as the cell `where`, a formula error shown as the screen shows it;
     // the result, eval_error left in the state.

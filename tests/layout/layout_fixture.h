@@ -26,17 +26,13 @@ protected:
         if (!found) ADD_FAILURE() << "missing " << records << " in\n" << all;
         return found;
     }
-    void put(int col, int row, const std::string& text) {
-        s.text_at(col, row) = text;
-        if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
-        if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
-    }
-    // Cursor to (col, row) as the go-to prompt puts it there.
+    void put(int col, int row, const std::string& text) { put_used(col, row, text); }
+    // Cursor to (col, row) as the go-to prompt puts it there: the window placed around it.
     void go(int col, int row) {
         s.cursor_col = static_cast<int16_t>(col);
         s.cursor_row = static_cast<int16_t>(row);
         place_window_at_cursor(s);
-        move_cursor(s);
+        HeadlessRun::go(col, row);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/number_text.h"
 #include "platform/runtime_error.h"
@@ -48,6 +49,16 @@ TEST(NumberToText, FixedAndExponentForms) {
         {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
     };
     for (const auto& c : cases) EXPECT_EQ(number_to_text(c.v), c.text) << c.v;
+}
+
+TEST(NumberToText, WholeNumbersShowTheirDigits) {
+    auto expect_digits = [](int i) {
+        EXPECT_EQ(number_to_text(static_cast<float>(i)), " " + std::to_string(i));
+        EXPECT_EQ(number_to_text(static_cast<float>(-i)), (i == 0 ? " " : "-") + std::to_string(i));
+    };
+    for (int i = 0; i <= 3000; ++i) expect_digits(i);
+    for (int i = 3001; i < 10000000; i += 9973) expect_digits(i);
+    for (int i : {1000000, 1048576, 4194304, 8388608, 9999990, 9999999}) expect_digits(i);
 }
 
 TEST(NumberToText, Integers) {

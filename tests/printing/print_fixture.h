@@ -34,14 +34,6 @@ protected:
         s.printer_type = static_cast<int16_t>(type);
         set_printer_codes(s);
     }
-    void put(int col, int row, const std::string& text, float value = 0, int flags = 7) {
-        testing_support::put_cell(s, col, row, text, value, flags);
-    }
-    void go(int col, int row) {
-        s.cursor_col = static_cast<int16_t>(col);
-        s.cursor_row = static_cast<int16_t>(row);
-        move_cursor(s);
-    }
     // A sheet job to OUT.PRF with the block's end typed: the bytes written.
     std::string print_sheet_to_file(const std::string& end, bool compressed = false) {
         type("/PFOUT\rS" + end + (compressed ? "S" : "N"));

@@ -33,16 +33,6 @@ protected:
         redraw_sheet(s);
         show_cursor_cell(s);
     }
-
-    void put(int col, int row, const std::string& text, float value = 0, int flags = 7) {
-        testing_support::put_cell(s, col, row, text, value, flags);
-    }
-    // Cursor to (col, row) the way the key loop asks for it.
-    void go(int col, int row) {
-        s.cursor_col = static_cast<int16_t>(col);
-        s.cursor_row = static_cast<int16_t>(row);
-        move_cursor(s);
-    }
 };
 
 }  // namespace qm::testing_grid

@@ -93,8 +93,9 @@ TEST_F(GridScreen, DefaultWidthCountsAndPictures) {
         apply_default_col_width(s);
         EXPECT_EQ(s.default_visible_cols, c.default_visible);
         EXPECT_EQ(s.visible_cols, c.default_visible);
-        EXPECT_EQ(s.int_picture, c.int_pic);
-        EXPECT_EQ(s.money_picture, c.money_pic);
+        // The pictures a number of that width goes out through.
+        EXPECT_EQ(integer_picture(s.number_picture_source, c.width), c.int_pic);
+        EXPECT_EQ(money_picture_of(integer_picture(s.number_picture_source, c.width)), c.money_pic);
         EXPECT_EQ(s.width_of(95), c.width);
         count_visible_cols(s);
         EXPECT_EQ(s.visible_cols, c.counted);

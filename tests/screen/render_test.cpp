@@ -112,37 +112,25 @@ TEST_F(GridScreen, PicturesAreCutOnTheScreenAndWholeInPrint) {
     EXPECT_EQ(r.picture, kMoneyPicture);
     EXPECT_EQ(picture_text(s.number_picture_source, r, 9), "%12345678.00");
     EXPECT_EQ(number_field(s.number_picture_source, r, 9), "%12345678");
-    // The field-based form leaves no request behind.
-    s.format_value = 12345678;
-    s.format_width = 9;
-    s.cell_format_code = "G";
-    format_number(s);
-    EXPECT_EQ(s.format_overflow, kIntegerPicture);
-    s.plat->screen().set_cursor_position(10, 1);
-    draw_number_using(s);
-    EXPECT_EQ(s.format_overflow, 0);
-    EXPECT_EQ(row(10).substr(0, 9), " 12345678");
+    const NumberRendering g = render_number(12345678, 9, "G");
+    EXPECT_EQ(g.picture, kIntegerPicture);
+    EXPECT_EQ(number_field(s.number_picture_source, g, 9), " 12345678");
 }
 
-TEST_F(GridScreen, AStaleRequestIsNeverPrintedForTheNextCell) {
-    put(0, 0, "LL0plain");
-    s.format_overflow = kIntegerPicture;
-    s.format_value = 12345678;
+// A number drawn through its picture leaves nothing behind for the cells drawn after it.
+TEST_F(GridScreen, APictureIsNeverPrintedForTheNextCell) {
+    put(0, 0, "VG012345678", 12345678);
+    put(1, 0, "LL0plain");
+    put(0, 1, "LL0below");
     redraw_sheet(s);
-    EXPECT_EQ(row(4).substr(3, 9), "plain    ");
+    EXPECT_EQ(row(4).substr(3, 9), " 12345678");
+    EXPECT_EQ(row(4).substr(12, 9), "plain    ");
+    EXPECT_EQ(row(5).substr(3, 9), "below    ");
 }
 
-TEST_F(GridScreen, LabelRendererFieldForm) {
-    s.work_text = "AB   ";
-    s.format_width = 9;
-    s.cell_format_code = "?";
-    format_label(s);
-    EXPECT_EQ(s.work_text, "AB   ");   // an unknown code leaves the text unpadded
-    EXPECT_EQ(s.pad_text, "AB");
-    s.cell_format_code = "-";
-    s.work_text = "";
-    format_label(s);
-    EXPECT_EQ(s.work_text, std::string(9, ' '));
+TEST(LabelRenderer, UnknownCodeLeavesTheTextUnpaddedAndRepeatOfNothingIsBlank) {
+    EXPECT_EQ(render_label("AB   ", 9, "?"), "AB   ");
+    EXPECT_EQ(render_label("", 9, "-"), std::string(9, ' '));
 }
 
 // The cursor slot decides in its own order: TRUE/FALSE, @LCHOOSE and pictures come before

@@ -2,6 +2,7 @@
 
 #include "core/control.h"
 #include "core/routines.h"
+#include "screen/grid.h"
 #include "tests/support/sheet_setup.h"
 
 namespace qm::testing_support {
@@ -33,6 +34,26 @@ void HeadlessSheet::fresh_sheet(ProgramState& st, int columns) {
     st.split_kind = "N";
     st.status_poke_offset = static_cast<int16_t>(2 * (25 * columns - 12));
     st.plat->screen().set_screen_size(columns, 25);
+}
+
+void HeadlessSheet::put(int col, int row, const std::string& text, float value, int flags) {
+    put_cell(s, col, row, text, value, flags);
+}
+
+void HeadlessSheet::put_used(int col, int row, const std::string& text) {
+    s.text_at(col, row) = text;
+    note_used(col, row);
+}
+
+void HeadlessSheet::note_used(int col, int row) {
+    if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
+    if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
+}
+
+void HeadlessSheet::go(int col, int row) {
+    s.cursor_col = static_cast<int16_t>(col);
+    s.cursor_row = static_cast<int16_t>(row);
+    move_cursor(s);
 }
 
 std::string HeadlessSheet::run(const std::function<void()>& body) {

@@ -53,6 +53,14 @@ public:
     void fresh_sheet(int columns = 80) { fresh_sheet(s, columns); }
     static void fresh_sheet(ProgramState& st, int columns);
 
+    // Cells put straight into the stores (no entry, no recalculation): text, value and flags;
+    // put_used also raises the used extent over the cell, as an entry would.
+    void put(int col, int row, const std::string& text, float value = 0, int flags = 7);
+    void put_used(int col, int row, const std::string& text);
+    void note_used(int col, int row);
+    // Cursor to (col, row) the way the key loop asks for it.
+    void go(int col, int row);
+
     // Keys, in order: every byte of a text one key, or one key code.
     void keys(const std::string& text) { plat->type(text); }
     void key_code(const std::string& code) { plat->press(code); }
@@ -90,6 +98,7 @@ public:
     ProgramState s;
 };
 
+// The same as a GoogleTest fixture.
 class HeadlessRun : public ::testing::Test, public HeadlessSheet {};
 
 }  // namespace qm::testing_support
