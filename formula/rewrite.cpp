@@ -1,6 +1,7 @@
 // Formula text rewriting: "#" inlining, then the typed syntax turned into the scanner's
 // small core syntax by plain text replacement.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,31 +39,105 @@ bool name_at(const std::string& t, size_t at, std::string_view name) {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// The shape of every call of one name in a text, found in one sweep: for each "(" of such a
-// call its closing ")" (the first ")" at which the depth counted from it falls below zero) and
-// its top-level commas.  Only the calls of the name are kept, so the memory stays in
-// proportion to them, not to the text.
+// The shape of the calls of one name in a text: for the "(" of such a call its closing ")"
+// (the first ")" at which the depth counted from it falls below zero) and its top-level
+// commas.  A pass that rewrites few calls reads each one on its own, from its "(" to its ")";
+// once that has read as much as the text holds, one sweep finds every call of the name, so
+// the work stays in proportion to the text.  Only the calls of the name are kept.
 class CallShape {
 public:
-    CallShape(const std::string& t, const std::string& name) : size_(t.size()) {
+    // Starts on t, forgetting what was found before (the memory is kept for the next pass).
+    void start(const std::string& t, const std::string& name) {
         if (t.size() >= kNoPos) throw TooLong{};
-        // For each "(" still open, its call's index in calls_ (kNoPos when it is no call of name).
-        std::vector<uint32_t> open;
-        const size_t n = name.size();   // name ends with its "("
-        for (size_t i = 0; i < t.size(); ++i) {
-            const char c = t[i];
+        text_ = &t;
+        name_ = &name;
+        swept_ = false;
+        read_alone_ = 0;
+        next_ = 0;
+        calls_.clear();
+        commas_.clear();
+    }
+    // The call whose "(" stands at open: that index, its top-level commas, then its ")" (the
+    // text's length when the text ends first).
+    void cuts(size_t open, std::vector<size_t>& out) {
+        out.clear();
+        out.push_back(open);
+        if (!swept_ && read_alone(open, out)) return;
+        if (!swept_) sweep();
+        out.resize(1);
+        // Calls are mostly asked for in text order: the one after the last asked is tried first.
+        auto it = calls_.begin() + static_cast<std::ptrdiff_t>(next_);
+        if (it == calls_.end() || it->open != open)
+            it = std::lower_bound(calls_.begin(), calls_.end(), open,
+                                  [](const Call& c, size_t at) { return c.open < at; });
+        next_ = static_cast<size_t>(it - calls_.begin()) + 1;
+        for (uint32_t k = it->first_comma; k != kNoPos; k = commas_[k].next) out.push_back(commas_[k].at);
+        out.push_back(it->close == kNoPos ? text_->size() : it->close);
+    }
+
+private:
+    static constexpr uint32_t kNoPos = static_cast<uint32_t>(-1);
+    static constexpr std::array<bool, 256> kMarks = [] {
+        std::array<bool, 256> a{};
+        a['('] = a[')'] = a[','] = true;
+        return a;
+    }();
+    struct Call {
+        uint32_t open, close, first_comma, last_comma;   // commas as indexes in commas_
+    };
+    struct Comma {
+        uint32_t at, next;   // next: the next top-level comma of the same call
+    };
+
+    // Reads the call at open on its own, adding its commas and ")" to out; false (out then
+    // unfinished) when the calls read on their own would pass the text's length.
+    bool read_alone(size_t open, std::vector<size_t>& out) {
+        const char* const text = text_->data();
+        const size_t size = text_->size();
+        const size_t budget = size + 64, room = budget > read_alone_ ? budget - read_alone_ : 0;
+        const size_t stop = std::min(size, open + 1 + room);
+        size_t depth = 0, i = open + 1;
+        for (; i < stop; ++i) {
+            const char c = text[i];
+            if (!kMarks[static_cast<unsigned char>(c)]) continue;
             if (c == '(') {
-                if (i + 1 >= n && name_at(t, i + 1 - n, name)) {
-                    open.push_back(static_cast<uint32_t>(calls_.size()));
+                ++depth;
+            } else if (c == ')') {
+                if (depth == 0) break;
+                --depth;
+            } else if (depth == 0) {
+                out.push_back(i);
+            }
+        }
+        read_alone_ += i - (open + 1);
+        if (i == stop && stop < size) return false;
+        out.push_back(i);
+        return true;
+    }
+
+    // One sweep over the text: every call of the name, in the order of their "(".
+    void sweep() {
+        swept_ = true;
+        open_.clear();   // for each "(" still open, its call's index in calls_ (kNoPos: no call)
+        const std::string& name = *name_;
+        const size_t n = name.size();   // name ends with its "("
+        const char* const text = text_->data();
+        const size_t size = text_->size();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (!kMarks[static_cast<unsigned char>(c)]) continue;
+            if (c == '(') {
+                if (i + 1 >= n && std::memcmp(text + i + 1 - n, name.data(), n - 1) == 0) {
+                    open_.push_back(static_cast<uint32_t>(calls_.size()));
                     calls_.push_back({static_cast<uint32_t>(i), kNoPos, kNoPos, kNoPos});
                 } else {
-                    open.push_back(kNoPos);
+                    open_.push_back(kNoPos);
                 }
-            } else if (c == ')' && !open.empty()) {
-                if (open.back() != kNoPos) calls_[open.back()].close = static_cast<uint32_t>(i);
-                open.pop_back();
-            } else if (c == ',' && !open.empty() && open.back() != kNoPos) {
-                Call& call = calls_[open.back()];
+            } else if (c == ')' && !open_.empty()) {
+                if (open_.back() != kNoPos) calls_[open_.back()].close = static_cast<uint32_t>(i);
+                open_.pop_back();
+            } else if (c == ',' && !open_.empty() && open_.back() != kNoPos) {
+                Call& call = calls_[open_.back()];
                 const uint32_t k = static_cast<uint32_t>(commas_.size());
                 commas_.push_back({static_cast<uint32_t>(i), kNoPos});
                 if (call.last_comma == kNoPos)
@@ -73,33 +148,15 @@ public:
             }
         }
     }
-    // The call whose "(" stands at open: that index, its top-level commas, then its ")" (the
-    // text's length when the text ends first).
-    void cuts(size_t open, std::vector<size_t>& out) const {
-        // Calls are mostly asked for in text order: the one after the last asked is tried first.
-        auto it = calls_.begin() + static_cast<std::ptrdiff_t>(next_);
-        if (it == calls_.end() || it->open != open)
-            it = std::lower_bound(calls_.begin(), calls_.end(), open,
-                                  [](const Call& c, size_t at) { return c.open < at; });
-        next_ = static_cast<size_t>(it - calls_.begin()) + 1;
-        out.clear();
-        out.push_back(open);
-        for (uint32_t k = it->first_comma; k != kNoPos; k = commas_[k].next) out.push_back(commas_[k].at);
-        out.push_back(it->close == kNoPos ? size_ : it->close);
-    }
 
-private:
-    static constexpr uint32_t kNoPos = static_cast<uint32_t>(-1);
-    struct Call {
-        uint32_t open, close, first_comma, last_comma;   // commas as indexes in commas_
-    };
-    struct Comma {
-        uint32_t at, next;   // next: the next top-level comma of the same call
-    };
-    std::vector<Call> calls_;   // in the order of their "("
+    const std::string* text_ = nullptr;
+    const std::string* name_ = nullptr;
+    bool swept_ = false;
+    size_t read_alone_ = 0;   // characters read by calls read on their own
+    std::vector<Call> calls_;   // in the order of their "(" (after the sweep)
     std::vector<Comma> commas_;
-    size_t size_ = 0;
-    mutable size_t next_ = 0;
+    std::vector<uint32_t> open_;
+    size_t next_ = 0;
 };
 
 // A piece of a call's replacement: a fixed text, a part of the source whose calls are
@@ -127,13 +184,24 @@ struct CallRewrite {
 // cuts), calls inside the rewritten parts included; the rest is copied.  Replacing the first
 // call and searching again from the start gives the same text for every call whose parts are
 // balanced: a call inside a part lies wholly inside it and rewrites the same in each copy.
-// Work and memory stay in proportion to the result, which is capped.
-template <class RewriteCall>
-std::string expand_calls(const std::string& t, const std::string& name, RewriteCall&& rewrite_call) {
-    const CallShape shape(t, name);
+// Work and memory stay in proportion to the result, which is capped; the result goes to
+// b.out, and b's memory serves the passes after this one.
+struct PassBuffers {
+    CallShape shape;
     std::vector<size_t> cuts;
+    std::vector<Piece> todo;
     std::string out;
-    std::vector<Piece> todo{part(0, t.size())};
+};
+
+template <class RewriteCall>
+void expand_calls(const std::string& t, const std::string& name, PassBuffers& b, RewriteCall&& rewrite_call) {
+    CallShape& shape = b.shape;
+    shape.start(t, name);
+    std::vector<size_t>& cuts = b.cuts;
+    std::string& out = b.out;
+    out.clear();
+    std::vector<Piece>& todo = b.todo;
+    todo.assign(1, part(0, t.size()));
     bool stopped = false;
     while (!todo.empty()) {
         const Piece p = todo.back();
@@ -172,7 +240,6 @@ std::string expand_calls(const std::string& t, const std::string& name, RewriteC
         }
         if (out.size() > kMaxRewrittenLength) throw TooLong{};
     }
-    return out;
 }
 
 // Passes of one rewriting until the text no longer changes.  A rewritten call can complete a
@@ -184,13 +251,14 @@ constexpr int kMaxPasses = 32;
 template <class Pass>
 void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
     if (find_text(s.work_text, name) == std::string::npos) return;
+    PassBuffers b;
     try {
         for (int n = 0;; ++n) {
             if (n == kMaxPasses || s.work_text.size() > kMaxRewrittenLength) throw TooLong{};
             bool last = false;
-            std::string next = pass(s.work_text, last);
-            const bool same = next == s.work_text;
-            s.work_text = std::move(next);
+            pass(s.work_text, b, last);
+            const bool same = b.out == s.work_text;
+            s.work_text.swap(b.out);   // the text before this pass keeps its memory for the next
             if (same || last || find_text(s.work_text, name) == std::string::npos) return;
         }
     } catch (const TooLong&) {
@@ -320,8 +388,8 @@ void inline_hash_references(ProgramState& s) {
 void rewrite_or_and_calls(ProgramState& s) {
     for (const char* call_name : {"@OR(", "@AND("}) {
         const char* joiner = call_name[1] == 'O' ? ")+(" : ")*(";
-        repeat_pass(s, call_name, [&](const std::string& t, bool&) {
-            return expand_calls(t, call_name, [&](size_t, const std::vector<size_t>& cuts) {
+        repeat_pass(s, call_name, [&](const std::string& t, PassBuffers& b, bool&) {
+            expand_calls(t, call_name, b, [&](size_t, const std::vector<size_t>& cuts) {
                 if (cuts.size() > 11) raise_error(err::subscript_out_of_range, "argument positions");
                 const bool closed = cuts.back() < t.size();
                 CallRewrite r;
@@ -343,8 +411,8 @@ void rewrite_or_and_calls(ProgramState& s) {
 }
 
 void rewrite_if_calls(ProgramState& s) {
-    repeat_pass(s, "@IF(", [&](const std::string& t, bool&) {
-        return expand_calls(t, "@IF(", [&](size_t, const std::vector<size_t>& cuts) {
+    repeat_pass(s, "@IF(", [&](const std::string& t, PassBuffers& b, bool&) {
+        expand_calls(t, "@IF(", b, [&](size_t, const std::vector<size_t>& cuts) {
             CallRewrite r;
             if (cuts.size() < 4) {   // fewer than two commas: left for the scanner to refuse
                 r.skip = true;
@@ -366,8 +434,8 @@ void rewrite_if_calls(ProgramState& s) {
 }
 
 void rewrite_mod_calls(ProgramState& s) {
-    repeat_pass(s, "@MOD(", [&](const std::string& t, bool& last_pass) {
-        return expand_calls(t, "@MOD(", [&](size_t at, const std::vector<size_t>& cuts) {
+    repeat_pass(s, "@MOD(", [&](const std::string& t, PassBuffers& b, bool& last_pass) {
+        expand_calls(t, "@MOD(", b, [&](size_t at, const std::vector<size_t>& cuts) {
             CallRewrite r;
             const size_t open = cuts.front(), end = cuts.back();
             if (end >= t.size()) {
@@ -420,8 +488,8 @@ void rewrite_signs(ProgramState& s) {
 }
 
 void rewrite_sum_calls(ProgramState& s) {
-    repeat_pass(s, "@SUM(", [&](const std::string& t, bool&) {
-        return expand_calls(t, "@SUM(", [&](size_t, const std::vector<size_t>& cuts) {
+    repeat_pass(s, "@SUM(", [&](const std::string& t, PassBuffers& b, bool&) {
+        expand_calls(t, "@SUM(", b, [&](size_t, const std::vector<size_t>& cuts) {
             // The arguments joined by "+" in parentheses; an unclosed call loses its last
             // argument and everything after it.
             const bool closed = cuts.back() < t.size();
