@@ -88,7 +88,7 @@ void flush_exchange_file(ProgramState& s);
 
 // Status propagation and recalculation.
 // The sweep mark of the cell at index (row * 96 + column), worked out from its text.
-uint8_t take_sweep_mark(ProgramState& s, size_t index);
+[[gnu::cold]] uint8_t take_sweep_mark(ProgramState& s, size_t index);
 // Inside a sweep: the cell's sweep mark, worked out on first use.
 inline uint8_t sweep_mark(ProgramState& s, size_t index) {
     const uint8_t m = s.sweep_marks[index];

@@ -432,7 +432,7 @@ enum LeanSource : uint8_t { from_reference, from_literal, from_close, from_zero,
 // left to run is reading the operands, carrying their status and combining them.  False when
 // run_lean would always give up (brackets that do not match, too many levels).
 bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vector<LeanOp>& out,
-                  uint8_t& levels) {
+                  uint8_t& levels, int16_t& op0) {
     out.clear();
     int16_t ops[kEvalLevels] = {2};
     int level = 0, top = 0;
@@ -498,13 +498,15 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
     waiting.level = static_cast<uint8_t>(level);
     apply(waiting);
     if (level != 0) return false;
-    for (int k = 0; k <= top; ++k) {
+    for (int k = 1; k <= top; ++k) {
         level = k;
         LeanOp o = entry(from_zero);
         o.col = ops[k];
         out.push_back(o);
     }
-    levels = static_cast<uint8_t>(top + 1);
+    for (LeanOp& o : out) o.code = static_cast<uint8_t>(o.source * 16 + o.op);
+    levels = static_cast<uint8_t>(top);
+    op0 = ops[0];
     return true;
 }
 
@@ -632,6 +634,20 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
+// The range operator of a lean formula in a sweep, the range ending at the last reference:
+// false when the pass found the range of no shape or stopped on a run-time error.
+[[gnu::noinline]] bool lean_range_step(ProgramState& s, int ref_col, int ref_row) {
+    s.range_end_col = static_cast<int16_t>(ref_col);
+    s.range_end_row = static_cast<int16_t>(ref_row);
+    try {
+        if (lean_range_pass(s)) return true;
+        aggregate_range(s);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    return s.eval_error == 0;
+}
+
 }  // namespace
 
 // The lean run of a sweep's cell, straight from its stored text: what evaluate_stored_cell
@@ -642,8 +658,10 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
     if (s.compiled_formulas.size() != cells) return false;
     const CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
-    if (!f.sweepable || f.iter != s.iteration_count) return false;
-    if (f.width != (col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0)) return false;
+    if (!f.sweepable) return false;
+    const int16_t width = col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0;
+    if (f.lean_key != (static_cast<uint16_t>(s.iteration_count) | static_cast<uint32_t>(static_cast<uint16_t>(width)) << 16))
+        return false;
     const size_t target = static_cast<size_t>(row) * kSheetCols + col;
     // The text after its three-character head, one closing "!" (the freeze mark) taken off.
     const std::string& stored = s.cell_text[target];
@@ -671,26 +689,26 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     const int16_t* const flags_of = s.cell_flags.data();
     const float* const values = s.cell_value.data();
     float* const acc = s.eval_accumulator.data();
-    int16_t flags = flags_of[target];
-    int16_t special = 0;
-    int16_t arg_col = static_cast<int16_t>(col), arg_row = static_cast<int16_t>(row);
-    int16_t ref_col = s.last_ref_col, ref_row = s.last_ref_row;
+    int flags = flags_of[target];
+    int special = 0;
+    int arg_col = col, arg_row = row;
+    int ref_col = s.last_ref_col, ref_row = s.last_ref_row;
     // propagate_error_flags, on the target's flags kept here: m is the referenced cell's
     // mark, g its flags (0 for the cell itself).
-    auto carry = [&](uint8_t m, int16_t g) __attribute__((always_inline)) {
+    auto carry = [&](uint8_t m, int g) __attribute__((always_inline)) {
         bool error = (m & FormulaFields::kMarkError) != 0;
         bool na = (m & FormulaFields::kMarkNa) != 0;
         if (g > 127) na = true;
         else if (g > 63) error = true;
         if (error) {
-            if (flags <= 63) flags = static_cast<int16_t>(flags + kFlagError);
+            if (flags <= 63) flags += kFlagError;
             special = -1;
         } else if (na) {
-            if (flags <= 127) flags = static_cast<int16_t>(flags + kFlagNa);
+            if (flags <= 127) flags += kFlagNa;
             special = -1;
         } else if (special == 0 && flags > 63) {
-            if (flags > 127) flags = static_cast<int16_t>(flags - kFlagNa);
-            if (flags > 63) flags = static_cast<int16_t>(flags - kFlagError);
+            if (flags > 127) flags -= kFlagNa;
+            if (flags > 63) flags -= kFlagError;
         }
     };
     // The text's own status: the head (one "V" and two format characters) names nothing
@@ -707,49 +725,72 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     bool failed = false;
     const LeanOp* o = f.lean_ops.data();
     const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
-    try {
-        for (; o != steps_end; ++o) {
-            float operand;
-            switch (o->source) {
-                case from_reference: {
-                    operand = values[o->index];
-                    ref_col = arg_col = o->col;
-                    ref_row = arg_row = o->row;
-                    const int16_t g = o->own ? 0 : flags_of[o->index];
-                    carry(sweep_mark(s, o->index), g);
+    // A reference: its value, and its status carried.
+#define LEAN_REFERENCE                                          \
+    operand = values[o->index];                                 \
+    ref_col = arg_col = o->col;                                 \
+    ref_row = arg_row = o->row;                                 \
+    carry(sweep_mark(s, o->index), o->own ? 0 : flags_of[o->index]);
+    for (; o != steps_end; ++o) {
+        float operand;
+        // The usual steps in one go; the rest by their operand, then their operator.
+        switch (o->code) {
+            case from_reference * 16 + 0: LEAN_REFERENCE; continue;
+            case from_reference * 16 + 1:
+                LEAN_REFERENCE;
+                acc[o->level] = to_single(static_cast<double>(acc[o->level]) * operand);
+                continue;
+            case from_reference * 16 + 2:
+                LEAN_REFERENCE;
+                acc[o->level] = to_single(static_cast<double>(acc[o->level]) + operand);
+                continue;
+            case from_reference * 16 + 3:
+                LEAN_REFERENCE;
+                acc[o->level] = to_single(static_cast<double>(acc[o->level]) - operand);
+                continue;
+            case from_reference * 16 + 6:
+                LEAN_REFERENCE;
+                if (!lean_range_step(s, ref_col, ref_row)) {
+                    failed = true;
                     break;
                 }
-                case from_literal: operand = o->value; break;
-                case from_close: operand = acc[o->level + 1]; break;
-                case from_zero: operand = 0; break;
-                case lean_open: acc[o->level] = 0; continue;
-                default:   // the start of a range
-                    s.range_start_col = ref_col;
-                    s.range_start_row = ref_row;
-                    continue;
-            }
-            float& a = acc[o->level];
-            switch (o->op) {
-                case 0: break;
-                case 1: a = to_single(static_cast<double>(a) * operand); break;
-                case 2: a = to_single(static_cast<double>(a) + operand); break;
-                case 3: a = to_single(static_cast<double>(a) - operand); break;
-                case 6:
-                    s.range_end_col = ref_col;
-                    s.range_end_row = ref_row;
-                    if (!lean_range_pass(s)) {
-                        aggregate_range(s);
-                        if (s.eval_error != 0) failed = true;
-                    }
-                    a = s.range_sum;
-                    break;
-                default: a = to_single(operator_result(s, o->op, a, operand)); break;
-            }
-            if (failed) break;
+                acc[o->level] = s.range_sum;
+                continue;
+            case from_close * 16 + 2:
+                acc[o->level] = to_single(static_cast<double>(acc[o->level]) + acc[o->level + 1]);
+                continue;
+            case lean_open * 16: acc[o->level] = 0; continue;
+            case lean_range_start * 16:
+                s.range_start_col = static_cast<int16_t>(ref_col);
+                s.range_start_row = static_cast<int16_t>(ref_row);
+                continue;
+            default: break;
         }
-    } catch (const RuntimeError&) {
-        failed = true;
+        if (failed) break;
+        switch (o->source) {
+            case from_reference: LEAN_REFERENCE; break;
+            case from_literal: operand = o->value; break;
+            case from_close: operand = acc[o->level + 1]; break;
+            default: operand = 0; break;
+        }
+        float& a = acc[o->level];
+        switch (o->op) {
+            case 0: break;
+            case 1: a = to_single(static_cast<double>(a) * operand); break;
+            case 2: a = to_single(static_cast<double>(a) + operand); break;
+            case 3: a = to_single(static_cast<double>(a) - operand); break;
+            case 6:
+                if (!lean_range_step(s, ref_col, ref_row)) failed = true;
+                a = s.range_sum;
+                break;
+            default:
+                if (o->op == 6) __builtin_unreachable();
+                a = to_single(operator_result(s, o->op, a, operand));
+                break;
+        }
+        if (failed) break;
     }
+#undef LEAN_REFERENCE
     if (failed) {
         s.range_start_col = start_col;
         s.range_start_row = start_row;
@@ -760,15 +801,16 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
         s.level_operator[0] = 2;
         return false;
     }
-    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o)
-        s.level_operator[o->level] = o->col;
-    s.cell_flags[target] = flags;
-    s.special_display = special;
+    int16_t* const ops = s.level_operator.data();
+    ops[0] = f.lean_op0;
+    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o) ops[o->level] = o->col;
+    s.cell_flags[target] = static_cast<int16_t>(flags);
+    s.special_display = static_cast<int16_t>(special);
     s.freeze_flag = freeze ? -1 : 0;
-    s.arg_col = arg_col;
-    s.arg_row = arg_row;
-    s.last_ref_col = ref_col;
-    s.last_ref_row = ref_row;
+    s.arg_col = static_cast<int16_t>(arg_col);
+    s.arg_row = static_cast<int16_t>(arg_row);
+    s.last_ref_col = static_cast<int16_t>(ref_col);
+    s.last_ref_row = static_cast<int16_t>(ref_row);
     s.eval_col = static_cast<int16_t>(col);
     s.eval_row = static_cast<int16_t>(row);
     s.cell_value[target] = acc[0];
@@ -910,7 +952,8 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         static thread_local std::vector<LeanOp> lean_ops;
         f.sweepable = f.lean && !holds_byte(s.cell_body, '#') &&
                       lean_program(f.steps, ProgramState::cell_index(s.eval_col, s.eval_row), lean_ops,
-                                   f.lean_levels);
+                                   f.lean_levels, f.lean_op0);
+        f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
         if (f.sweepable) {
             f.lean_ops.assign(lean_ops.begin(), lean_ops.end());
             bool error, na;

@@ -85,6 +85,7 @@ struct FormulaFields {
     struct LeanOp {
         uint8_t source = 0;        // where the operand comes from
         uint8_t op = 0;            // the operator applied (0: the level keeps its value)
+        uint8_t code = 0;          // source * 16 + op
         uint8_t level = 0;         // the level worked on
         bool own = false;          // a reference to the cell itself
         int16_t col = 0, row = 0;  // a reference; for the closing entries, the operator code
@@ -103,8 +104,10 @@ struct FormulaFields {
                                           // other than "^": the lean run takes it
         bool sweepable = false;           // lean and free of "#": a sweep may take the cell
                                           // straight from its stored text, by lean_ops
-        std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used
-        uint8_t lean_levels = 0;          // the levels used (0 up)
+        std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used above 0
+        uint8_t lean_levels = 0;          // the levels used above 0
+        int16_t lean_op0 = 0;             // the operator level 0 is left with
+        uint32_t lean_key = 0;            // iter | width << 16, as a sweep compares them
         uint8_t own_status = 0;           // kMarkError / kMarkNa of the text itself
         bool is_source(const std::string& t) const {
             return t.size() == source_size && t.compare(0, t.size(), text, 0, source_size) == 0;
