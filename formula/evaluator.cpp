@@ -439,17 +439,17 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
     int16_t pending = 0;
     auto entry = [&](uint8_t source) {
         LeanOp o;
-        o.source = source;
+        o.code = static_cast<uint8_t>(source * 16);
         o.level = static_cast<uint8_t>(level);
         return o;
     };
     // apply_pending_operator on the operand from o.
     auto apply = [&](LeanOp o) {
-        o.op = static_cast<uint8_t>(ops[level]);
+        o.code = static_cast<uint8_t>((o.code & 0xF0) | ops[level]);
         ops[level] = pending;
         pending = 0;
         // A level keeping its value needs the entry only for a reference's status.
-        if (o.op != 0 || o.source == from_reference) out.push_back(o);
+        if ((o.code & 15) != 0 || o.code >> 4 == from_reference) out.push_back(o);
     };
     LeanOp waiting = entry(from_zero);   // the operand of the end of the formula
     for (const CompiledStep& step : steps) {
@@ -457,17 +457,15 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
         switch (step.kind) {
             case step_reference: {
                 LeanOp o = entry(from_reference);
-                o.col = step.a;
-                o.row = step.b;
-                o.index = static_cast<uint32_t>(step.b) * kSheetCols + static_cast<uint32_t>(step.a);
-                o.own = static_cast<int>(o.index) == target;
+                o.data = static_cast<uint32_t>(step.b) * kSheetCols + static_cast<uint32_t>(step.a);
+                o.own = static_cast<int>(o.data) == target;
                 apply(o);
                 done = step.at_end;
                 break;
             }
             case step_literal: {
                 LeanOp o = entry(from_literal);
-                o.value = step.value;
+                std::memcpy(&o.data, &step.value, sizeof o.data);
                 if (step.at_end) waiting = o;
                 else apply(o);
                 done = step.at_end;
@@ -501,10 +499,9 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
     for (int k = 1; k <= top; ++k) {
         level = k;
         LeanOp o = entry(from_zero);
-        o.col = ops[k];
+        o.data = static_cast<uint16_t>(ops[k]);
         out.push_back(o);
     }
-    for (LeanOp& o : out) o.code = static_cast<uint8_t>(o.source * 16 + o.op);
     levels = static_cast<uint8_t>(top);
     op0 = ops[0];
     return true;
@@ -691,8 +688,11 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     float* const acc = s.eval_accumulator.data();
     int flags = flags_of[target];
     int special = 0;
-    int arg_col = col, arg_row = row;
-    int ref_col = s.last_ref_col, ref_row = s.last_ref_row;
+    // The last reference read: its cell, when this formula has read one yet.
+    bool referred = false;
+    uint32_t ref = 0;
+    auto ref_col = [&] { return referred ? static_cast<int>(ref % kSheetCols) : s.last_ref_col; };
+    auto ref_row = [&] { return referred ? static_cast<int>(ref / kSheetCols) : s.last_ref_row; };
     // propagate_error_flags, on the target's flags kept here: m is the referenced cell's
     // mark, g its flags (0 for the cell itself).
     auto carry = [&](uint8_t m, int g) __attribute__((always_inline)) {
@@ -727,10 +727,10 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
     // A reference: its value, and its status carried.
 #define LEAN_REFERENCE                                          \
-    operand = values[o->index];                                 \
-    ref_col = arg_col = o->col;                                 \
-    ref_row = arg_row = o->row;                                 \
-    carry(sweep_mark(s, o->index), o->own ? 0 : flags_of[o->index]);
+    ref = o->data;                                              \
+    referred = true;                                            \
+    operand = values[ref];                                      \
+    carry(sweep_mark(s, ref), o->own ? 0 : flags_of[ref]);
     for (; o != steps_end; ++o) {
         float operand;
         // The usual steps in one go; the rest by their operand, then their operator.
@@ -750,7 +750,7 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
                 continue;
             case from_reference * 16 + 6:
                 LEAN_REFERENCE;
-                if (!lean_range_step(s, ref_col, ref_row)) {
+                if (!lean_range_step(s, ref_col(), ref_row())) {
                     failed = true;
                     break;
                 }
@@ -761,31 +761,32 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
                 continue;
             case lean_open * 16: acc[o->level] = 0; continue;
             case lean_range_start * 16:
-                s.range_start_col = static_cast<int16_t>(ref_col);
-                s.range_start_row = static_cast<int16_t>(ref_row);
+                s.range_start_col = static_cast<int16_t>(ref_col());
+                s.range_start_row = static_cast<int16_t>(ref_row());
                 continue;
             default: break;
         }
         if (failed) break;
-        switch (o->source) {
+        const int op = o->code & 15;
+        switch (o->code >> 4) {
             case from_reference: LEAN_REFERENCE; break;
-            case from_literal: operand = o->value; break;
+            case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
             case from_close: operand = acc[o->level + 1]; break;
             default: operand = 0; break;
         }
         float& a = acc[o->level];
-        switch (o->op) {
+        switch (op) {
             case 0: break;
             case 1: a = to_single(static_cast<double>(a) * operand); break;
             case 2: a = to_single(static_cast<double>(a) + operand); break;
             case 3: a = to_single(static_cast<double>(a) - operand); break;
             case 6:
-                if (!lean_range_step(s, ref_col, ref_row)) failed = true;
+                if (!lean_range_step(s, ref_col(), ref_row())) failed = true;
                 a = s.range_sum;
                 break;
             default:
-                if (o->op == 6) __builtin_unreachable();
-                a = to_single(operator_result(s, o->op, a, operand));
+                if (op == 6) __builtin_unreachable();
+                a = to_single(operator_result(s, op, a, operand));
                 break;
         }
         if (failed) break;
@@ -803,14 +804,18 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     }
     int16_t* const ops = s.level_operator.data();
     ops[0] = f.lean_op0;
-    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o) ops[o->level] = o->col;
+    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o)
+        ops[o->level] = static_cast<int16_t>(o->data);
     s.cell_flags[target] = static_cast<int16_t>(flags);
     s.special_display = static_cast<int16_t>(special);
     s.freeze_flag = freeze ? -1 : 0;
-    s.arg_col = static_cast<int16_t>(arg_col);
-    s.arg_row = static_cast<int16_t>(arg_row);
-    s.last_ref_col = static_cast<int16_t>(ref_col);
-    s.last_ref_row = static_cast<int16_t>(ref_row);
+    if (referred) {
+        s.last_ref_col = s.arg_col = static_cast<int16_t>(ref % kSheetCols);
+        s.last_ref_row = s.arg_row = static_cast<int16_t>(ref / kSheetCols);
+    } else {
+        s.arg_col = static_cast<int16_t>(col);
+        s.arg_row = static_cast<int16_t>(row);
+    }
     s.eval_col = static_cast<int16_t>(col);
     s.eval_row = static_cast<int16_t>(row);
     s.cell_value[target] = acc[0];
@@ -923,7 +928,8 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     // Column by column, the order of a sweep, so that one sweep reads the forms in turn.
     CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(s.eval_col) * kSheetRows + s.eval_row];
     const int16_t width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
-    if (f.valid && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text)) return &f;
+    if (f.valid && f.steps_kept && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text))
+        return &f;
     f.valid = false;
     f.sweepable = false;
     // The cache of rewritten texts is left alone: a formula that compiles never reads it.
@@ -970,6 +976,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.text = s.cell_body;
         f.steps.clear();
     }
+    f.steps_kept = true;
     f.valid = true;
     return &f;
 }
@@ -1061,7 +1068,7 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
     s.arg_col = s.eval_col;
     s.arg_row = s.eval_row;
     propagate_error_flags(s);
-    const CompiledFormula* compiled = nullptr;
+    CompiledFormula* compiled = nullptr;
     bool rewritten = false;
     if (s.use_compiled_formulas) compiled = compiled_formula(s, rewritten);
     if (compiled && compiled->usable) {
@@ -1082,6 +1089,11 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
         }
     } catch (const FormulaStop& stop) {
         if (reports.formula_error) reports.formula_error(s, stop.bad_char);
+    }
+    // The sweeps run a lean form by its lean program: its steps need not take up memory.
+    if (compiled && compiled->sweepable && s.sweeping) {
+        std::vector<CompiledStep>().swap(compiled->steps);
+        compiled->steps_kept = false;
     }
     if (!s.sweeping) flush_exchange_file(s);
 }

@@ -83,27 +83,25 @@ struct FormulaFields {
     // Each step reads its operand (or opens a level, or starts a range) and applies the
     // operator its level holds then.
     struct LeanOp {
-        uint8_t source = 0;        // where the operand comes from
-        uint8_t op = 0;            // the operator applied (0: the level keeps its value)
-        uint8_t code = 0;          // source * 16 + op
+        uint8_t code = 0;          // where the operand comes from * 16 + the operator applied
+                                   // (0: the level keeps its value)
         uint8_t level = 0;         // the level worked on
         bool own = false;          // a reference to the cell itself
-        int16_t col = 0, row = 0;  // a reference; for the closing entries, the operator code
-                                   // the level is left with
-        uint32_t index = 0;        // a reference's cell (row * 96 + column)
-        float value = 0;           // a literal
+        uint32_t data = 0;         // a reference's cell (row * 96 + column); a literal's value
+                                   // (its bits); the operator code a level is left with
     };
     struct CompiledFormula {
         std::string text;                 // the source text, then the function steps' names
         uint32_t source_size = 0;
-        std::vector<CompiledStep> steps;
+        std::vector<CompiledStep> steps;  // (a lean form worked out in a sweep lets them go;
+        bool steps_kept = false;          // a run that needs them works the form out again)
         int16_t iter = 0, width = 0;
         bool valid = false;
         bool usable = false;              // false: the text goes through the scanner
         bool lean = false;                // only references, numbers, brackets and operators
                                           // other than "^": the lean run takes it
         bool sweepable = false;           // lean and free of "#": a sweep may take the cell
-                                          // straight from its stored text, by lean_ops
+                                          // straight from its stored text, by its lean program
         std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used above 0
         uint8_t lean_levels = 0;          // the levels used above 0
         int16_t lean_op0 = 0;             // the operator level 0 is left with
