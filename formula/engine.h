@@ -161,6 +161,12 @@ struct LeanSweep {
 // as evaluate_stored_cell would, when its compiled form is lean and current; false (nothing
 // changed) otherwise.  The evaluation's text is left owed in `run`.
 bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row);
+// evaluate_lean_cell down column col from row to last_row (inside the sheet), passing over
+// the cells that are no value cells as a sweep does; stops at the first value cell that it
+// cannot take or whose row is within told_from..told_to, and returns its row (last_row + 1
+// when it took them all).
+int evaluate_lean_cells_down(ProgramState& s, LeanSweep& run, int col, int row, int last_row, int told_from,
+                             int told_to);
 // Puts the owed text of the last lean cell into work_text and cell_body.
 void settle_lean_cells(ProgramState& s, LeanSweep& run);
 

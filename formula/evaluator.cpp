@@ -651,7 +651,9 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
 // and evaluate_formula with run_lean leave, with the fields that every lean evaluation leaves
 // alike set once per run of such cells and the text (work_text, cell_body) left owed until
 // something reads it.  Whatever is out of the ordinary changes nothing and returns false.
-bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
+namespace {
+
+inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
     if (s.compiled_formulas.size() != cells) return false;
     const CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
@@ -821,6 +823,23 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
     s.cell_value[target] = acc[0];
     run.owed = &f;
     return true;
+}
+
+}  // namespace
+
+bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) { return lean_cell(s, run, col, row); }
+
+int evaluate_lean_cells_down(ProgramState& s, LeanSweep& run, int col, int row, int last_row, int told_from,
+                             int told_to) {
+    for (; row <= last_row; ++row) {
+        const std::string& stored = s.cell_text[static_cast<size_t>(row) * kSheetCols + col];
+        if (stored.empty() || stored[0] != 'V') {
+            s.eval_accumulator[0] = 0;
+            continue;
+        }
+        if ((row >= told_from && row <= told_to) || !lean_cell(s, run, col, row)) return row;
+    }
+    return row;
 }
 
 void settle_lean_cells(ProgramState& s, LeanSweep& run) {

@@ -117,8 +117,19 @@ void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
                         evaluate_stored_cell(s, reports);
             }
         } else if (s.calc_by_rows == 0) {
-            for (int col = 0; col <= s.last_used_col; ++col)
-                for (int row = 0; row <= s.last_used_row; ++row) visit(col, row);
+            for (int col = 0; col <= s.last_used_col; ++col) {
+                // Runs of lean cells down the column in one go; the others, and the ones the
+                // caller hears of, one by one.
+                const bool told = reports.cell_computed && col >= reports.first_col && col <= reports.last_col;
+                for (int row = 0; row <= s.last_used_row; ++row) {
+                    if (col < kSheetCols && s.last_used_row < kSheetRows) {
+                        row = evaluate_lean_cells_down(s, run, col, row, s.last_used_row,
+                                                       told ? reports.first_row : 1, told ? reports.last_row : 0);
+                        if (row > s.last_used_row) break;
+                    }
+                    visit(col, row);
+                }
+            }
         } else {
             for (int row = 0; row <= s.last_used_row; ++row)
                 for (int col = 0; col <= s.last_used_col; ++col) visit(col, row);
