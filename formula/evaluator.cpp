@@ -431,12 +431,16 @@ enum LeanSource : uint8_t { from_reference, from_literal, from_close, from_zero,
 // operator each step applies on which level, and the levels' operators at the end.  What is
 // left to run is reading the operands, carrying their status and combining them.  False when
 // run_lean would always give up (brackets that do not match, too many levels).
+constexpr uint32_t kNoReference = 0xFFFFFFFF;
+
 bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vector<LeanOp>& out,
-                  uint8_t& levels, int16_t& op0) {
+                  uint8_t& levels, int16_t& op0, uint32_t& last_reference) {
     out.clear();
     int16_t ops[kEvalLevels] = {2};
     int level = 0, top = 0;
     int16_t pending = 0;
+    // The last reference read so far (the range operator's end, the start of the next range).
+    uint32_t last = kNoReference;
     auto entry = [&](uint8_t source) {
         LeanOp o;
         o.code = static_cast<uint8_t>(source * 16);
@@ -448,6 +452,8 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
         o.code = static_cast<uint8_t>((o.code & 0xF0) | ops[level]);
         ops[level] = pending;
         pending = 0;
+        // The range operator takes no operand: its entry holds the range's end instead.
+        if ((o.code & 15) == 6) o.data = last;
         // A level keeping its value needs the entry only for a reference's status.
         if ((o.code & 15) != 0 || o.code >> 4 == from_reference) out.push_back(o);
     };
@@ -459,6 +465,7 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
                 LeanOp o = entry(from_reference);
                 o.data = static_cast<uint32_t>(step.b) * kSheetCols + static_cast<uint32_t>(step.a);
                 o.own = static_cast<int>(o.data) == target;
+                last = o.data;
                 apply(o);
                 done = step.at_end;
                 break;
@@ -486,7 +493,11 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
                 break;
             case step_operator:
                 pending = step.a;
-                if (pending == 6) out.push_back(entry(lean_range_start));
+                if (pending == 6) {
+                    LeanOp o = entry(lean_range_start);
+                    o.data = last;
+                    out.push_back(o);
+                }
                 apply(entry(from_zero));
                 break;
             default: return false;
@@ -504,6 +515,7 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
     }
     levels = static_cast<uint8_t>(top);
     op0 = ops[0];
+    last_reference = last;
     return true;
 }
 
@@ -690,11 +702,9 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     float* const acc = s.eval_accumulator.data();
     int flags = flags_of[target];
     int special = 0;
-    // The last reference read: its cell, when this formula has read one yet.
-    bool referred = false;
-    uint32_t ref = 0;
-    auto ref_col = [&] { return referred ? static_cast<int>(ref % kSheetCols) : s.last_ref_col; };
-    auto ref_row = [&] { return referred ? static_cast<int>(ref / kSheetCols) : s.last_ref_row; };
+    // A reference of the program (the last read at its place), or the one the state holds.
+    auto ref_col = [&](uint32_t ref) { return ref != kNoReference ? static_cast<int>(ref % kSheetCols) : s.last_ref_col; };
+    auto ref_row = [&](uint32_t ref) { return ref != kNoReference ? static_cast<int>(ref / kSheetCols) : s.last_ref_row; };
     // propagate_error_flags, on the target's flags kept here: m is the referenced cell's
     // mark, g its flags (0 for the cell itself).
     auto carry = [&](uint8_t m, int g) __attribute__((always_inline)) {
@@ -729,10 +739,8 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
     // A reference: its value, and its status carried.
 #define LEAN_REFERENCE                                          \
-    ref = o->data;                                              \
-    referred = true;                                            \
-    operand = values[ref];                                      \
-    carry(sweep_mark(s, ref), o->own ? 0 : flags_of[ref]);
+    operand = values[o->data];                                  \
+    carry(sweep_mark(s, o->data), o->own ? 0 : flags_of[o->data]);
     for (; o != steps_end; ++o) {
         float operand;
         // The usual steps in one go; the rest by their operand, then their operator.
@@ -752,7 +760,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
                 continue;
             case from_reference * 16 + 6:
                 LEAN_REFERENCE;
-                if (!lean_range_step(s, ref_col(), ref_row())) {
+                if (!lean_range_step(s, ref_col(o->data), ref_row(o->data))) {
                     failed = true;
                     break;
                 }
@@ -763,8 +771,8 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
                 continue;
             case lean_open * 16: acc[o->level] = 0; continue;
             case lean_range_start * 16:
-                s.range_start_col = static_cast<int16_t>(ref_col());
-                s.range_start_row = static_cast<int16_t>(ref_row());
+                s.range_start_col = static_cast<int16_t>(ref_col(o->data));
+                s.range_start_row = static_cast<int16_t>(ref_row(o->data));
                 continue;
             default: break;
         }
@@ -783,7 +791,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
             case 2: a = to_single(static_cast<double>(a) + operand); break;
             case 3: a = to_single(static_cast<double>(a) - operand); break;
             case 6:
-                if (!lean_range_step(s, ref_col(), ref_row())) failed = true;
+                if (!lean_range_step(s, ref_col(o->data), ref_row(o->data))) failed = true;
                 a = s.range_sum;
                 break;
             default:
@@ -811,9 +819,9 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     s.cell_flags[target] = static_cast<int16_t>(flags);
     s.special_display = static_cast<int16_t>(special);
     s.freeze_flag = freeze ? -1 : 0;
-    if (referred) {
-        s.last_ref_col = s.arg_col = static_cast<int16_t>(ref % kSheetCols);
-        s.last_ref_row = s.arg_row = static_cast<int16_t>(ref / kSheetCols);
+    if (f.lean_ref_col >= 0) {
+        s.last_ref_col = s.arg_col = f.lean_ref_col;
+        s.last_ref_row = s.arg_row = f.lean_ref_row;
     } else {
         s.arg_col = static_cast<int16_t>(col);
         s.arg_row = static_cast<int16_t>(row);
@@ -975,9 +983,12 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.steps.assign(steps.begin(), steps.end());
         f.lean = lean_steps(f.steps);
         static thread_local std::vector<LeanOp> lean_ops;
+        uint32_t last_reference = kNoReference;
         f.sweepable = f.lean && !holds_byte(s.cell_body, '#') &&
                       lean_program(f.steps, ProgramState::cell_index(s.eval_col, s.eval_row), lean_ops,
-                                   f.lean_levels, f.lean_op0);
+                                   f.lean_levels, f.lean_op0, last_reference);
+        f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
+        f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
         f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
         if (f.sweepable) {
             f.lean_ops.assign(lean_ops.begin(), lean_ops.end());

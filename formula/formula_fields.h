@@ -105,6 +105,7 @@ struct FormulaFields {
         std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used above 0
         uint8_t lean_levels = 0;          // the levels used above 0
         int16_t lean_op0 = 0;             // the operator level 0 is left with
+        int16_t lean_ref_col = -1, lean_ref_row = -1;   // its last reference (-1: none)
         uint32_t lean_key = 0;            // iter | width << 16, as a sweep compares them
         uint8_t own_status = 0;           // kMarkError / kMarkNa of the text itself
         bool is_source(const std::string& t) const {
