@@ -992,8 +992,8 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
         if (f.sweepable) {
             f.lean_ops.assign(lean_ops.begin(), lean_ops.end());
-            bool error, na;
-            carried_status(s.cell_body, error, na);
+            bool error = false, na = false;
+            if (holds_byte(s.cell_body, '@')) carried_status(s.cell_body, error, na);
             f.own_status = static_cast<uint8_t>((error ? FormulaFields::kMarkError : 0) |
                                                 (na ? FormulaFields::kMarkNa : 0));
         } else {
