@@ -298,8 +298,11 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     both([](Side& d) { d.s.calc_by_rows = 1; });
     sweeps(2);
     both([](Side& d) { d.s.calc_by_rows = 0; });
-    // Evaluations after a sweep read what it left.
+    // Evaluations after a sweep read what it left; a lean cell evaluated on its own again
+    // (its form worked out anew).
     evaluate_each({":A3", "A1:", "B2", "A1+A2"});
+    both([](Side& d) { d.evaluate("F2", "(A1:A3)"); });
+    expect_same("lean cell on its own");
     both([&](Side& d) { d.put("F12", "VG0" + stops); });
     sweeps(1);
     EXPECT_NE(compiled.run_error, 0);
