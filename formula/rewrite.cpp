@@ -1,5 +1,6 @@
 // Formula text rewriting: "#" inlining, then the typed syntax turned into the scanner's
 // small core syntax by plain text replacement.
+#include <cassert>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -22,9 +23,14 @@ struct TooLong {};
 
 // The first occurrence of what in t at or after from (npos when none).  A text of thousands of
 // calls holds an "@" every few characters, where a search that tries each place of the first
-// character is slow; for names of three characters or more memmem skips ahead instead.
+// character is slow; for names of three characters or more in a long text memmem skips ahead
+// instead.  A short text (every ordinary formula) is searched directly: memmem's set-up costs
+// more than the search there.
+constexpr size_t kShortText = 256;
+
 size_t find_text(const std::string& t, std::string_view what, size_t from = 0) {
-    if (what.size() < 3 || from > t.size()) return std::string_view(t).find(what, from);
+    if (what.size() < 3 || from > t.size() || t.size() - from < kShortText)
+        return std::string_view(t).find(what, from);
     const void* hit = memmem(t.data() + from, t.size() - from, what.data(), what.size());
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t.data()) : std::string::npos;
 }
@@ -247,11 +253,20 @@ void expand_calls(const std::string& t, const std::string& name, PassBuffers& b,
 // which sees the ")" written after it; the passes are bounded, and the text's length is checked
 // before each one.
 constexpr int kMaxPasses = 32;
+constexpr size_t kKeptBufferBytes = 64 * 1024;
 
 template <class Pass>
 void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
     if (find_text(s.work_text, name) == std::string::npos) return;
-    PassBuffers b;
+    // Every rewriting reuses one set of buffers (the program rewrites one formula at a time);
+    // what a text near the length bound made them hold is given back afterwards.
+    static thread_local PassBuffers b;
+    struct GiveBackLarge {
+        PassBuffers& b;
+        ~GiveBackLarge() {
+            if (b.out.capacity() > kKeptBufferBytes) b = PassBuffers();
+        }
+    } give_back{b};
     try {
         for (int n = 0;; ++n) {
             if (n == kMaxPasses || s.work_text.size() > kMaxRewrittenLength) throw TooLong{};
@@ -470,11 +485,22 @@ void rewrite_token_replacements(ProgramState& s) {
     replace_all(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
     replace_all(t, "<>", std::string(1, static_cast<char>(kNotEqual)));
     if (t.find('@') != std::string::npos) {
-        for (const BuiltinFunction& f : builtin_functions()) {
-            if (f.args != FunctionArgs::name_only) continue;
-            const std::string n(f.name);
-            if (find_text(t, n) != std::string::npos) replace_all(t, n, f.value_text(s));
-        }
+        // Which names stand in the text, read at each "@" once.  A name's value is a number,
+        // which holds no "@" and cannot complete another name, so a name absent now stays
+        // absent after the replacements before it.
+        static const std::vector<const BuiltinFunction*> names = [] {
+            std::vector<const BuiltinFunction*> v;
+            for (const BuiltinFunction& f : builtin_functions())
+                if (f.args == FunctionArgs::name_only) v.push_back(&f);
+            assert(v.size() <= 64);   // one bit each below
+            return v;
+        }();
+        uint64_t present = 0;
+        for (size_t at = t.find('@'); at != std::string::npos; at = t.find('@', at + 1))
+            for (size_t i = 0; i < names.size(); ++i)
+                if (name_at(t, at, names[i]->name)) present |= uint64_t{1} << i;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (present >> i & 1) replace_all(t, std::string(names[i]->name), names[i]->value_text(s));
     }
     too_long(s);
 }
