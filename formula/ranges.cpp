@@ -79,6 +79,18 @@ void choose_cell(ProgramState& s, int col, int row) {
     s.lchoose_row = static_cast<int16_t>(row);
 }
 
+// The range results as a pass starts them, before its cells are taken.
+void start_range_results(ProgramState& s) {
+    s.range_max = -kErrorValue;
+    s.range_min = kErrorValue;
+    s.range_npv = 0;
+    s.npv_period = 1;
+    s.range_lookup = kErrorValue;
+    s.range_choose = kErrorValue;
+    s.range_lchoose = kErrorValue;
+    s.lchoose_col = s.lchoose_row = -1;
+}
+
 }  // namespace
 
 void flush_exchange_file(ProgramState& s) {
@@ -110,14 +122,7 @@ bool lean_range_pass(ProgramState& s) {
         return false;
     s.exchange_has_count = true;
     s.exchange_pending = true;
-    s.range_max = -kErrorValue;
-    s.range_min = kErrorValue;
-    s.range_npv = 0;
-    s.npv_period = 1;
-    s.range_lookup = kErrorValue;
-    s.range_choose = kErrorValue;
-    s.range_lchoose = kErrorValue;
-    s.lchoose_col = s.lchoose_row = -1;
+    start_range_results(s);
     s.range_count = static_cast<int16_t>(last - first + 1);
     s.exchange_count = s.range_count;
     const size_t n = last >= first ? static_cast<size_t>(last - first + 1) : 0;
@@ -165,14 +170,7 @@ void aggregate_range(ProgramState& s) {
     s.exchange_has_count = false;
     s.exchange_pending = true;
     s.range_sum = 0;
-    s.range_max = -kErrorValue;
-    s.range_min = kErrorValue;
-    s.range_npv = 0;
-    s.npv_period = 1;
-    s.range_lookup = kErrorValue;
-    s.range_choose = kErrorValue;
-    s.range_lchoose = kErrorValue;
-    s.lchoose_col = s.lchoose_row = -1;
+    start_range_results(s);
     const double k = std::floor(static_cast<double>(s.key_value));
     if (s.range_start_col == s.range_end_col) {
         s.range_count = static_cast<int16_t>(s.range_end_row - s.range_start_row + 1);
