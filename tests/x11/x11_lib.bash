@@ -41,7 +41,9 @@ x11_start_display() {
     x11_require_tools
     local fifo="$X11_TMP/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$fifo" >"$X11_TMP/xvfb.log" 2>&1 &
+    # -noreset: the server would otherwise reset each time its last client leaves (a program
+    # run ending), and a program started during that reset cannot open the display.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$fifo" >"$X11_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local num=""
     read -r -t 20 num <"$fifo" || true
