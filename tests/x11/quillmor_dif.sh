@@ -10,28 +10,16 @@ printf ' 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 0 \r\n 0 \r\n' > "$run/TAVOLK.INI
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
 
-# Waits up to 10 s for FILE to hold exactly the bytes printf makes of FORMAT.
-wait_bytes() {
-  local file="$1" want i
-  want="$(printf "$2" | od -An -tx1)"
-  for i in $(seq 100); do
-    [ -f "$file" ] && [ "$(od -An -tx1 "$file")" = "$want" ] && return 0
-    sleep 0.1
-  done
-  [ -f "$file" ] && od -c "$file" >&2
-  x11_fail "$file differs"
-}
-
 x11_type "$win" 'Totale'; x11_key "$win" Return Right   # A1 a label
 x11_type "$win" '12.5'; x11_key "$win" Return          # B1 a number, the cursor stays on B1
 x11_type "$win" '/S#Srt'; x11_key "$win" Return; x11_type "$win" 'C'
-wait_bytes "$run/TAVOLK/RT.DIF" 'TABLE\r\n0,1\r\n""\r\nTUPLES\r\n0, 1 \r\n""\r\nVECTORS\r\n0, 2 \r\n""\r\nDATA\r\n0,0\r\n""\r\n-1 , 0 \r\nBOT\r\n 1 , 0 \r\nTotale\r\n 0 , 12.5 \r\nV\r\n-1 , 0 \r\nEOD\r\n'
+x11_wait_bytes "$run/TAVOLK/RT.DIF" 'TABLE\r\n0,1\r\n""\r\nTUPLES\r\n0, 1 \r\n""\r\nVECTORS\r\n0, 2 \r\n""\r\nDATA\r\n0,0\r\n""\r\n-1 , 0 \r\nBOT\r\n 1 , 0 \r\nTotale\r\n 0 , 12.5 \r\nV\r\n-1 , 0 \r\nEOD\r\n'
 
 # Blank both cells, then read the file back at A1 (R is typed as the name's first letter).
 x11_type "$win" '/B'; x11_key "$win" Return Left; x11_type "$win" '/B'; x11_key "$win" Return
 x11_type "$win" '/S#LRT'; x11_key "$win" Return; x11_type "$win" 'C'
 x11_type "$win" '/SSback'; x11_key "$win" Return
-wait_bytes "$run/TAVOLK/BACK.VCC" '>B1:(VG0) 12.5\r\n>A1:(LL0)Totale\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
+x11_wait_bytes "$run/TAVOLK/BACK.VCC" '>B1:(VG0) 12.5\r\n>A1:(LL0)Totale\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
 
 x11_screenshot "$X11_TMP/sheet.png" && x11_not_blank "$X11_TMP/sheet.png"
 x11_type "$win" '/SQS'

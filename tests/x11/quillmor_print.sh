@@ -14,17 +14,6 @@ cw=$((w / 80)); ch=$((h / 25))
 x11_type "$win" 'Nome'; x11_key "$win" Return Right   # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Left      # B1: a number
 
-# Wait up to 10 s for FILE to hold exactly the bytes given (printf format).
-expect_file() {
-    local file="$run/$1" want i
-    want="$(printf "$2" | od -An -tx1)"
-    for i in $(seq 100); do
-        [ -f "$file" ] && [ "$(od -An -tx1 "$file")" = "$want" ] && return 0
-        sleep 0.1
-    done
-    [ -f "$file" ] && od -c "$file" | head -20 >&2
-    x11_fail "$1 differs"
-}
 padding() { local i; for i in $(seq "$1"); do printf '\\r\\n'; done; }
 footer="$(printf '%39s' '')Pag.  1 \\f\\r\\n\\f\\r\\n"
 
@@ -32,7 +21,7 @@ footer="$(printf '%39s' '')Pag.  1 \\f\\r\\n\\f\\r\\n"
 x11_type "$win" '/PFout'; x11_key "$win" Return
 x11_type "$win" 'SB1'; x11_key "$win" Return
 x11_type "$win" 'N'
-expect_file OUT.PRF "        A        B        \\r\\n001 Nome            12\\r\\n$(padding 58)$footer"
+x11_wait_bytes "$run/OUT.PRF" "        A        B        \\r\\n001 Nome            12\\r\\n$(padding 58)$footer"
 
 # The contents to LIST.PRF, end pointed: Esc at the end cell, Right, then Enter.
 x11_type "$win" '/PFlist'; x11_key "$win" Return
@@ -42,7 +31,7 @@ x11_screenshot "$X11_TMP/pointed.png"
 x11_region_has_colour "$X11_TMP/pointed.png" $((13 * cw + 2)) $((3 * ch + 2)) $((8 * cw)) $((ch - 4)) aa0000 ||
     x11_fail "the pointed block is not in the mark colours"
 x11_key "$win" Return
-expect_file LIST.PRF "A001 (LL) : Nome\\r\\nB001 (VG) : 12\\r\\n$(padding 57)$footer"
+x11_wait_bytes "$run/LIST.PRF" "A001 (LL) : Nome\\r\\nB001 (VG) : 12\\r\\n$(padding 57)$footer"
 
 x11_close_window "$win"
 x11_wait_exit 10

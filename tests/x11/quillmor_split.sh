@@ -35,16 +35,7 @@ x11_key "$win" slash S S
 x11_type "$win" "split"
 x11_key "$win" Return
 
-saved="$run/TAVOLK/SPLIT.VCC"
-expected="$(printf '>D1:(LL0)Destra\r\n>C1:(LL0)Sinistra\r\n/X>B1:>C1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/WV5:D1:A1\r\n/WU\r\n' | od -An -tx1)"
-for _ in $(seq 50); do
-    [ -f "$saved" ] && [ "$(od -An -tx1 "$saved")" = "$expected" ] && break
-    sleep 0.1
-done
-if [ ! -f "$saved" ] || [ "$(od -An -tx1 "$saved")" != "$expected" ]; then
-    [ -f "$saved" ] && od -c "$saved" >&2
-    x11_fail "SPLIT.VCC differs"
-fi
+x11_wait_bytes "$run/TAVOLK/SPLIT.VCC" '>D1:(LL0)Destra\r\n>C1:(LL0)Sinistra\r\n/X>B1:>C1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/WV5:D1:A1\r\n/WU\r\n'
 
 x11_key "$win" slash S Q S
 sleep 0.5

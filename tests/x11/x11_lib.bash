@@ -7,6 +7,7 @@
 #   x11_type "$win" "text"; x11_key "$win" Return Down
 #   x11_screenshot shot.png && x11_not_blank shot.png
 #   x11_pixel shot.png X Y  /  x11_region_has_colour shot.png X Y W H rrggbb
+#   x11_wait_bytes FILE 'bytes\r\n'   (waits for FILE to hold exactly those bytes)
 #   x11_close_window "$win"; x11_wait_exit 10     (or x11_wm_close "$build" "$win")
 # Everything started is stopped when the script exits.  Only a missing Xvfb skips a test.
 set -euo pipefail
@@ -129,6 +130,19 @@ x11_region_has_colour() {
     found="$(convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz 15% -fill '#ff00ff' -opaque "#$6" \
         -fuzz 0 -fill black +opaque '#ff00ff' -format '%[fx:maxima.r]' info:)"
     [ "$found" != "0" ]
+}
+
+# x11_wait_bytes FILE FORMAT: waits up to 10 s for FILE to hold exactly the bytes printf makes
+# of FORMAT; fails showing what the file holds when it does not.
+x11_wait_bytes() {
+    local file="$1" want i
+    want="$(printf "$2" | od -An -tx1)"
+    for i in $(seq 100); do
+        [ -f "$file" ] && [ "$(od -An -tx1 "$file")" = "$want" ] && return 0
+        sleep 0.1
+    done
+    [ -f "$file" ] && od -c "$file" | head -40 >&2
+    x11_fail "$file differs"
 }
 
 x11_close_window() { xdotool windowclose "$1" >/dev/null 2>&1 || true; }
