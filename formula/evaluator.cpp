@@ -737,29 +737,30 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     bool failed = false;
     const LeanOp* o = f.lean_ops.data();
     const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
-    // A reference: its value, and its status carried.
-#define LEAN_REFERENCE                                          \
-    operand = values[o->data];                                  \
-    carry(sweep_mark(s, o->data), o->own ? 0 : flags_of[o->data]);
+    // A reference: its status carried, and its value.
+    auto reference = [&](const LeanOp* r) __attribute__((always_inline)) {
+        carry(sweep_mark(s, r->data), r->own ? 0 : flags_of[r->data]);
+        return values[r->data];
+    };
     for (; o != steps_end; ++o) {
         float operand;
         // The usual steps in one go; the rest by their operand, then their operator.
         switch (o->code) {
-            case from_reference * 16 + 0: LEAN_REFERENCE; continue;
+            case from_reference * 16 + 0: reference(o); continue;
             case from_reference * 16 + 1:
-                LEAN_REFERENCE;
+                operand = reference(o);
                 acc[o->level] = to_single(static_cast<double>(acc[o->level]) * operand);
                 continue;
             case from_reference * 16 + 2:
-                LEAN_REFERENCE;
+                operand = reference(o);
                 acc[o->level] = to_single(static_cast<double>(acc[o->level]) + operand);
                 continue;
             case from_reference * 16 + 3:
-                LEAN_REFERENCE;
+                operand = reference(o);
                 acc[o->level] = to_single(static_cast<double>(acc[o->level]) - operand);
                 continue;
             case from_reference * 16 + 6:
-                LEAN_REFERENCE;
+                reference(o);
                 if (!lean_range_step(s, ref_col(o->data), ref_row(o->data))) {
                     failed = true;
                     break;
@@ -779,7 +780,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
         if (failed) break;
         const int op = o->code & 15;
         switch (o->code >> 4) {
-            case from_reference: LEAN_REFERENCE; break;
+            case from_reference: operand = reference(o); break;
             case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
             case from_close: operand = acc[o->level + 1]; break;
             default: operand = 0; break;
@@ -801,7 +802,6 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
         }
         if (failed) break;
     }
-#undef LEAN_REFERENCE
     if (failed) {
         s.range_start_col = start_col;
         s.range_start_row = start_row;
