@@ -857,6 +857,7 @@ void settle_lean_cells(ProgramState& s, LeanSweep& run) {
         s.work_text = s.cell_body;
         run.owed = nullptr;
     }
+    run.ready = false;
 }
 
 namespace {
