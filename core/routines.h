@@ -17,7 +17,8 @@ void setup_screen_after_mode(ProgramState& s);   // from the screen size on
 void draw_status_frame(ProgramState& s);         // the status line's frame
 void main_loop(ProgramState& s);                 // the one main key loop; never returns
 void init_new_sheet(ProgramState& s);
-void note_used_extent(ProgramState& s);
+void note_used_extent(ProgramState& s);             // the used extent takes in the cursor cell
+void note_used_cell(ProgramState& s, int col, int row);   // ... and any cell
 void reset_column_widths(ProgramState& s);
 void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);

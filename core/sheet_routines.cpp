@@ -53,10 +53,12 @@ void init_new_sheet(ProgramState& s) {
     set_printer_codes(s);
 }
 
-void note_used_extent(ProgramState& s) {
-    if (s.last_used_col < s.cursor_col) s.last_used_col = s.cursor_col;
-    if (s.last_used_row < s.cursor_row) s.last_used_row = s.cursor_row;
+void note_used_cell(ProgramState& s, int col, int row) {
+    if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
+    if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
 }
+
+void note_used_extent(ProgramState& s) { note_used_cell(s, s.cursor_col, s.cursor_row); }
 
 void reset_column_widths(ProgramState& s) {
     for (int c = 0; c <= s.max_col; ++c) s.width_of(c) = s.default_col_width;

@@ -88,8 +88,7 @@ void place_dif_tuple(ProgramState& s, int t) {
             s.text_at(col, row) = "LL0" + s.dif_strings[v];
             s.value_at(col, row) = 0;
         }
-        if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
-        if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
+        note_used_cell(s, col, row);
     }
 }
 

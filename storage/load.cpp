@@ -15,10 +15,7 @@ namespace {
 void cover_every_cell(ProgramState& s) {
     for (int r = 0; r <= s.max_row; ++r)
         for (int c = 0; c <= s.max_col; ++c)
-            if (!s.text_at(c, r).empty()) {
-                if (c > s.last_used_col) s.last_used_col = static_cast<int16_t>(c);
-                if (r > s.last_used_row) s.last_used_row = static_cast<int16_t>(r);
-            }
+            if (!s.text_at(c, r).empty()) note_used_cell(s, c, r);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "storage/worksheet_records.h"
 
 #include "core/program_state.h"
+#include "core/routines.h"
 #include "formula/reference.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
@@ -20,8 +21,7 @@ RecordReadOptions worksheet_reading(ProgramState& s) {
     o.after_cell_record = [&s](int col, int row) {
         s.scratch_col = static_cast<int16_t>(col);
         s.scratch_row = static_cast<int16_t>(row);
-        if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
-        if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
+        note_used_cell(s, col, row);
     };
     return o;
 }
