@@ -23,9 +23,7 @@ cell_y() { echo $(( ($1 * 2 - 1) * h / 50 )); }
 start() {
     x11_run_program "$run" "$prog"
     win="$(x11_wait_window "$title")"
-    local size
-    size="$(x11_window_size "$win")"
-    w="${size%x*}"; h="${size#*x}"
+    x11_window_cells "$win"
 }
 
 # box_shown NAME: true when the screenshot shows the box's grey body and red title bar.

@@ -6,9 +6,7 @@ x11_prepare QUILLMOR "$1" "$2"
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
 sleep 1
-size="$(x11_window_size "$win")"
-w="${size%x*}"; h="${size#*x}"
-ch=$((h / 25))
+x11_window_cells "$win"
 top=$((ch / 2)); low=$((19 * ch + ch / 2))   # middle of rows 1 and 20
 
 # The first page: its title row on blue, its text on black where the sheet was blue.

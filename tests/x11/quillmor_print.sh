@@ -7,9 +7,7 @@ x11_prepare QUILLMOR "$1" "$2"
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
 sleep 1
-size="$(x11_window_size "$win")"
-w="${size%x*}"; h="${size#*x}"
-cw=$((w / 80)); ch=$((h / 25))
+x11_window_cells "$win"
 
 x11_type "$win" 'Nome'; x11_key "$win" Return Right   # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Left      # B1: a number

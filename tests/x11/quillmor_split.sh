@@ -15,9 +15,7 @@ x11_key "$win" slash W V                  # split there; the cursor steps back t
 sleep 0.5
 x11_screenshot "$X11_TMP/split.png"
 x11_not_blank "$X11_TMP/split.png"
-size="$(x11_window_size "$win")"
-w="${size%x*}"; h="${size#*x}"
-cw=$((w / 80)); ch=$((h / 25))
+x11_window_cells "$win"
 # The right window's row labels stand in screen columns 28 to 30, black on light grey, where
 # the cell C2 was drawn in the sheet's blue before the split.
 x11_region_has_colour "$X11_TMP/split.png" $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)) aaaaaa ||

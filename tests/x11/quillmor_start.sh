@@ -16,12 +16,10 @@ x11_key "$win" Return
 sleep 0.5
 x11_screenshot "$X11_TMP/sheet.png"
 x11_not_blank "$X11_TMP/sheet.png"
-size="$(x11_window_size "$win")"
-w="${size%x*}"; h="${size#*x}"
+x11_window_cells "$win"
 # The sheet's cells are drawn in the standard colour file's background (blue).
 [ "$(x11_pixel "$X11_TMP/sheet.png" $((w / 2)) $((h / 2)))" = "0000aa" ] || x11_fail "sheet not drawn in its colours"
 # The label typed into A1 (row 4, from column 4) shows in yellow on the sheet's blue.
-cw=$((w / 80)); ch=$((h / 25))
 x11_region_has_colour "$X11_TMP/sheet.png" $((3 * cw)) $((3 * ch)) $((8 * cw)) "$ch" ffff55 ||
     x11_fail "the typed label is not shown in A1"
 # A larger window shows the same screen scaled to fill it.

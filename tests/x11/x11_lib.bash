@@ -5,6 +5,7 @@
 #   x11_run_program <folder> <program> [args...]     (sets X11_PID)
 #   win=$(x11_wait_window "<title>")
 #   x11_type "$win" "text"; x11_key "$win" Return Down
+#   x11_window_cells "$win"                           (sets w, h and a cell's cw, ch)
 #   x11_screenshot shot.png && x11_not_blank shot.png
 #   x11_pixel shot.png X Y  /  x11_region_has_colour shot.png X Y W H rrggbb
 #   x11_wait_bytes FILE 'bytes\r\n'   (waits for FILE to hold exactly those bytes)
@@ -183,3 +184,11 @@ x11_press_until_exit() {
 }
 
 x11_window_size() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+# x11_window_cells WINDOW: sets w and h, the window's size in pixels, and cw and ch, the size of
+# one character cell of the 80 x 25 screen it shows.
+x11_window_cells() {
+    local size
+    size="$(x11_window_size "$1")"
+    w="${size%x*}"; h="${size#*x}"
+    cw=$((w / 80)); ch=$((h / 25))
+}
