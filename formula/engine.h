@@ -167,7 +167,8 @@ bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row);
 // when it took them all).
 int evaluate_lean_cells_down(ProgramState& s, LeanSweep& run, int col, int row, int last_row, int told_from,
                              int told_to);
-// Puts the owed text of the last lean cell into work_text and cell_body.
+// Ends the run: puts the owed text of the last lean cell into work_text and cell_body and the
+// owed range results in place; the next lean cell sets the run's fields again.
 void settle_lean_cells(ProgramState& s, LeanSweep& run);
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with

@@ -519,6 +519,24 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
     return true;
 }
 
+// The range fields a lean run may change, kept so that a run giving up puts them back; level 0
+// is left as the evaluation starts it, for the run that takes the formula over.
+struct LeanRangeKept {
+    int16_t start_col, start_row, end_col, end_row;
+    explicit LeanRangeKept(const ProgramState& s)
+        : start_col(s.range_start_col), start_row(s.range_start_row), end_col(s.range_end_col),
+          end_row(s.range_end_row) {}
+    void give_up(ProgramState& s) const {
+        s.range_start_col = start_col;
+        s.range_start_row = start_row;
+        s.range_end_col = end_col;
+        s.range_end_row = end_row;
+        s.eval_error = 0;
+        s.eval_accumulator[0] = 0;
+        s.level_operator[0] = 2;
+    }
+};
+
 // The steps of a lean formula as run_compiled takes them, with the levels worked on in place
 // and no function levels to look at.  Whatever is out of the ordinary (a formula error to
 // report, a run-time error) puts back what the run changed and returns false: run_compiled
@@ -528,8 +546,7 @@ bool run_lean(ProgramState& s, const CompiledFormula& f) {
     const int16_t flags_before = s.cell_flags[target];
     const int16_t special_before = s.special_display;
     const int16_t ref_col = s.last_ref_col, ref_row = s.last_ref_row;
-    const int16_t start_col = s.range_start_col, start_row = s.range_start_row;
-    const int16_t end_col = s.range_end_col, end_row = s.range_end_row;
+    const LeanRangeKept range(s);
     const int16_t arg_col = s.arg_col, arg_row = s.arg_row;
     float* const acc = s.eval_accumulator.data();
     int16_t* const ops = s.level_operator.data();
@@ -613,15 +630,9 @@ bool run_lean(ProgramState& s, const CompiledFormula& f) {
     s.special_display = special_before;
     s.last_ref_col = ref_col;
     s.last_ref_row = ref_row;
-    s.range_start_col = start_col;
-    s.range_start_row = start_row;
-    s.range_end_col = end_col;
-    s.range_end_row = end_row;
     s.arg_col = arg_col;
     s.arg_row = arg_row;
-    s.eval_error = 0;
-    acc[0] = 0;
-    ops[0] = 2;
+    range.give_up(s);
     return false;
 }
 
@@ -732,8 +743,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
         carry(own, 0);
     }
     acc[0] = 0;
-    const int16_t start_col = s.range_start_col, start_row = s.range_start_row;
-    const int16_t end_col = s.range_end_col, end_row = s.range_end_row;
+    const LeanRangeKept range(s);
     bool failed = false;
     const LeanOp* o = f.lean_ops.data();
     const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
@@ -803,13 +813,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
         if (failed) break;
     }
     if (failed) {
-        s.range_start_col = start_col;
-        s.range_start_row = start_row;
-        s.range_end_col = end_col;
-        s.range_end_row = end_row;
-        s.eval_error = 0;
-        acc[0] = 0;
-        s.level_operator[0] = 2;
+        range.give_up(s);
         return false;
     }
     int16_t* const ops = s.level_operator.data();
@@ -857,6 +861,7 @@ void settle_lean_cells(ProgramState& s, LeanSweep& run) {
         s.work_text = s.cell_body;
         run.owed = nullptr;
     }
+    run.ready = false;
 }
 
 namespace {

@@ -80,6 +80,12 @@ void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
         evaluation.cell_computed = nullptr;
         // One cell: lean ones straight from their texts, the rest through the evaluator; the
         // caller hears of the cells inside its window, with the state as the evaluation left it.
+        // Ends the run of lean cells before (col, row) is taken one by one.
+        auto leave_run = [&](int col, int row) {
+            settle_lean_cells(s, run);
+            s.loop_col = static_cast<int16_t>(col);
+            s.loop_row = static_cast<int16_t>(row);
+        };
         auto visit = [&](int col, int row) __attribute__((always_inline)) {
             const size_t index = static_cast<size_t>(row) * kSheetCols + col;
             if (col < kSheetCols && row < kSheetRows &&
@@ -88,18 +94,12 @@ void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
                 return;
             }
             if (col >= kSheetCols || row >= kSheetRows || !evaluate_lean_cell(s, run, col, row)) {
-                settle_lean_cells(s, run);
-                run.ready = false;
-                s.loop_col = static_cast<int16_t>(col);
-                s.loop_row = static_cast<int16_t>(row);
+                leave_run(col, row);
                 evaluate_stored_cell(s, evaluation);
             }
             if (reports.cell_computed && col >= reports.first_col && col <= reports.last_col &&
                 row >= reports.first_row && row <= reports.last_row) {
-                settle_lean_cells(s, run);
-                run.ready = false;
-                s.loop_col = static_cast<int16_t>(col);
-                s.loop_row = static_cast<int16_t>(row);
+                leave_run(col, row);
                 reports.cell_computed(s, col, row);
             }
         };
