@@ -3,16 +3,10 @@
 # shows a box titled "Unhandled Error #53" with the buttons Yes and No, answered here by each
 # of the ways a user has: the keys Y, S and N, a click on Yes or No, and Tab then Enter.
 #   error_box.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build="$(cd "$1" && pwd)"; src="$(cd "$2" && pwd)"
 source "$(dirname "$0")/x11_lib.bash"
-prog="$build/bin/KRELOF"
-[ -x "$prog" ] || x11_fail "$prog is not built"
-run="$X11_TMP/run"
-"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+x11_prepare KRELOF "$1" "$2"
 rm -f "$run/TAVOLK.INI"
 title="QUILLMOR 2.1 Config for DUXO"
-x11_start_display
 
 # The box stands in the middle of the 80 x 25 screen, ten rows high from row 8: its title bar
 # on row 8, its body below, the buttons on row 15, Yes on columns 31 to 39 and No on 42 to 50.

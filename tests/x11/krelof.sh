@@ -2,17 +2,10 @@
 # The settings editor in a real window under Xvfb: change two options, save, and compare the
 # settings file byte for byte.
 #   krelof.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build="$1"; src="$2"
 source "$(dirname "$0")/x11_lib.bash"
-prog="$build/bin/KRELOF"
-[ -x "$prog" ] || x11_fail "$prog is not built (configure with -DQM_WINDOW=ON)"
-
-run="$X11_TMP/run"
-"$src/scripts/prepare_run_folder.sh" "$build/data" "$run"
+x11_prepare KRELOF "$1" "$2"
 printf ' 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n' > "$run/TAVOLK.INI"
 
-x11_start_display
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "QUILLMOR 2.1 Config for DUXO")"
 sleep 0.7
@@ -26,15 +19,7 @@ answer 2; answer 40      # 40 columns
 answer 4; answer 'D:'    # the data drive
 answer 0                 # save
 
-expected="$(printf ' 25 \r\n 40 \r\n 0 \r\nD:\r\nLPT1:\r\n 1 \r\n 1 \r\n' | od -An -tx1)"
-for _ in $(seq 50); do
-  [ "$(od -An -tx1 "$run/TAVOLK.INI")" = "$expected" ] && break
-  sleep 0.1
-done
-if [ "$(od -An -tx1 "$run/TAVOLK.INI")" != "$expected" ]; then
-  od -c "$run/TAVOLK.INI" >&2
-  x11_fail "TAVOLK.INI differs"
-fi
+x11_wait_bytes "$run/TAVOLK.INI" ' 25 \r\n 40 \r\n 0 \r\nD:\r\nLPT1:\r\n 1 \r\n 1 \r\n'
 
 # "Press any key to continue" drops the keys typed before it shows: press until it ends.
 x11_press_until_exit 5
