@@ -124,7 +124,7 @@ void run_edit_loop(ProgramState& s) {
 
 }  // namespace
 
-ByteString ask_key(ProgramState& s, const char* question) {
+ByteString ask_key(ProgramState& s, const ByteString& question) {
     s.prompt_text = question;
     show_prompt(s);
     wait_key(s);

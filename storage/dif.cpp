@@ -59,9 +59,7 @@ void write_special_record(ProgramState& s, const char* word) {
 }  // namespace
 
 void storage_dif_menu(ProgramState& s) {
-    s.prompt_text = "Storage DIF: L S";
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, "Storage DIF: L S");
     if (s.work_text != "S" && s.work_text != "L") return;
     choose_storage_folder(s);
     s.mode_letter = s.work_text;
@@ -79,9 +77,7 @@ void storage_dif_menu(ProgramState& s) {
         if (!edit_name_from(s)) return;
     }
     s.dif_file_name = left(s.work_text, 8) + ".DIF";
-    s.prompt_text = s.built_text + ": Righe Colonne" + spaces(13);
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, s.built_text + ": Righe Colonne" + spaces(13));
     if (s.work_text != "C" && s.work_text != "R") {
         clear_top_lines(s);
         return;

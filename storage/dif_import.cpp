@@ -120,16 +120,10 @@ void dif_load(ProgramState& s) {
     release_storage_resources(s);
 
     if (end == DifEnd::too_many_vectors) {
-        s.prompt_text = "File troppo grande!";
-        show_prompt(s);
-        wait_key(s);
+        ask_key(s, "File troppo grande!");
         return;
     }
-    if (end == DifEnd::bad_format) {
-        s.prompt_text = "Formato del file errato";
-        show_prompt(s);
-        wait_key(s);
-    }
+    if (end == DifEnd::bad_format) ask_key(s, "Formato del file errato");
     clear_prompt_line(s);
     move_cursor(s);
     recalculate_sheet(s);
