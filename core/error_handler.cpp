@@ -17,7 +17,9 @@ void end_command_resources(ProgramState& s) {
     release_storage_resources(s);
 }
 
-ResumeAt run_case(ProgramState& s, const RuntimeError& e) {
+}  // namespace
+
+ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
     const int code = e.code;
     const ErrOp op = e.op;
     if (op == ErrOp::save_exists_test) {
@@ -56,12 +58,6 @@ ResumeAt run_case(ProgramState& s, const RuntimeError& e) {
     end_command_resources(s);
     s.prompt_text = "Errore" + int_to_text(code);
     return ResumeAt::message_step;
-}
-
-}  // namespace
-
-ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
-    return run_case(s, e);
 }
 
 }  // namespace qm

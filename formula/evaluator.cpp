@@ -1001,16 +1001,13 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
             if (holds_byte(s.cell_body, '@')) carried_status(s.cell_body, error, na);
             f.own_status = static_cast<uint8_t>((error ? FormulaFields::kMarkError : 0) |
                                                 (na ? FormulaFields::kMarkNa : 0));
-        } else {
-            f.lean_ops.clear();
         }
     } else {
         f.lean = false;
-        f.sweepable = false;
-        f.lean_ops.clear();
         f.text = s.cell_body;
         f.steps.clear();
     }
+    if (!f.sweepable) f.lean_ops.clear();
     f.steps_kept = true;
     f.valid = true;
     return &f;

@@ -335,7 +335,7 @@ TEST_F(Compiled, GeneratedFormulas) {
         formulas.push_back(f);
     }
     evaluate_each(formulas);
-    // The last of them swept as a sheet, twice.
+    // The first 200 of them swept as a sheet, twice.
     both([&](Side& d) {
         for (int n = 0; n < 200; ++n)
             d.put("J" + std::to_string(n + 1), "VG0" + formulas[static_cast<size_t>(n)]);
