@@ -11,6 +11,7 @@
 #include "core/pure_functions.h"
 #include "core/routines.h"
 #include "formula/engine.h"
+#include "formula/functions.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 
@@ -405,9 +406,11 @@ bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::
     }
 }
 
-// Whether the lean run covers the steps: references, numbers, brackets and operators other
-// than "^" (the one that can overflow).
-bool lean_steps(const std::vector<CompiledStep>& steps) {
+// Whether a lean program covers the steps: references, numbers, brackets, operators other
+// than "^" (the one that can overflow) and calls of plain functions (`calls` tells whether there
+// are any: run_lean takes the steps only without them).
+bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
+    calls = false;
     for (const CompiledStep& step : steps) {
         switch (step.kind) {
             case step_reference:
@@ -417,6 +420,12 @@ bool lean_steps(const std::vector<CompiledStep>& steps) {
             case step_operator:
                 if (step.a == 5) return false;
                 break;
+            case step_function: {
+                const BuiltinFunction* f = builtin_by_code(step.a);
+                if (f == nullptr || !(f->marks & kPlainValue)) return false;
+                calls = true;
+                break;
+            }
             default: return false;
         }
     }
@@ -425,7 +434,7 @@ bool lean_steps(const std::vector<CompiledStep>& steps) {
 
 using LeanOp = FormulaFields::LeanOp;
 enum LeanSource : uint8_t { from_reference, from_literal, from_close, from_zero, lean_open,
-                            lean_range_start };
+                            lean_range_start, from_call };   // from_call: a closing call's value
 
 // The lean run of the steps (run_lean) with what follows from the text alone worked out: which
 // operator each step applies on which level, and the levels' operators at the end.  What is
@@ -437,6 +446,7 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
                   uint8_t& levels, int16_t& op0, uint32_t& last_reference) {
     out.clear();
     int16_t ops[kEvalLevels] = {2};
+    int16_t calls[kEvalLevels] = {};   // the call waiting on each level for its ")"
     int level = 0, top = 0;
     int16_t pending = 0;
     // The last reference read so far (the range operator's end, the start of the next range).
@@ -452,8 +462,12 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
         o.code = static_cast<uint8_t>((o.code & 0xF0) | ops[level]);
         ops[level] = pending;
         pending = 0;
-        // The range operator takes no operand: its entry holds the range's end instead.
-        if ((o.code & 15) == 6) o.data = last;
+        // The range operator takes no operand: its entry holds the range's end instead (a
+        // call's value is not read then).
+        if ((o.code & 15) == 6) {
+            if (o.code >> 4 == from_call) o.code = static_cast<uint8_t>(from_close * 16 + 6);
+            o.data = last;
+        }
         // A level keeping its value needs the entry only for a reference's status.
         if ((o.code & 15) != 0 || o.code >> 4 == from_reference) out.push_back(o);
     };
@@ -478,19 +492,25 @@ bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vecto
                 done = step.at_end;
                 break;
             }
+            case step_function:
             case step_open:
                 if (level + 1 > kEvalLevels - 1) return false;
+                calls[level] = step.kind == step_function ? step.a : 0;
                 level += 1;
                 top = std::max(top, level);
                 ops[level] = 2;
                 out.push_back(entry(lean_open));
                 break;
-            case step_close:
+            case step_close: {
                 if (level == 0) return false;
                 level -= 1;
-                apply(entry(from_close));
+                LeanOp o = entry(calls[level] != 0 ? from_call : from_close);
+                o.data = static_cast<uint32_t>(calls[level]);
+                calls[level] = 0;
+                apply(o);
                 done = step.at_end;
                 break;
+            }
             case step_operator:
                 pending = step.a;
                 if (pending == 6) {
@@ -681,6 +701,8 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     if (s.compiled_formulas.size() != cells) return false;
     const CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
     if (!f.sweepable) return false;
+    // An outside function may stand in for a built-in one of its name.
+    if (f.lean_calls && s.external_function_count > 0) return false;
     const int16_t width = col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0;
     if (f.lean_key != (static_cast<uint16_t>(s.iteration_count) | static_cast<uint32_t>(static_cast<uint16_t>(width)) << 16))
         return false;
@@ -793,6 +815,9 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
             case from_reference: operand = reference(o); break;
             case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
             case from_close: operand = acc[o->level + 1]; break;
+            case from_call:
+                operand = to_single(builtin_functions()[o->data - 1].compute(s, acc[o->level + 1]));
+                break;
             default: operand = 0; break;
         }
         float& a = acc[o->level];
@@ -823,6 +848,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     s.cell_flags[target] = static_cast<int16_t>(flags);
     s.special_display = static_cast<int16_t>(special);
     s.freeze_flag = freeze ? -1 : 0;
+    if (f.lean_calls) s.skip_external_call = 0;   // as every built-in call leaves it
     if (f.lean_ref_col >= 0) {
         s.last_ref_col = s.arg_col = f.lean_ref_col;
         s.last_ref_row = s.arg_row = f.lean_ref_row;
@@ -986,10 +1012,11 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.text.assign(s.cell_body);
         f.text += names;
         f.steps.assign(steps.begin(), steps.end());
-        f.lean = lean_steps(f.steps);
+        const bool lean = lean_steps(f.steps, f.lean_calls);
+        f.lean = lean && !f.lean_calls;
         static thread_local std::vector<LeanOp> lean_ops;
         uint32_t last_reference = kNoReference;
-        f.sweepable = f.lean && !holds_byte(s.cell_body, '#') &&
+        f.sweepable = lean && !holds_byte(s.cell_body, '#') &&
                       lean_program(f.steps, ProgramState::cell_index(s.eval_col, s.eval_row), lean_ops,
                                    f.lean_levels, f.lean_op0, last_reference);
         f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
@@ -1004,6 +1031,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         }
     } else {
         f.lean = false;
+        f.lean_calls = false;
         f.text = s.cell_body;
         f.steps.clear();
     }
@@ -1123,7 +1151,7 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
         if (reports.formula_error) reports.formula_error(s, stop.bad_char);
     }
     // The sweeps run a lean form by its lean program: its steps need not take up memory.
-    if (compiled && compiled->sweepable && s.sweeping) {
+    if (compiled && compiled->sweepable && s.sweeping && (!compiled->lean_calls || s.external_function_count == 0)) {
         std::vector<CompiledStep>().swap(compiled->steps);
         compiled->steps_kept = false;
     }

@@ -100,8 +100,11 @@ struct FormulaFields {
         bool usable = false;              // false: the text goes through the scanner
         bool lean = false;                // only references, numbers, brackets and operators
                                           // other than "^": the lean run takes it
-        bool sweepable = false;           // lean and free of "#": a sweep may take the cell
-                                          // straight from its stored text, by its lean program
+        bool lean_calls = false;          // calls plain functions: only a sweep's lean program
+                                          // takes it (while no outside function is named)
+        bool sweepable = false;           // lean or lean with calls, and free of "#": a sweep may
+                                          // take the cell straight from its stored text, by its
+                                          // lean program
         std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used above 0
         uint8_t lean_levels = 0;          // the levels used above 0
         int16_t lean_op0 = 0;             // the operator level 0 is left with

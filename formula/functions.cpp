@@ -112,19 +112,19 @@ std::string nv_width(ProgramState& s) { return std::to_string(s.width_of(s.eval_
 using A = FunctionArgs;
 
 constexpr BuiltinFunction kFunctions[] = {
-    {"@ABS(", 1, A::value, 0, fn_abs, nullptr},
-    {"@EXP(", 2, A::value, 0, fn_exp, nullptr},
-    {"@INT(", 3, A::value, 0, fn_int, nullptr},
-    {"@LN(", 4, A::value, 0, fn_ln, nullptr},
-    {"@LOG10(", 5, A::value, 0, fn_log10, nullptr},
-    {"@SQRT(", 6, A::value, 0, fn_sqrt, nullptr},
-    {"@SIN(", 7, A::value, 0, fn_sin, nullptr},
-    {"@COS(", 8, A::value, 0, fn_cos, nullptr},
-    {"@TAN(", 9, A::value, 0, fn_tan, nullptr},
-    {"@ATAN(", 10, A::value, 0, fn_atan, nullptr},
-    {"@ASIN(", 11, A::value, 0, fn_asin, nullptr},
-    {"@ACOS(", 12, A::value, 0, fn_acos, nullptr},
-    {"@SGN(", 13, A::value, 0, fn_sgn, nullptr},
+    {"@ABS(", 1, A::value, kPlainValue, fn_abs, nullptr},
+    {"@EXP(", 2, A::value, kPlainValue, fn_exp, nullptr},
+    {"@INT(", 3, A::value, kPlainValue, fn_int, nullptr},
+    {"@LN(", 4, A::value, kPlainValue, fn_ln, nullptr},
+    {"@LOG10(", 5, A::value, kPlainValue, fn_log10, nullptr},
+    {"@SQRT(", 6, A::value, kPlainValue, fn_sqrt, nullptr},
+    {"@SIN(", 7, A::value, kPlainValue, fn_sin, nullptr},
+    {"@COS(", 8, A::value, kPlainValue, fn_cos, nullptr},
+    {"@TAN(", 9, A::value, kPlainValue, fn_tan, nullptr},
+    {"@ATAN(", 10, A::value, kPlainValue, fn_atan, nullptr},
+    {"@ASIN(", 11, A::value, kPlainValue, fn_asin, nullptr},
+    {"@ACOS(", 12, A::value, kPlainValue, fn_acos, nullptr},
+    {"@SGN(", 13, A::value, kPlainValue, fn_sgn, nullptr},
     {"@ROUND(", 14, A::digits_value, 0, fn_round, nullptr},
     // The rewriting turns every @SUM call into additions before the scanner runs.
     {"@SUM(", 15, A::range, 0, fn_sum, nullptr},
@@ -135,12 +135,12 @@ constexpr BuiltinFunction kFunctions[] = {
     {"@NPV(", 20, A::rate_range, 0, fn_npv, nullptr},
     {"@LOOKUP(", 21, A::key_range, 0, fn_lookup, nullptr},
     {"@CHOOSE(", 22, A::key_range, 0, fn_choose, nullptr},
-    {"@NOT(", 23, A::value, kShowsLogical, fn_not, nullptr},
+    {"@NOT(", 23, A::value, kShowsLogical | kPlainValue, fn_not, nullptr},
     {"@ISERROR(", 24, A::value, kTestsStatus, fn_iserror, nullptr},
     {"@ISNA(", 25, A::value, kTestsStatus, fn_isna, nullptr},
     {"@LCHOOSE(", 26, A::key_range, kShowsChosenCell, fn_lchoose, nullptr},
     {"@DELTA(", 27, A::value, 0, fn_delta, nullptr},
-    {"@FACT(", 28, A::value, 0, fn_fact, nullptr},
+    {"@FACT(", 28, A::value, kPlainValue, fn_fact, nullptr},
     {"@DOTPROD(", 29, A::two_ranges, 0, fn_dotprod, nullptr},
     // Rewritten into the core syntax (formula/rewrite.cpp).
     {"@IF(", 0, A::rewritten, kHidesLogical, nullptr, nullptr},
@@ -164,7 +164,7 @@ constexpr BuiltinFunction kFunctions[] = {
 struct FunctionIndex {
     std::unordered_map<std::string_view, const BuiltinFunction*> by_name;
     std::array<const BuiltinFunction*, kBuiltinCount + 1> by_code{};
-    std::vector<const BuiltinFunction*> marked[6];
+    std::vector<const BuiltinFunction*> marked[7];
     std::vector<std::string_view> name_only;
 
     FunctionIndex() {
@@ -174,7 +174,7 @@ struct FunctionIndex {
                 by_code.at(f.code) = &f;
             }
             if (f.args == FunctionArgs::name_only) name_only.push_back(f.name);
-            for (int bit = 0; bit < 6; ++bit)
+            for (int bit = 0; bit < 7; ++bit)
                 if (f.marks & (1 << bit)) marked[bit].push_back(&f);
         }
     }

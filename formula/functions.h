@@ -33,6 +33,8 @@ enum FunctionMark : uint8_t {
     kCarriesError = 8,      // the formula's cell takes the ERROR status
     kCarriesNa = 16,        // the formula's cell takes the NA status
     kShowsChosenCell = 32,  // a formula starting with it shows the chosen cell's contents
+    kPlainValue = 64,       // a value call whose routine reads the operand alone (and fixed
+                            // settings) and never fails: a sweep's lean program may apply it
 };
 
 // A call's value from its operand (and what its argument reading left in the state).

@@ -218,6 +218,9 @@ TEST_F(Compiled, TableSweptAsASheet) {
     });
     sweeps(2);
     EXPECT_EQ(compiled.run_error, 0);
+    // Plain calls run by the sweep's lean programs when no outside function is named.
+    both([](Side& d) { d.s.external_function_count = 0; });
+    sweeps(2);
     // Most of them run compiled.
     size_t usable = 0, lean = 0;
     for (const auto& f : compiled.s.compiled_formulas) {
@@ -279,7 +282,7 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("F4", "VG0B3*2+B4");      // ERROR and NA carried
         d.put("F5", "VG0F5+1");         // itself
         d.put("F6", "VG0A1-A2!");       // frozen
-        d.put("F7", "VG0@ABS(A1)");     // not lean
+        d.put("F7", "VG0A1^2");         // not lean
         d.put("F8", "VG0A2/A4");
         d.put("F9", "VG01+(2");         // a formula error
         d.put("F10", "VG0A1:C3+1");     // a range of no shape
@@ -293,6 +296,8 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("G41", "VG0A3*A2");
         d.put("G42", "VG0(A1:A3)+(A1:C3)");  // one range pass, then a range of no shape
         d.put("G43", "VG0(B1:B4)");          // the last: the range results it leaves
+        d.put("G44", "VG0@NOT(A1>2)*@ABS(C1)+@SGN(B4)");   // plain calls
+        d.put("G45", "VG0(A1:A3)+@INT(A1/3):A2");          // a call before a range operator
     });
     sweeps(2);
     both([](Side& d) { d.s.calc_by_rows = 1; });
@@ -308,10 +313,22 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     EXPECT_NE(compiled.run_error, 0);
     both([](Side& d) { d.put("F12", "VG0A1"); });
     sweeps(2);
-    // Lean cells taken by the sweep, the others by the evaluator.
+    // Lean cells taken by the sweep, the others by the evaluator; plain calls only while no
+    // outside function may stand in for them.
     EXPECT_TRUE(compiled.s.compiled_formulas[5 * 512 + 0].sweepable);
     EXPECT_TRUE(compiled.s.compiled_formulas[5 * 512 + 2].sweepable);
     EXPECT_FALSE(compiled.s.compiled_formulas[5 * 512 + 6].sweepable);
+    const auto& calls = compiled.s.compiled_formulas[6 * 512 + 43];
+    EXPECT_TRUE(calls.sweepable && calls.lean_calls && calls.steps_kept);
+    both([](Side& d) {
+        d.s.external_function_count = 0;
+        d.put("G46", "VG0@ABS(G44-9)");
+    });
+    sweeps(3);
+    const auto& later = compiled.s.compiled_formulas[6 * 512 + 45];
+    EXPECT_TRUE(later.sweepable && !later.steps_kept);
+    both([](Side& d) { d.s.calc_by_rows = 1; });
+    sweeps(2);
 }
 
 // Random formulas from the pieces the scanner knows, and some it refuses.
@@ -340,6 +357,8 @@ TEST_F(Compiled, GeneratedFormulas) {
         for (int n = 0; n < 200; ++n)
             d.put("J" + std::to_string(n + 1), "VG0" + formulas[static_cast<size_t>(n)]);
     });
+    sweeps(2);
+    both([](Side& d) { d.s.external_function_count = 0; });
     sweeps(2);
 }
 
