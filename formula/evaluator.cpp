@@ -977,7 +977,8 @@ void run_compiled(ProgramState& s, const CompiledFormula& f) {
 
 // The compiled form of the formula in s.work_text (after the "#" inlining) for the cell being
 // evaluated, worked out when its inputs changed; nullptr outside the sheet.  A miss rewrites
-// the text (leaving the rewritten text in s.work_text, as the scanner needs it).
+// the text (leaving the rewritten text in s.work_text, as the scanner needs it), or takes what
+// the last form worked out gave when that was the same text with the same inputs.
 CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     rewritten = false;
     if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
@@ -990,6 +991,21 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         return &f;
     f.valid = false;
     f.sweepable = false;
+    const uint32_t target = static_cast<uint32_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
+    FormulaFields::CompiledTemplate& last = s.last_compiled;
+    rewritten = true;
+    if (last.valid && last.iter == s.iteration_count && last.width == width && last.source == s.work_text) {
+        // The same text as the last form: what the rewriting and the steps gave then, with the
+        // references to this cell marked.
+        s.cell_body = s.work_text;
+        s.work_text = last.rewritten;
+        s.rewrite_too_long = last.too_long;
+        f = last.form;
+        for (LeanOp& o : f.lean_ops)
+            if (o.code >> 4 == from_reference) o.own = o.data == target;
+        return &f;
+    }
+    last.valid = false;
     // The cache of rewritten texts is left alone: a formula that compiles never reads it.
     s.rewrite_uncached = true;
     try {
@@ -999,7 +1015,6 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         throw;
     }
     s.rewrite_uncached = false;
-    rewritten = true;
     f.iter = s.iteration_count;
     f.width = width;
     // Worked out in a scratch form, then copied at its exact size.
@@ -1007,6 +1022,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     static thread_local std::string names;
     f.usable = !s.rewrite_too_long && compile_steps(s.work_text, steps, names);
     f.source_size = static_cast<uint32_t>(s.cell_body.size());
+    f.lean_ops.clear();
     if (f.usable) {
         f.text.reserve(s.cell_body.size() + names.size());
         f.text.assign(s.cell_body);
@@ -1017,8 +1033,8 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         static thread_local std::vector<LeanOp> lean_ops;
         uint32_t last_reference = kNoReference;
         f.sweepable = lean && !holds_byte(s.cell_body, '#') &&
-                      lean_program(f.steps, ProgramState::cell_index(s.eval_col, s.eval_row), lean_ops,
-                                   f.lean_levels, f.lean_op0, last_reference);
+                      lean_program(f.steps, static_cast<int>(target), lean_ops, f.lean_levels, f.lean_op0,
+                                   last_reference);
         f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
         f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
         f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
@@ -1035,9 +1051,18 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.text = s.cell_body;
         f.steps.clear();
     }
-    if (!f.sweepable) f.lean_ops.clear();
     f.steps_kept = true;
     f.valid = true;
+    // Kept for the next cell of this text, unless the rewriting read this cell's position.
+    if (!s.rewrite_read_cell) {
+        last.source = s.cell_body;
+        last.iter = s.iteration_count;
+        last.width = width;
+        last.too_long = s.rewrite_too_long;
+        last.rewritten = s.work_text;
+        last.form = f;
+        last.valid = true;
+    }
     return &f;
 }
 

@@ -20,6 +20,7 @@ struct FormulaFields {
     bool evaluating = false;       // an evaluation is running
     bool sweeping = false;         // a recalculation sweep is running
     bool rewrite_too_long = false; // the rewriting stopped at the length bound
+    bool rewrite_read_cell = false;// the rewriting put in the evaluated cell's row or column
     int hash_inlinings = 0;        // "#" references inlined in this evaluation
 
     // Functions.
@@ -116,6 +117,20 @@ struct FormulaFields {
         }
     };
     std::vector<CompiledFormula> compiled_formulas;
+    // The last form worked out, for the next cell of the same text (a sheet often holds one
+    // formula many times): its inputs and what they gave before the cell's own parts (the
+    // references to the cell itself) are marked.  Not kept when the rewriting read the cell.
+    struct CompiledTemplate {
+        std::string source;               // the text after the "#" inlining
+        int16_t iter = 0, width = 0;
+        bool valid = false;
+        bool too_long = false;
+        std::string rewritten;
+        CompiledFormula form;             // lean_ops with no reference marked as the cell's own
+        bool lean_program_made = false;   // lean_program succeeded
+        uint32_t last_reference = 0;
+    };
+    CompiledTemplate last_compiled;
     // false: every formula goes through the scanner, reading the texts as it goes
     bool use_compiled_formulas = true;
 

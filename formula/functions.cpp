@@ -153,8 +153,8 @@ constexpr BuiltinFunction kFunctions[] = {
     {"@NA", 0, A::name_only, kCarriesNa, nullptr, nv_one},
     {"@TRUE", 0, A::name_only, kShowsLogical, nullptr, nv_one},
     {"@FALSE", 0, A::name_only, kShowsLogical, nullptr, nv_zero},
-    {"@ROW", 0, A::name_only, 0, nullptr, nv_row},
-    {"@COL", 0, A::name_only, 0, nullptr, nv_col},
+    {"@ROW", 0, A::name_only, kReadsCell, nullptr, nv_row},
+    {"@COL", 0, A::name_only, kReadsCell, nullptr, nv_col},
     {"@ITERCNT", 0, A::name_only, 0, nullptr, nv_itercnt},
     {"@WIDTH", 0, A::name_only, 0, nullptr, nv_width},
 };
@@ -164,7 +164,7 @@ constexpr BuiltinFunction kFunctions[] = {
 struct FunctionIndex {
     std::unordered_map<std::string_view, const BuiltinFunction*> by_name;
     std::array<const BuiltinFunction*, kBuiltinCount + 1> by_code{};
-    std::vector<const BuiltinFunction*> marked[7];
+    std::vector<const BuiltinFunction*> marked[8];
     std::vector<std::string_view> name_only;
 
     FunctionIndex() {
@@ -174,7 +174,7 @@ struct FunctionIndex {
                 by_code.at(f.code) = &f;
             }
             if (f.args == FunctionArgs::name_only) name_only.push_back(f.name);
-            for (int bit = 0; bit < 7; ++bit)
+            for (int bit = 0; bit < 8; ++bit)
                 if (f.marks & (1 << bit)) marked[bit].push_back(&f);
         }
     }

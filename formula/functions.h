@@ -35,6 +35,7 @@ enum FunctionMark : uint8_t {
     kShowsChosenCell = 32,  // a formula starting with it shows the chosen cell's contents
     kPlainValue = 64,       // a value call whose routine reads the operand alone (and fixed
                             // settings) and never fails: a sweep's lean program may apply it
+    kReadsCell = 128,       // a name-only one whose value is the evaluated cell's row or column
 };
 
 // A call's value from its operand (and what its argument reading left in the state).

@@ -500,7 +500,10 @@ void rewrite_token_replacements(ProgramState& s) {
             for (size_t i = 0; i < names.size(); ++i)
                 if (name_at(t, at, names[i]->name)) present |= uint64_t{1} << i;
         for (size_t i = 0; i < names.size(); ++i)
-            if (present >> i & 1) replace_all(t, std::string(names[i]->name), names[i]->value_text(s));
+            if (present >> i & 1) {
+                if (names[i]->marks & kReadsCell) s.rewrite_read_cell = true;
+                replace_all(t, std::string(names[i]->name), names[i]->value_text(s));
+            }
     }
     too_long(s);
 }
@@ -536,6 +539,7 @@ void rewrite_sum_calls(ProgramState& s) {
 void rewrite_formula_text(ProgramState& s) {
     s.cell_body = s.work_text;
     s.rewrite_too_long = false;
+    s.rewrite_read_cell = false;
     if (s.work_text.empty()) return;
 
     // Cached result for this cell, keyed on its exact source text and the other inputs.
@@ -551,6 +555,7 @@ void rewrite_formula_text(ProgramState& s) {
             entry->col == s.eval_col && entry->row == s.eval_row && entry->source == s.work_text) {
             s.work_text = entry->rewritten;
             s.rewrite_too_long = entry->too_long;
+            s.rewrite_read_cell = true;   // not known: the text is this cell's own
             return;
         }
     }
