@@ -250,12 +250,21 @@ TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
     EXPECT_EQ(compiled.s.value_at(6, 0), 44.0f);
     EXPECT_EQ(compiled.s.value_at(6, 1), 16.0f);
     EXPECT_EQ(compiled.s.value_at(6, 3), 3.0f);
-    // The same text moved to another cell reads its new position.
+    // The same text moved to another cell reads its new position; so does the same text in
+    // the next cells, while a text that reads no position is worked out once for them.
     both([](Side& d) {
         d.put("H9", "VG0@ROW+@COL");
         d.put("G3", "VG0@ROW+@COL!");
+        for (const char* cell : {"I1", "I2", "I3"}) d.put(cell, "VG0@ROW*10+@COL");
+        for (const char* cell : {"I4", "I5", "I6"}) d.put(cell, "VG0@NOT(I5)+@PI+B4");
     });
-    sweeps(1);
+    sweeps(3);
+    EXPECT_EQ(compiled.s.value_at(8, 2), 39.0f);
+    for (int row : {3, 4, 5}) {   // only I5's reference to I5 is its own
+        bool own = false;
+        for (const auto& o : compiled.s.compiled_formulas[8 * 512 + row].lean_ops) own = own || o.own;
+        EXPECT_EQ(own, row == 4) << row;
+    }
     EXPECT_EQ(compiled.s.value_at(7, 8), 17.0f);
 }
 
