@@ -863,9 +863,49 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     return true;
 }
 
+CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten);
+
+// Works out the compiled form of the value cell (col, row) before its first evaluation in a
+// sweep, so that the sweep may take it by its lean program at once; true when the form is new
+// and a lean program may take it.  What it leaves in the state (the texts, the evaluated cell)
+// is what the evaluation that follows sets anew.
+[[gnu::noinline]] bool prepare_lean_cell(ProgramState& s, int col, int row) {
+    const std::string& stored = s.cell_text[static_cast<size_t>(row) * kSheetCols + col];
+    if (stored.size() <= 3 || stored[0] != 'V' || holds_byte(stored, '#')) return false;
+    const bool freeze = stored.back() == '!';
+    const size_t length = stored.size() - 3 - freeze;
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
+    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+    const int16_t width = col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0;
+    if (f.valid && f.iter == s.iteration_count && f.width == width && f.source_size == length &&
+        same_bytes(stored.data() + 3, f.text.data(), length))
+        return false;   // current: the lean run had other reasons to leave it
+    s.work_text.assign(stored, 3, length);
+    s.eval_col = static_cast<int16_t>(col);
+    s.eval_row = static_cast<int16_t>(row);
+    try {
+        bool rewritten = false;
+        if (compiled_formula(s, rewritten) == nullptr) return false;
+    } catch (const RuntimeError&) {
+        return false;   // the evaluation meets it again
+    }
+    if (!f.sweepable || (f.lean_calls && s.external_function_count > 0)) return false;
+    std::vector<CompiledStep>().swap(f.steps);
+    f.steps_kept = false;
+    return true;
+}
+
+// lean_cell, with the cell's form worked out first when it is not current.
+bool lean_or_prepared_cell(ProgramState& s, LeanSweep& run, int col, int row) {
+    return lean_cell(s, run, col, row) || (prepare_lean_cell(s, col, row) && lean_cell(s, run, col, row));
+}
+
 }  // namespace
 
-bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) { return lean_cell(s, run, col, row); }
+bool evaluate_lean_cell(ProgramState& s, LeanSweep& run, int col, int row) {
+    return lean_or_prepared_cell(s, run, col, row);
+}
 
 int evaluate_lean_cells_down(ProgramState& s, LeanSweep& run, int col, int row, int last_row, int told_from,
                              int told_to) {
@@ -875,7 +915,7 @@ int evaluate_lean_cells_down(ProgramState& s, LeanSweep& run, int col, int row, 
             s.eval_accumulator[0] = 0;
             continue;
         }
-        if ((row >= told_from && row <= told_to) || !lean_cell(s, run, col, row)) return row;
+        if ((row >= told_from && row <= told_to) || !lean_or_prepared_cell(s, run, col, row)) return row;
     }
     return row;
 }
