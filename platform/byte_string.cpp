@@ -6,14 +6,15 @@
 
 namespace qm {
 
-ByteString mid(const ByteString& s, int start, int len) {
+std::string_view mid_view(std::string_view s, int start, int len) {
     if (start < 1) start = 1;
     const size_t from = static_cast<size_t>(start) - 1;
-    if (from >= s.size()) return "";
+    if (from >= s.size() || len == 0) return {};
     if (len < 0) return s.substr(from);
-    if (len == 0) return "";
     return s.substr(from, static_cast<size_t>(len));
 }
+
+ByteString mid(std::string_view s, int start, int len) { return ByteString(mid_view(s, start, len)); }
 
 ByteString left(const ByteString& s, int len) {
     if (len <= 0) return "";
@@ -26,12 +27,12 @@ ByteString right(const ByteString& s, int len) {
     return s.substr(s.size() - static_cast<size_t>(len));
 }
 
-int instr(int start, const ByteString& s, const ByteString& find) {
+int instr(int start, std::string_view s, std::string_view find) {
     if (start < 1) start = 1;
     if (s.empty() || static_cast<size_t>(start) > s.size()) return 0;
     if (find.empty()) return start;
     const size_t at = s.find(find, static_cast<size_t>(start) - 1);
-    return at == ByteString::npos ? 0 : static_cast<int>(at) + 1;
+    return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 void overwrite(ByteString& s, int start, const ByteString& with, int len) {

@@ -543,14 +543,21 @@ std::string FileTable::read_text_item(int number) {
 }
 
 std::string FileTable::read_line(int number) {
-    OpenFile& f = get(number, "read");
-    const std::string what = "read #" + std::to_string(number);
-    if (f.out) raise_error(err::bad_file_mode, what);
-    if (f.at_end()) raise_error(err::input_past_end, what);
     std::string out;
-    while (!f.at_end() && !is_line_end(f.peek())) out.push_back(f.data[f.pos++]);
-    f.take_line_end();
+    read_line(number, out);
     return out;
+}
+
+void FileTable::read_line(int number, std::string& out) {
+    OpenFile& f = get(number, "read");
+    if (f.out) raise_error(err::bad_file_mode, "read #" + std::to_string(number));
+    if (f.at_end()) raise_error(err::input_past_end, "read #" + std::to_string(number));
+    const char* const from = f.data.data() + f.pos;
+    const char* const end = f.data.data() + f.data.size();
+    const char* const stop = std::find_if(from, end, [](char c) { return c == '\r' || c == '\n'; });
+    out.assign(from, stop);
+    f.pos += static_cast<size_t>(stop - from);
+    f.take_line_end();
 }
 
 bool FileTable::at_end_of_file(int number) {

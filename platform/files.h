@@ -78,6 +78,8 @@ public:
     float read_single_item(int number);           // error 6 when too large for single
     std::string read_text_item(int number);
     std::string read_line(int number);
+    // The same line into out, whose storage is reused (for reading many lines).
+    void read_line(int number, std::string& out);
     bool at_end_of_file(int number);
 
     // Folder operations.

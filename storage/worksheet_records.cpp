@@ -95,17 +95,32 @@ void write_worksheet_records(SheetState& s, FileTable& files, int number,
 namespace {
 
 // A number from the characters [from, to) of the line (1-based), low 16 bits kept.
-int16_t number_in(const std::string& line, int from, int to_exclusive) {
+int16_t number_in(std::string_view line, int from, int to_exclusive) {
     return to_nearest_integer(to_single(text_to_number(mid(line, from, to_exclusive - from))));
 }
 
-void decode_name(SheetState& s, const std::string& name, const RecordReadOptions& o, bool settings,
+// Reads the cell name in place, as decode_reference reads it from the start of cell_body,
+// and leaves the same exchange fields: cell_body, eval_col, eval_row, ref_old_text, loop_i
+// and scan_char.
+void decode_name(SheetState& s, std::string_view name, const RecordReadOptions& o, bool settings,
                  int16_t& col, int16_t& row) {
     if (name.empty()) raise_error(err::illegal_function_call, "worksheet record: empty cell name");
-    s.cell_body = name;
-    s.scan_char = mid(name, 1, 1);
-    s.loop_i = 1;
-    decode_reference(s);
+    auto code = [&](size_t i) { return static_cast<unsigned char>(name[i]); };
+    int16_t c = static_cast<int16_t>(code(0) - 65);
+    size_t i = 1;
+    if (i < name.size() && code(i) >= 'A' && code(i) <= 'Z') {
+        c = static_cast<int16_t>(26 * (c + 1) + code(i) - 65);
+        ++i;
+    }
+    int16_t r = 0;
+    for (; i < name.size() && code(i) >= '0' && code(i) <= '9'; ++i)
+        r = static_cast<int16_t>(r * 10 + (code(i) - 48));
+    s.cell_body.assign(name);
+    s.ref_old_text.assign(name.substr(0, i));
+    s.scan_char.assign(name.substr(i, 1));
+    s.loop_i = static_cast<int>(i) + 1;
+    s.eval_col = c;
+    s.eval_row = static_cast<int16_t>(r - 1);
     if (settings && o.check_settings_names &&
         (s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0 || s.eval_row > s.max_row))
         raise_error(err::subscript_out_of_range, "worksheet record: cell name outside the sheet");
@@ -130,8 +145,11 @@ bool is_width(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
 }  // namespace
 
-void apply_worksheet_record(SheetState& s, const std::string& line, const RecordReadOptions& o) {
-    s.record_line = line;
+namespace {
+
+// apply_worksheet_record on the line already in record_line.
+void apply_record_line(SheetState& s, const RecordReadOptions& o) {
+    const std::string_view line = s.record_line;
     if (line == "/WS") s.windows_synced = -1;
     if (line == "/WU") s.windows_synced = 0;
     if (line == "/W1" && o.apply_one_window) {
@@ -147,22 +165,22 @@ void apply_worksheet_record(SheetState& s, const std::string& line, const Record
     if (line == "/XM4") s.layout_wide_mode = 0;
     if (line == "/XM8") s.layout_wide_mode = 1;
 
-    const std::string head = left(line, 3);
+    const std::string_view head = line.substr(0, 3);
     const int p = instr(line, s.field_sep);
     s.scan_pos = static_cast<int16_t>(p);
     int16_t col = 0, row = 0;
     if (head == "/X>" && p != 0) {
-        decode_name(s, mid(line, 4, p - 4), o, true, col, row);
+        decode_name(s, mid_view(line, 4, p - 4), o, true, col, row);
         s.left_col = col;
         s.top_row = row;
-        decode_name(s, mid(line, p + 2), o, true, col, row);
+        decode_name(s, mid_view(line, p + 2), o, true, col, row);
         s.cursor_col = col;
         s.cursor_row = row;
     }
     if (head == "/GC") {
-        if (mid(line, 4, 1) == "C") {
+        if (mid_view(line, 4, 1) == "C") {
             if (p != 0) {
-                decode_name(s, mid(line, p + 1), o, false, col, row);
+                decode_name(s, mid_view(line, p + 1), o, false, col, row);
                 int16_t width = number_in(line, 5, p);
                 check_setting(o, is_width(width), "column width");
                 s.width_of(col) = width;
@@ -176,7 +194,7 @@ void apply_worksheet_record(SheetState& s, const std::string& line, const Record
     }
     if ((head == "/TV" || head == "/TH") && p != 0) {
         int16_t count = number_in(line, 4, p);
-        decode_name(s, mid(line, p + 1), o, true, col, row);
+        decode_name(s, mid_view(line, p + 1), o, true, col, row);
         const bool cols = head == "/TV";
         check_setting(o, count >= 0 && count <= (cols ? s.max_col : s.max_row + 1), "title count");
         (cols ? s.title_cols : s.title_rows) = count;
@@ -194,8 +212,8 @@ void apply_worksheet_record(SheetState& s, const std::string& line, const Record
             int16_t count = number_in(line, 4, has_rows ? both : p);
             const int16_t row_count = has_rows ? number_in(line, both + 3, p) : int16_t{0};
             int16_t cell_col = 0, cell_row = 0;
-            decode_name(s, mid(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
-            decode_name(s, mid(line, q + 1), o, true, col, row);
+            decode_name(s, mid_view(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
+            decode_name(s, mid_view(line, q + 1), o, true, col, row);
             const bool vertical = head == "/WV";
             const int shown = vertical ? kMaxShownCols : kShownRows;
             const int start = vertical ? cell_col - col : cell_row - row;
@@ -217,23 +235,35 @@ void apply_worksheet_record(SheetState& s, const std::string& line, const Record
             s.win2_top_row = row;
         }
     }
-    if (left(line, 1) == ">") {
-        std::string name = p == 0 ? std::string() : mid(line, 2, p - 2);
-        decode_name(s, name, o, false, col, row);
-        const std::string tail = mid(line, p + 1);
+    if (line.substr(0, 1) == ">") {
+        decode_name(s, p == 0 ? std::string_view() : mid_view(line, 2, p - 2), o, false, col, row);
+        const std::string_view tail = mid_view(line, p + 1);
         // "(" and the type, format and attribute characters at least: a shorter cell text
         // would be indexed past its end by every routine that shows or evaluates it.
         if (tail.size() < 4)
             raise_error(err::illegal_function_call, "worksheet record: cell text too short");
-        s.text_at(col, row) = mid(tail, 2, 3) + mid(tail, 6);
+        // The type characters, then the text after ")", written over the cell's old text.
+        std::string& text = s.text_at(col, row);
+        text.assign(tail.substr(1, 3));
+        text.append(mid_view(tail, 6));
         if (o.after_cell_record) o.after_cell_record(col, row);
     }
+}
+
+}  // namespace
+
+void apply_worksheet_record(SheetState& s, std::string_view line, const RecordReadOptions& o) {
+    s.record_line.assign(line);
+    apply_record_line(s, o);
 }
 
 void read_worksheet_records(SheetState& s, FileTable& files, int number,
                             const RecordReadOptions& o) {
     s.field_sep = ":";
-    while (!files.at_end_of_file(number)) apply_worksheet_record(s, files.read_line(number), o);
+    while (!files.at_end_of_file(number)) {
+        files.read_line(number, s.record_line);   // straight into the field, its storage reused
+        apply_record_line(s, o);
+    }
 }
 
 }  // namespace qm

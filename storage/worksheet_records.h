@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/sheet_state.h"
 #include "platform/files.h"
@@ -63,7 +64,7 @@ void write_worksheet_records(SheetState& s, FileTable& files, int number,
 // Applies one record line to the state: every record kind is checked in turn, in the order
 // below, and each that matches is applied.
 // Settings records that need a ":" and have none are ignored.
-void apply_worksheet_record(SheetState& s, const std::string& line, const RecordReadOptions& o);
+void apply_worksheet_record(SheetState& s, std::string_view line, const RecordReadOptions& o);
 
 // Reads every line of the open file `number` up to its end and applies it.
 void read_worksheet_records(SheetState& s, FileTable& files, int number,

@@ -1,6 +1,7 @@
 // The worksheet file's record writer and reader, in both programs' forms.
 #include <functional>
 
+#include "formula/reference.h"
 #include "screen/display.h"
 #include "storage/worksheet_records.h"
 #include "storage_fixture.h"
@@ -296,6 +297,49 @@ TEST_F(Records, ConverterReaderIgnoresOneWindowAndTakesNamesAsTheyAre) {
     EXPECT_EQ(s.column_width[1], 4464);
     EXPECT_EQ(s.split_col_count, 200);
     EXPECT_EQ(s.title_rows, 500);
+}
+
+// The reader parses a cell name where it stands; it leaves the parser's exchange fields as
+// decode_reference leaves them for the same name, odd names included.
+TEST_F(Records, CellNamesLeaveTheParsersFieldsAsDecodeReferenceDoes) {
+    for (const std::string name : {"A1", "CR512", "b7", "AB", "A", "A0", "Z99999", "A32768", "@5",
+                                   "AZ1x", "A1 B", "[3", "\xff" "2", "1A", "AAA9"}) {
+        SCOPED_TRACE(name);
+        ProgramState want;
+        want.cell_body = name;
+        want.scan_char = name.substr(0, 1);
+        want.loop_i = 1;
+        decode_reference(want);
+        try {
+            apply_lines(s, {">" + name + ":(LL0)x"});
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.code, 9);   // a name outside the sheet
+        }
+        EXPECT_EQ(s.eval_col, want.eval_col);
+        EXPECT_EQ(s.eval_row, want.eval_row);
+        EXPECT_EQ(s.ref_old_text, want.ref_old_text);
+        EXPECT_EQ(s.loop_i, want.loop_i);
+        EXPECT_EQ(s.scan_char, want.scan_char);
+        EXPECT_EQ(s.cell_body, name);
+    }
+}
+
+// Every line end the file reader knows, a long record before a short one, a last record
+// without its line end.
+TEST_F(Records, ReaderTakesEachLineOfTheFileWhole) {
+    const std::string long_text(5000, 'x');
+    write("IN.VCC", ">A1:(LL0)" + long_text + "\r\n>A2:(LL0)ab\n>A3:(LL0)c\r>A4:(LL0)d\n\r/GRM\r\n>B1:(LL0)e");
+    FileTable& files = plat->files();
+    files.open_file("IN.VCC", FileMode::input, 1);
+    read_worksheet_records(s, files, 1, worksheet_reading(s));
+    EXPECT_EQ(s.text_at(0, 0), "LL0" + long_text);
+    EXPECT_EQ(s.text_at(0, 1), "LL0ab");
+    EXPECT_EQ(s.text_at(0, 2), "LL0c");
+    EXPECT_EQ(s.text_at(0, 3), "LL0d");
+    EXPECT_EQ(s.text_at(1, 0), "LL0e");
+    EXPECT_EQ(s.manual_recalc, 1);
+    EXPECT_EQ(s.record_line, ">B1:(LL0)e");
+    EXPECT_EQ(s.last_used_row, 3);
 }
 
 TEST_F(Records, WrittenRecordsReadBackToTheSameSheet) {
