@@ -767,8 +767,9 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     acc[0] = 0;
     const LeanRangeKept range(s);
     bool failed = false;
-    const LeanOp* o = f.lean_ops.data();
-    const LeanOp* const steps_end = o + (f.lean_ops.size() - f.lean_levels);
+    const std::vector<LeanOp>& program = *f.lean_ops;
+    const LeanOp* o = program.data();
+    const LeanOp* const steps_end = o + (program.size() - f.lean_levels);
     // A reference: its status carried, and its value.
     auto reference = [&](const LeanOp* r) __attribute__((always_inline)) {
         carry(sweep_mark(s, r->data), r->own ? 0 : flags_of[r->data]);
@@ -843,7 +844,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     }
     int16_t* const ops = s.level_operator.data();
     ops[0] = f.lean_op0;
-    for (const LeanOp* const end = f.lean_ops.data() + f.lean_ops.size(); o != end; ++o)
+    for (const LeanOp* const end = program.data() + program.size(); o != end; ++o)
         ops[o->level] = static_cast<int16_t>(o->data);
     s.cell_flags[target] = static_cast<int16_t>(flags);
     s.special_display = static_cast<int16_t>(special);
@@ -863,7 +864,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     return true;
 }
 
-CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten);
+CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_sweep = false);
 
 // Works out the compiled form of the value cell (col, row) before its first evaluation in a
 // sweep, so that the sweep may take it by its lean program at once; true when the form is new
@@ -886,14 +887,11 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten);
     s.eval_row = static_cast<int16_t>(row);
     try {
         bool rewritten = false;
-        if (compiled_formula(s, rewritten) == nullptr) return false;
+        if (compiled_formula(s, rewritten, true) == nullptr) return false;
     } catch (const RuntimeError&) {
         return false;   // the evaluation meets it again
     }
-    if (!f.sweepable || (f.lean_calls && s.external_function_count > 0)) return false;
-    std::vector<CompiledStep>().swap(f.steps);
-    f.steps_kept = false;
-    return true;
+    return f.sweepable && !f.steps_kept;
 }
 
 // lean_cell, with the cell's form worked out first when it is not current.
@@ -1015,11 +1013,32 @@ void run_compiled(ProgramState& s, const CompiledFormula& f) {
     end_of_formula(s);
 }
 
+// Marks the references of f's lean program to the cell `target` as its own (none for
+// kNoReference); a program that needs no change stays shared.
+void mark_own_references(CompiledFormula& f, uint32_t target) {
+    if (!f.lean_ops) return;
+    bool change = false;
+    for (const LeanOp& o : *f.lean_ops)
+        change = change || (o.code >> 4 == from_reference && o.own != (o.data == target));
+    if (!change) return;
+    auto marked = std::make_shared<std::vector<LeanOp>>(*f.lean_ops);
+    for (LeanOp& o : *marked)
+        if (o.code >> 4 == from_reference) o.own = o.data == target;
+    f.lean_ops = std::move(marked);
+}
+
+// Whether a sweep takes the form by its lean program alone, so that its steps need not take
+// up memory.
+bool swept_lean(const ProgramState& s, const CompiledFormula& f) {
+    return f.sweepable && (!f.lean_calls || s.external_function_count == 0);
+}
+
 // The compiled form of the formula in s.work_text (after the "#" inlining) for the cell being
 // evaluated, worked out when its inputs changed; nullptr outside the sheet.  A miss rewrites
 // the text (leaving the rewritten text in s.work_text, as the scanner needs it), or takes what
-// the last form worked out gave when that was the same text with the same inputs.
-CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
+// the last form worked out gave when that was the same text with the same inputs.  For a
+// sweep's lean run, a form that it takes keeps no steps.
+CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_sweep) {
     rewritten = false;
     if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
@@ -1040,9 +1059,12 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         s.cell_body = s.work_text;
         s.work_text = last.rewritten;
         s.rewrite_too_long = last.too_long;
-        f = last.form;
-        for (LeanOp& o : f.lean_ops)
-            if (o.code >> 4 == from_reference) o.own = o.data == target;
+        f = last.form;   // all but the steps
+        if (!for_sweep || !swept_lean(s, f)) {
+            f.steps = last.steps;
+            f.steps_kept = true;
+        }
+        mark_own_references(f, target);
         return &f;
     }
     last.valid = false;
@@ -1062,7 +1084,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
     static thread_local std::string names;
     f.usable = !s.rewrite_too_long && compile_steps(s.work_text, steps, names);
     f.source_size = static_cast<uint32_t>(s.cell_body.size());
-    f.lean_ops.clear();
+    f.lean_ops.reset();
     if (f.usable) {
         f.text.reserve(s.cell_body.size() + names.size());
         f.text.assign(s.cell_body);
@@ -1079,7 +1101,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
         f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
         if (f.sweepable) {
-            f.lean_ops.assign(lean_ops.begin(), lean_ops.end());
+            f.lean_ops = std::make_shared<const std::vector<LeanOp>>(lean_ops.begin(), lean_ops.end());
             bool error = false, na = false;
             if (holds_byte(s.cell_body, '@')) carried_status(s.cell_body, error, na);
             f.own_status = static_cast<uint8_t>((error ? FormulaFields::kMarkError : 0) |
@@ -1100,8 +1122,19 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten) {
         last.width = width;
         last.too_long = s.rewrite_too_long;
         last.rewritten = s.work_text;
+        // The form without its steps, which are kept apart.
+        std::vector<CompiledStep> steps_of_f;
+        steps_of_f.swap(f.steps);
         last.form = f;
+        last.form.steps_kept = false;
+        mark_own_references(last.form, kNoReference);
+        f.steps.swap(steps_of_f);
+        last.steps = f.steps;
         last.valid = true;
+    }
+    if (for_sweep && swept_lean(s, f)) {
+        std::vector<CompiledStep>().swap(f.steps);
+        f.steps_kept = false;
     }
     return &f;
 }
@@ -1216,7 +1249,7 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
         if (reports.formula_error) reports.formula_error(s, stop.bad_char);
     }
     // The sweeps run a lean form by its lean program: its steps need not take up memory.
-    if (compiled && compiled->sweepable && s.sweeping && (!compiled->lean_calls || s.external_function_count == 0)) {
+    if (compiled && s.sweeping && swept_lean(s, *compiled)) {
         std::vector<CompiledStep>().swap(compiled->steps);
         compiled->steps_kept = false;
     }

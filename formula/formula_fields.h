@@ -1,6 +1,7 @@
 // Program-state fields used only by the formula routines of the worksheet program.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,9 @@ struct FormulaFields {
         bool sweepable = false;           // lean or lean with calls, and free of "#": a sweep may
                                           // take the cell straight from its stored text, by its
                                           // lean program
-        std::vector<LeanOp> lean_ops;     // the steps, then one entry per level used above 0
+        // The steps, then one entry per level used above 0; shared by the cells of one text
+        // unless a reference is the cell's own.
+        std::shared_ptr<const std::vector<LeanOp>> lean_ops;
         uint8_t lean_levels = 0;          // the levels used above 0
         int16_t lean_op0 = 0;             // the operator level 0 is left with
         int16_t lean_ref_col = -1, lean_ref_row = -1;   // its last reference (-1: none)
@@ -126,7 +129,8 @@ struct FormulaFields {
         bool valid = false;
         bool too_long = false;
         std::string rewritten;
-        CompiledFormula form;             // lean_ops with no reference marked as the cell's own
+        CompiledFormula form;             // without its steps
+        std::vector<CompiledStep> steps;
         bool lean_program_made = false;   // lean_program succeeded
         uint32_t last_reference = 0;
     };
