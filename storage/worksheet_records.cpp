@@ -143,10 +143,6 @@ void check_setting(const RecordReadOptions& o, bool fits, const char* what) {
 
 bool is_width(int w) { return w >= kMinWidth && w <= kMaxWidth; }
 
-}  // namespace
-
-namespace {
-
 // apply_worksheet_record on the line already in record_line.
 void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     const std::string_view line = s.record_line;
