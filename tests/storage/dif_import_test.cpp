@@ -199,7 +199,6 @@ TEST_F(DifImport, DamagedFilesEndWithAMessage) {
         EXPECT_EQ(prompt_line(), "");
         expect_closed_and_released();
     }
-    EXPECT_EQ(plat->program_faults, 0);
 }
 
 TEST_F(DifImport, NinetyEightVectorsAcceptedNinetyNineRefused) {
@@ -241,7 +240,6 @@ TEST_F(DifImport, BlockPastTheSheetEdgeIsError9) {
     EXPECT_EQ(s.last_used_row, 511);
     EXPECT_EQ(import("OWN.DIF", "R"), "returned");   // the second vector runs past row 512
     EXPECT_EQ(prompt_line(), "Errore 9");
-    EXPECT_EQ(plat->program_faults, 0);
 }
 
 TEST_F(DifImport, MissingFileWithoutATone) {
@@ -287,6 +285,19 @@ TEST_F(DifImport, LoadThroughTheDifCommand) {
     EXPECT_EQ(text("A1"), "LL0Totale");
     EXPECT_EQ(prompt_line(), "");
     EXPECT_EQ(trim_right(row(1)), "");
+
+    // A damaged file and a block past the sheet's edge end with their messages in the key
+    // loop too, never as a fault of the program's own.
+    write("TAVOLK/BAD.DIF", dif_lines(header(1, 2) + kBot + std::vector<std::string>{"1,0", "one"}));
+    keys("/S#LBAD\rC");
+    then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
+    type("A");
+    EXPECT_EQ(text("A1"), "LL0one");
+    EXPECT_EQ(prompt_line(), "");
+    s.cursor_col = 95;
+    type("/S#LOWN\rC");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_EQ(plat->program_faults, 0);
 }
 
 // A DIF file written by Gnumeric's ssconvert from a small CSV: its vectors are the sheet's
