@@ -192,7 +192,7 @@ TEST_F(DifImport, DamagedFilesEndWithAMessage) {
         write("TAVOLK/BAD.DIF", dif_lines(c.lines));
         plat->then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
         EXPECT_EQ(import("BAD.DIF", "C", "A"), "returned");
-        EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
+        EXPECT_EQ(plat->keys_not_yet_typed(), 0u);   // the key is consumed
         EXPECT_EQ(text("A4"), c.first_tuple_placed ? "LL0one" : "");
         EXPECT_EQ(text("A5"), "LL0second");
         EXPECT_EQ(s.last_used_row, c.first_tuple_placed ? 3 : 0);
@@ -215,7 +215,7 @@ TEST_F(DifImport, NinetyEightVectorsAcceptedNinetyNineRefused) {
     s.cursor_col = 1;
     plat->then([&] { EXPECT_EQ(prompt_line(), "File troppo grande!"); });
     EXPECT_EQ(import("W99.DIF", "R", "A"), "returned");
-    EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
+    EXPECT_EQ(plat->keys_not_yet_typed(), 0u);   // the key is consumed
     EXPECT_EQ(s.text_at(1, 0), "");
     EXPECT_EQ(s.last_used_col, 0);
     expect_closed_and_released();
@@ -243,10 +243,10 @@ TEST_F(DifImport, BlockPastTheSheetEdgeIsError9) {
 }
 
 TEST_F(DifImport, MissingFileWithoutATone) {
-    const size_t tones = plat->tones_.size();
+    const size_t before = tones();
     EXPECT_EQ(import("NONE.DIF", "C"), "returned");
     EXPECT_EQ(prompt_line(), "File non trovato !");
-    EXPECT_EQ(plat->tones_.size(), tones);
+    EXPECT_EQ(tones(), before);
     expect_closed_and_released();
 }
 
