@@ -3,7 +3,6 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
-#include "formula/reference.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 
