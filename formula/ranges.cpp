@@ -96,7 +96,7 @@ void take_cells(ProgramState& s, int col, int row, bool down, int last) {
 
 void choose_cell(ProgramState& s, int col, int row) {
     s.range_choose = s.value_at(col, row);
-    s.range_lchoose = to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
+    s.range_lchoose = lchoose_code(col, row);
     s.lchoose_col = static_cast<int16_t>(col);
     s.lchoose_row = static_cast<int16_t>(row);
 }
