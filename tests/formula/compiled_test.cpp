@@ -110,8 +110,6 @@ protected:
         EXPECT_EQ(text.plat->dump(), compiled.plat->dump());
         if (text.run_error == 0) {
             EXPECT_EQ(a.work_text, b.work_text);
-        }
-        if (text.run_error == 0) {
             EXPECT_EQ(a.cell_body, b.cell_body);
         }
         EXPECT_TRUE(a.level_operator == b.level_operator) << "level operators";
