@@ -23,24 +23,36 @@ inline void decode_reference(SheetState& s) {
         s.eval_col = -65;
         raise_error(5, "decode_reference");
     }
-    s.eval_col = static_cast<int16_t>(asc(s.scan_char) - 65);
-    ++s.loop_i;
-    s.scan_char = mid(s.cell_body, s.loop_i, 1);
-    if (is_letter(s.scan_char)) {
-        s.ref_old_text += s.scan_char;
-        s.eval_col = static_cast<int16_t>(26 * (s.eval_col + 1) + asc(s.scan_char) - 65);
+    // The character at position i (from 1) of cell_body, -1 past its end (a position below 1
+    // reads the first, as mid does).
+    const std::string& body = s.cell_body;
+    auto code = [&](int i) {
+        const size_t at = i < 1 ? 0 : static_cast<size_t>(i) - 1;
+        return at < body.size() ? static_cast<int>(static_cast<unsigned char>(body[at])) : -1;
+    };
+    int16_t col = static_cast<int16_t>(asc(s.scan_char) - 65);
+    int i = s.loop_i + 1;
+    int c = code(i);
+    if (c >= 'A' && c <= 'Z') {
+        s.ref_old_text += static_cast<char>(c);
+        col = static_cast<int16_t>(26 * (col + 1) + c - 65);
     } else {
-        --s.loop_i;
+        --i;
     }
-    s.eval_row = 0;
+    int16_t row = 0;
     for (;;) {
-        ++s.loop_i;
-        s.scan_char = mid(s.cell_body, s.loop_i, 1);
-        if (!is_digit(s.scan_char)) break;
-        s.ref_old_text += s.scan_char;
-        s.eval_row = static_cast<int16_t>(s.eval_row * 10 + (asc(s.scan_char) - 48));
+        c = code(++i);
+        if (c < '0' || c > '9') break;
+        s.ref_old_text += static_cast<char>(c);
+        row = static_cast<int16_t>(row * 10 + (c - 48));
     }
-    s.eval_row = static_cast<int16_t>(s.eval_row - 1);
+    s.loop_i = i;
+    if (c < 0)
+        s.scan_char.clear();
+    else
+        s.scan_char.assign(1, static_cast<char>(c));
+    s.eval_col = col;
+    s.eval_row = static_cast<int16_t>(row - 1);
 }
 
 // decode_reference after keeping the text before the name in ref_prefix_text.

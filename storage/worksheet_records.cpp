@@ -3,6 +3,7 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
+#include "formula/reference.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 
@@ -98,28 +99,15 @@ int16_t number_in(std::string_view line, int from, int to_exclusive) {
     return to_nearest_integer(to_single(text_to_number(mid(line, from, to_exclusive - from))));
 }
 
-// Reads the cell name in place, as decode_reference reads it from the start of cell_body,
-// and leaves the same exchange fields: cell_body, eval_col, eval_row, ref_old_text, loop_i
-// and scan_char.
+// Reads a record's cell name with decode_reference from the start of cell_body (which then
+// holds the name); a name outside the sheet where a setting needs a cell is error 9.
 void decode_name(SheetState& s, std::string_view name, const RecordReadOptions& o, bool settings,
                  int16_t& col, int16_t& row) {
     if (name.empty()) raise_error(err::illegal_function_call, "worksheet record: empty cell name");
-    auto code = [&](size_t i) { return static_cast<unsigned char>(name[i]); };
-    int16_t c = static_cast<int16_t>(code(0) - 65);
-    size_t i = 1;
-    if (i < name.size() && code(i) >= 'A' && code(i) <= 'Z') {
-        c = static_cast<int16_t>(26 * (c + 1) + code(i) - 65);
-        ++i;
-    }
-    int16_t r = 0;
-    for (; i < name.size() && code(i) >= '0' && code(i) <= '9'; ++i)
-        r = static_cast<int16_t>(r * 10 + (code(i) - 48));
     s.cell_body.assign(name);
-    s.ref_old_text.assign(name.substr(0, i));
-    s.scan_char.assign(name.substr(i, 1));
-    s.loop_i = static_cast<int>(i) + 1;
-    s.eval_col = c;
-    s.eval_row = static_cast<int16_t>(r - 1);
+    s.scan_char.assign(name.substr(0, 1));
+    s.loop_i = 1;
+    decode_reference(s);
     if (settings && o.check_settings_names &&
         (s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0 || s.eval_row > s.max_row))
         raise_error(err::subscript_out_of_range, "worksheet record: cell name outside the sheet");
