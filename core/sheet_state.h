@@ -70,6 +70,10 @@ struct SheetState {
     int16_t& width_of(int col);
 };
 
+// One window again: no split, its kind "N", no column or row count.  The split cell, the
+// second window's origin, the synchronised scrolling and the locked titles stay.
+void clear_window_split(SheetState& s);
+
 // cell_name := the name of (name_col, name_row): column letters, then the row counted from 1
 // without a sign.  Error 5 below column -65.
 void make_cell_name(SheetState& s);

@@ -9,10 +9,7 @@ void detect_display(SheetState& s) { s.video_segment = display_kind(s.plat->scre
 
 void reset_windows_on_mode_change(SheetState& s) {
     if (s.layout_wide_mode == s.wide_mode) return;
-    s.window_split = 0;
-    s.split_kind.assign(1, 'N');
-    s.split_col_count = 0;
-    s.split_row_count = 0;
+    clear_window_split(s);
     s.title_cols = 0;
     s.title_rows = 0;
     s.title_left_col = 0;
