@@ -20,7 +20,7 @@ struct ConfigState {
     float printer_type = 0;
     float sound_flag = 0;
 
-    double video_segment = 0;   // DisplayKind left by detect_display
+    double video_segment = 0;   // the screen's DisplayKind (display_kind)
 
     ByteString system_root;
     ByteString font_path;

@@ -5,6 +5,7 @@
 #include "converter/converter_state.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "storage/worksheet_records.h"
 
 namespace qm {
 
@@ -22,6 +23,12 @@ void read_sheet_dump(ConverterState& s);
 void write_worksheet_file(ConverterState& s);
 void read_back_worksheet_file(ConverterState& s);
 void write_dump_copy(ConverterState& s);
+
+// The converter's forms of the shared record writer and reader: every cell of the sheet column
+// by column, the layout's width mode, a split line only when a count is set; "/W1" ignored,
+// window_split left alone, settings taken as they stand.
+RecordWriteOptions converter_write_options();
+RecordReadOptions converter_read_options();
 
 // "TAVOLK\" + the name as typed + the extension (".VCX", ".VCC", ".TTT").
 ByteString converter_file_name(const ConverterState& s, const char* extension);

@@ -2,11 +2,8 @@
 // and read back into them with the shared record reader, in the converter's variants.
 #include "converter/converter.h"
 #include "platform/platform.h"
-#include "storage/worksheet_records.h"
 
 namespace qm {
-
-namespace {
 
 constexpr int kFile = kConverterFile;
 
@@ -25,8 +22,6 @@ RecordReadOptions converter_read_options() {
     o.check_settings_names = false;
     return o;
 }
-
-}  // namespace
 
 void write_worksheet_file(ConverterState& s) {
     FileTable& f = s.plat->files();

@@ -174,5 +174,7 @@ void settle_lean_cells(ProgramState& s, LeanSweep& run);
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.
 bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_col, int& chosen_row);
+// The value @LCHOOSE gives for choosing cell (col, row): "column.row" read as a number.
+float lchoose_code(int col, int row);
 
 }  // namespace qm

@@ -584,7 +584,7 @@ bool run_lean(ProgramState& s, const CompiledFormula& f) {
     };
     bool done = false;
     try {
-        for (const CompiledStep& step : f.steps) {
+        for (const CompiledStep& step : *f.steps) {
             if (s.eval_error != 0) break;
             switch (step.kind) {
                 case step_reference:
@@ -688,6 +688,35 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return s.eval_error == 0;
 }
 
+// A stored value cell's formula: the text after its three-character head, one closing "!"
+// (the freeze mark) taken off.
+struct StoredFormula {
+    const char* text;
+    size_t length;
+    bool freeze;
+};
+inline StoredFormula stored_formula(const std::string& stored) {
+    const size_t length = stored.size() > 3 ? stored.size() - 3 : 0;
+    const bool freeze = length > 0 && stored.back() == '!';
+    return {stored.data() + (stored.size() - length), length - freeze, freeze};
+}
+
+// Whether f is the current form of the source text (after the "#" inlining) in a column of
+// this width.
+inline bool form_of_source(const ProgramState& s, const CompiledFormula& f, int16_t width, const char* source,
+                           size_t length) {
+    return f.valid && f.iter == s.iteration_count && f.width == width && f.source_size == length &&
+           same_bytes(source, f.text.data(), length);
+}
+
+// The compiled form kept for cell (col, row); the store is made on first use.
+CompiledFormula& form_at(ProgramState& s, int col, int row) {
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
+    // Column by column, the order of a sweep, so that one sweep reads the forms in turn.
+    return s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+}
+
 }  // namespace
 
 // The lean run of a sweep's cell, straight from its stored text: what evaluate_stored_cell
@@ -703,16 +732,10 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
     if (!f.sweepable) return false;
     // An outside function may stand in for a built-in one of its name.
     if (f.lean_calls && s.external_function_count > 0) return false;
-    const int16_t width = col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0;
-    if (f.lean_key != (static_cast<uint16_t>(s.iteration_count) | static_cast<uint32_t>(static_cast<uint16_t>(width)) << 16))
-        return false;
     const size_t target = static_cast<size_t>(row) * kSheetCols + col;
-    // The text after its three-character head, one closing "!" (the freeze mark) taken off.
     const std::string& stored = s.cell_text[target];
-    size_t length = stored.size() > 3 ? stored.size() - 3 : 0;
-    const bool freeze = length > 0 && stored.back() == '!';
-    length -= freeze;
-    if (length != f.source_size || !same_bytes(stored.data() + 3, f.text.data(), length)) return false;
+    const StoredFormula source = stored_formula(stored);
+    if (!form_of_source(s, f, s.width_or_zero(col), source.text, source.length)) return false;
     if (!run.ready) {
         if (s.eval_accumulator.size() < kEvalLevels || s.level_operator.size() < kEvalLevels ||
             s.level_function.size() < kEvalLevels)
@@ -848,7 +871,7 @@ inline __attribute__((always_inline)) bool lean_cell(ProgramState& s, LeanSweep&
         ops[o->level] = static_cast<int16_t>(o->data);
     s.cell_flags[target] = static_cast<int16_t>(flags);
     s.special_display = static_cast<int16_t>(special);
-    s.freeze_flag = freeze ? -1 : 0;
+    s.freeze_flag = source.freeze ? -1 : 0;
     if (f.lean_calls) s.skip_external_call = 0;   // as every built-in call leaves it
     if (f.lean_ref_col >= 0) {
         s.last_ref_col = s.arg_col = f.lean_ref_col;
@@ -873,16 +896,11 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_swe
 [[gnu::noinline]] bool prepare_lean_cell(ProgramState& s, int col, int row) {
     const std::string& stored = s.cell_text[static_cast<size_t>(row) * kSheetCols + col];
     if (stored.size() <= 3 || stored[0] != 'V' || holds_byte(stored, '#')) return false;
-    const bool freeze = stored.back() == '!';
-    const size_t length = stored.size() - 3 - freeze;
-    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
-    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
-    const int16_t width = col < static_cast<int>(s.column_width.size()) ? s.column_width[col] : 0;
-    if (f.valid && f.iter == s.iteration_count && f.width == width && f.source_size == length &&
-        same_bytes(stored.data() + 3, f.text.data(), length))
+    const StoredFormula source = stored_formula(stored);
+    const CompiledFormula& f = form_at(s, col, row);
+    if (form_of_source(s, f, s.width_or_zero(col), source.text, source.length))
         return false;   // current: the lean run had other reasons to leave it
-    s.work_text.assign(stored, 3, length);
+    s.work_text.assign(source.text, source.length);
     s.eval_col = static_cast<int16_t>(col);
     s.eval_row = static_cast<int16_t>(row);
     try {
@@ -891,7 +909,7 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_swe
     } catch (const RuntimeError&) {
         return false;   // the evaluation meets it again
     }
-    return f.sweepable && !f.steps_kept;
+    return f.sweepable && !f.steps;
 }
 
 // lean_cell, with the cell's form worked out first when it is not current.
@@ -933,7 +951,7 @@ namespace {
 // Runs the steps of f on the evaluation set up by evaluate_formula.
 void run_compiled(ProgramState& s, const CompiledFormula& f) {
     if (f.lean && run_lean(s, f)) return;
-    for (const CompiledStep& step : f.steps) {
+    for (const CompiledStep& step : *f.steps) {
         if (s.eval_error != 0) stop_on_formula_error(s);
         s.function_code = 0;
         try {
@@ -1027,10 +1045,10 @@ void mark_own_references(CompiledFormula& f, uint32_t target) {
     f.lean_ops = std::move(marked);
 }
 
-// Whether a sweep takes the form by its lean program alone, so that its steps need not take
-// up memory.
-bool swept_lean(const ProgramState& s, const CompiledFormula& f) {
-    return f.sweepable && (!f.lean_calls || s.external_function_count == 0);
+// Lets the steps of f go when a sweep takes it by its lean program alone: they need not take up
+// memory.
+void let_steps_go_if_swept(const ProgramState& s, CompiledFormula& f) {
+    if (f.sweepable && (!f.lean_calls || s.external_function_count == 0)) f.steps.reset();
 }
 
 // The compiled form of the formula in s.work_text (after the "#" inlining) for the cell being
@@ -1041,33 +1059,26 @@ bool swept_lean(const ProgramState& s, const CompiledFormula& f) {
 CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_sweep) {
     rewritten = false;
     if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
-    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (s.compiled_formulas.size() != cells) s.compiled_formulas.assign(cells, {});
-    // Column by column, the order of a sweep, so that one sweep reads the forms in turn.
-    CompiledFormula& f = s.compiled_formulas[static_cast<size_t>(s.eval_col) * kSheetRows + s.eval_row];
-    const int16_t width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
-    if (f.valid && f.steps_kept && f.iter == s.iteration_count && f.width == width && f.is_source(s.work_text))
-        return &f;
-    f.valid = false;
-    f.sweepable = false;
+    CompiledFormula& f = form_at(s, s.eval_col, s.eval_row);
+    const int16_t width = s.width_or_zero(s.eval_col);
+    const std::string& source = s.work_text;
+    if (form_of_source(s, f, width, source.data(), source.size()) && (f.steps || !f.usable)) return &f;
+    rewritten = true;
     const uint32_t target = static_cast<uint32_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
     FormulaFields::CompiledTemplate& last = s.last_compiled;
-    rewritten = true;
-    if (last.valid && last.iter == s.iteration_count && last.width == width && last.source == s.work_text) {
+    if (form_of_source(s, last.form, width, source.data(), source.size())) {
         // The same text as the last form: what the rewriting and the steps gave then, with the
         // references to this cell marked.
-        s.cell_body = s.work_text;
+        s.cell_body = source;
         s.work_text = last.rewritten;
         s.rewrite_too_long = last.too_long;
-        f = last.form;   // all but the steps
-        if (!for_sweep || !swept_lean(s, f)) {
-            f.steps = last.steps;
-            f.steps_kept = true;
-        }
+        f = last.form;
         mark_own_references(f, target);
+        if (for_sweep) let_steps_go_if_swept(s, f);
         return &f;
     }
-    last.valid = false;
+    f.valid = false;
+    f.sweepable = false;
     // The cache of rewritten texts is left alone: a formula that compiles never reads it.
     s.rewrite_uncached = true;
     try {
@@ -1084,22 +1095,23 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_swe
     static thread_local std::string names;
     f.usable = !s.rewrite_too_long && compile_steps(s.work_text, steps, names);
     f.source_size = static_cast<uint32_t>(s.cell_body.size());
+    f.steps.reset();
     f.lean_ops.reset();
+    f.lean = f.lean_calls = false;
     if (f.usable) {
         f.text.reserve(s.cell_body.size() + names.size());
         f.text.assign(s.cell_body);
         f.text += names;
-        f.steps.assign(steps.begin(), steps.end());
-        const bool lean = lean_steps(f.steps, f.lean_calls);
+        f.steps = std::make_shared<const std::vector<CompiledStep>>(steps.begin(), steps.end());
+        const bool lean = lean_steps(steps, f.lean_calls);
         f.lean = lean && !f.lean_calls;
         static thread_local std::vector<LeanOp> lean_ops;
         uint32_t last_reference = kNoReference;
         f.sweepable = lean && !holds_byte(s.cell_body, '#') &&
-                      lean_program(f.steps, static_cast<int>(target), lean_ops, f.lean_levels, f.lean_op0,
+                      lean_program(steps, static_cast<int>(target), lean_ops, f.lean_levels, f.lean_op0,
                                    last_reference);
         f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
         f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
-        f.lean_key = static_cast<uint16_t>(f.iter) | static_cast<uint32_t>(static_cast<uint16_t>(f.width)) << 16;
         if (f.sweepable) {
             f.lean_ops = std::make_shared<const std::vector<LeanOp>>(lean_ops.begin(), lean_ops.end());
             bool error = false, na = false;
@@ -1108,34 +1120,17 @@ CompiledFormula* compiled_formula(ProgramState& s, bool& rewritten, bool for_swe
                                                 (na ? FormulaFields::kMarkNa : 0));
         }
     } else {
-        f.lean = false;
-        f.lean_calls = false;
         f.text = s.cell_body;
-        f.steps.clear();
     }
-    f.steps_kept = true;
     f.valid = true;
     // Kept for the next cell of this text, unless the rewriting read this cell's position.
     if (!s.rewrite_read_cell) {
-        last.source = s.cell_body;
-        last.iter = s.iteration_count;
-        last.width = width;
-        last.too_long = s.rewrite_too_long;
-        last.rewritten = s.work_text;
-        // The form without its steps, which are kept apart.
-        std::vector<CompiledStep> steps_of_f;
-        steps_of_f.swap(f.steps);
         last.form = f;
-        last.form.steps_kept = false;
         mark_own_references(last.form, kNoReference);
-        f.steps.swap(steps_of_f);
-        last.steps = f.steps;
-        last.valid = true;
+        last.rewritten = s.work_text;
+        last.too_long = s.rewrite_too_long;
     }
-    if (for_sweep && swept_lean(s, f)) {
-        std::vector<CompiledStep>().swap(f.steps);
-        f.steps_kept = false;
-    }
+    if (for_sweep) let_steps_go_if_swept(s, f);
     return &f;
 }
 
@@ -1248,11 +1243,7 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports) {
     } catch (const FormulaStop& stop) {
         if (reports.formula_error) reports.formula_error(s, stop.bad_char);
     }
-    // The sweeps run a lean form by its lean program: its steps need not take up memory.
-    if (compiled && s.sweeping && swept_lean(s, *compiled)) {
-        std::vector<CompiledStep>().swap(compiled->steps);
-        compiled->steps_kept = false;
-    }
+    if (compiled && s.sweeping) let_steps_go_if_swept(s, *compiled);
     if (!s.sweeping) flush_exchange_file(s);
 }
 

@@ -95,8 +95,10 @@ struct FormulaFields {
     struct CompiledFormula {
         std::string text;                 // the source text, then the function steps' names
         uint32_t source_size = 0;
-        std::vector<CompiledStep> steps;  // (a lean form worked out in a sweep lets them go;
-        bool steps_kept = false;          // a run that needs them works the form out again)
+        // The steps, shared by the cells of one text; none for a text the steps do not cover,
+        // and none once a sweep takes the form by its lean program alone (a run that needs
+        // them works the form out again).
+        std::shared_ptr<const std::vector<CompiledStep>> steps;
         int16_t iter = 0, width = 0;
         bool valid = false;
         bool usable = false;              // false: the text goes through the scanner
@@ -113,26 +115,16 @@ struct FormulaFields {
         uint8_t lean_levels = 0;          // the levels used above 0
         int16_t lean_op0 = 0;             // the operator level 0 is left with
         int16_t lean_ref_col = -1, lean_ref_row = -1;   // its last reference (-1: none)
-        uint32_t lean_key = 0;            // iter | width << 16, as a sweep compares them
         uint8_t own_status = 0;           // kMarkError / kMarkNa of the text itself
-        bool is_source(const std::string& t) const {
-            return t.size() == source_size && t.compare(0, t.size(), text, 0, source_size) == 0;
-        }
     };
     std::vector<CompiledFormula> compiled_formulas;
     // The last form worked out, for the next cell of the same text (a sheet often holds one
-    // formula many times): its inputs and what they gave before the cell's own parts (the
-    // references to the cell itself) are marked.  Not kept when the rewriting read the cell.
+    // formula many times): the form with no reference marked as the cell's own, and what the
+    // rewriting left.  Not kept when the rewriting read the cell's position.
     struct CompiledTemplate {
-        std::string source;               // the text after the "#" inlining
-        int16_t iter = 0, width = 0;
-        bool valid = false;
-        bool too_long = false;
+        CompiledFormula form;             // valid: there is one
         std::string rewritten;
-        CompiledFormula form;             // without its steps
-        std::vector<CompiledStep> steps;
-        bool lean_program_made = false;   // lean_program succeeded
-        uint32_t last_reference = 0;
+        bool too_long = false;
     };
     CompiledTemplate last_compiled;
     // false: every formula goes through the scanner, reading the texts as it goes

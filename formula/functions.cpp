@@ -265,6 +265,10 @@ bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_co
     return true;
 }
 
+float lchoose_code(int col, int row) {
+    return to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
+}
+
 void lookup_function_name(ProgramState& s) {
     s.function_code = 0;
     const std::string_view collected = s.function_name;

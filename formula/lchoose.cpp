@@ -45,7 +45,7 @@ LchooseChoice lchoose_choice_at(ProgramState& s, int col, int row) {
     const float value = s.value_at(col, row);
     int chosen_col = 0, chosen_row = 0;
     if (lchoose_chosen_cell(s, col, row, chosen_col, chosen_row) &&
-        to_single(text_to_number(int_to_text(chosen_col) + "." + int_to_text(chosen_row))) == value)
+        lchoose_code(chosen_col, chosen_row) == value)
         return choice_of_cell(s, chosen_col, chosen_row);
     return decoded_choice(s, number_to_text(value));
 }

@@ -32,49 +32,71 @@ void take_cell(ProgramState& s, int col, int row) {
     if (v <= s.key_value) s.range_lookup = v;
 }
 
-// The cells of a range along one row or column, first to last.  Within the sheet the stores
-// are read directly (the sum in single precision is the same as rounding the double sum of two
-// singles); a range reaching outside it takes the checked path, which stops at the first
-// cell outside.
-void take_cells(ProgramState& s, int col, int row, bool down, int last) {
-    const int first = down ? row : col;
-    if (last < first) return;
-    const bool inside = col >= 0 && row >= 0 && (down ? col < kSheetCols && last < kSheetRows
-                                                      : row < kSheetRows && last < kSheetCols);
-    if (!inside || s.key_value != 0) {
-        for (int k = first; k <= last; ++k) take_cell(s, down ? col : k, down ? k : row);
-        return;
-    }
-    const size_t step = down ? kSheetCols : 1;
-    size_t index = static_cast<size_t>(row) * kSheetCols + col;
-    const float* values = s.cell_value.data();
-    const std::string* texts = s.cell_text.data();
-    const bool marks = !s.sweep_marks.empty();
-    float sum = s.range_sum, high = s.range_max, low = s.range_min, lookup = s.range_lookup;
-    const float key = s.key_value;
-    int count = s.range_count;
-    s.exchange_values.reserve(s.exchange_values.size() + static_cast<size_t>(last - first + 1));
-    for (int k = first; k <= last; ++k, index += step) {
+// Whether the row or column from (col, row) to `last` (a column or a row) lies inside the sheet.
+bool line_inside_sheet(int col, int row, bool down, int last) {
+    return col >= 0 && row >= 0 && (down ? col < kSheetCols && last < kSheetRows : row < kSheetRows && last < kSheetCols);
+}
+
+// The values of n cells of a row or column inside the sheet, from the cell at index on by
+// step: added to range_sum (the sum in single precision is the same as rounding the double
+// sum of two singles) and to the exchange values.
+void add_range_values(ProgramState& s, size_t index, size_t step, size_t n) {
+    const size_t at = s.exchange_values.size();
+    s.exchange_values.resize(at + n);
+    float* const out = s.exchange_values.data() + at;
+    const float* const values = s.cell_value.data();
+    float sum = s.range_sum;
+    for (size_t k = 0; k < n; ++k, index += step) {
         const float v = values[index];
+        sum += v;
+        out[k] = v;
+    }
+    s.range_sum = sum;
+}
+
+// The maximum, minimum, lookup value (for the key 0, the only one these passes run with) and
+// count, taking in the exchange values from `from` on; the first came from the cell at index,
+// the next ones each step further.
+void add_range_bounds(ProgramState& s, size_t from, size_t index, size_t step) {
+    const std::string* const texts = s.cell_text.data();
+    const bool marks = !s.sweep_marks.empty();
+    float high = s.range_max, low = s.range_min, lookup = s.range_lookup;
+    int count = s.range_count;
+    for (size_t k = from; k < s.exchange_values.size(); ++k, index += step) {
+        const float v = s.exchange_values[k];
         if (marks ? !(sweep_mark(s, index) & FormulaFields::kMarkValue)
                   : (texts[index].empty() || texts[index][0] != 'V'))
             --count;
-        sum += v;
-        s.exchange_values.push_back(v);
         if (v > high) high = v;
         if (v < low) low = v;
-        if (v <= key) lookup = v;
+        if (v <= 0.0f) lookup = v;
     }
-    s.range_sum = sum;
     s.range_max = high;
     s.range_min = low;
     s.range_lookup = lookup;
     s.range_count = static_cast<int16_t>(count);
 }
 
+// The cells of a range along one row or column, first to last.  Within the sheet and without
+// a key the stores are read directly; otherwise each cell takes the checked path, which stops
+// at the first cell outside.
+void take_cells(ProgramState& s, int col, int row, bool down, int last) {
+    const int first = down ? row : col;
+    if (last < first) return;
+    if (!line_inside_sheet(col, row, down, last) || s.key_value != 0) {
+        for (int k = first; k <= last; ++k) take_cell(s, down ? col : k, down ? k : row);
+        return;
+    }
+    const size_t step = down ? kSheetCols : 1;
+    const size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    const size_t from = s.exchange_values.size();
+    add_range_values(s, index, step, static_cast<size_t>(last - first + 1));
+    add_range_bounds(s, from, index, step);
+}
+
 void choose_cell(ProgramState& s, int col, int row) {
     s.range_choose = s.value_at(col, row);
-    s.range_lchoose = to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
+    s.range_lchoose = lchoose_code(col, row);
     s.lchoose_col = static_cast<int16_t>(col);
     s.lchoose_row = static_cast<int16_t>(row);
 }
@@ -118,8 +140,7 @@ bool lean_range_pass(ProgramState& s) {
     if (!down && s.range_start_row != s.range_end_row) return false;
     const int col = s.range_start_col, row = s.range_start_row;
     const int first = down ? row : col, last = down ? s.range_end_row : s.range_end_col;
-    if (col < 0 || row < 0 || (down ? col >= kSheetCols || last >= kSheetRows : row >= kSheetRows || last >= kSheetCols))
-        return false;
+    if (!line_inside_sheet(col, row, down, last)) return false;
     s.exchange_has_count = true;
     s.exchange_pending = true;
     start_range_results(s);
@@ -127,17 +148,9 @@ bool lean_range_pass(ProgramState& s) {
     s.exchange_count = s.range_count;
     const size_t n = last >= first ? static_cast<size_t>(last - first + 1) : 0;
     const size_t step = down ? kSheetCols : 1;
-    size_t index = static_cast<size_t>(row) * kSheetCols + col;
-    s.exchange_values.resize(n);
-    float* out = s.exchange_values.data();
-    const float* values = s.cell_value.data();
-    float sum = 0;
-    for (size_t k = 0; k < n; ++k, index += step) {
-        const float v = values[index];
-        sum += v;
-        out[k] = v;
-    }
-    s.range_sum = sum;
+    s.exchange_values.clear();
+    s.range_sum = 0;
+    add_range_values(s, static_cast<size_t>(row) * kSheetCols + col, step, n);
     s.range_results_owed = n > 0;
     s.owed_range_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
     s.owed_range_step = static_cast<uint32_t>(step);
@@ -147,21 +160,7 @@ bool lean_range_pass(ProgramState& s) {
 void settle_range_pass(ProgramState& s) {
     if (!s.range_results_owed) return;
     s.range_results_owed = false;
-    // As take_cells works them out, with the key 0 that the pass ran with.
-    float high = s.range_max, low = s.range_min, lookup = s.range_lookup;
-    int count = s.range_count;
-    size_t index = s.owed_range_first;
-    for (const float v : s.exchange_values) {
-        if (!(sweep_mark(s, index) & FormulaFields::kMarkValue)) --count;
-        if (v > high) high = v;
-        if (v < low) low = v;
-        if (v <= 0.0f) lookup = v;
-        index += s.owed_range_step;
-    }
-    s.range_max = high;
-    s.range_min = low;
-    s.range_lookup = lookup;
-    s.range_count = static_cast<int16_t>(count);
+    add_range_bounds(s, 0, s.owed_range_first, s.owed_range_step);
 }
 
 void aggregate_range(ProgramState& s) {

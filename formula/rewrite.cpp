@@ -550,7 +550,7 @@ void rewrite_formula_text(ProgramState& s) {
         if (s.rewrite_cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
             s.rewrite_cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
         entry = &s.rewrite_cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
-        width = s.eval_col < static_cast<int>(s.column_width.size()) ? s.column_width[s.eval_col] : 0;
+        width = s.width_or_zero(s.eval_col);
         if (entry->valid && entry->iter == s.iteration_count && entry->width == width &&
             entry->col == s.eval_col && entry->row == s.eval_row && entry->source == s.work_text) {
             s.work_text = entry->rewritten;

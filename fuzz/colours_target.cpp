@@ -8,11 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qm::fuzz;
     put_file("STANDARD.COL", std::string(reinterpret_cast<const char*>(data), size));
     FuzzPlatform sheet;
-    sheet.keys("=12\r\"label\r");
-    sheet.key(qm::key::right);
-    sheet.keys("/");
-    sheet.key(qm::key::esc);
-    sheet.keys(">B5\r");
+    sheet.type("=12\r\"label\r");
+    sheet.press(qm::key::right);
+    sheet.type("/");
+    sheet.press(qm::key::esc);
+    sheet.type(">B5\r");
     run_worksheet(sheet);
     restore_shipped("STANDARD.COL");
     return 0;

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qm::start_program(s);   // the start-up, then the key loop finds no key
     } catch (const qm::KeysExhausted&) {
     }
-    plat.keys("\r\r");   // the answers to the import's messages
+    plat.type("\r\r");   // the answers to the import's messages
     try {
         import(s, "C");
         s.cursor_col = 3;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         import(s, "R");
     } catch (const qm::KeysExhausted&) {
     }
-    plat.keys("/SSG\r");
+    plat.type("/SSG\r");
     try {
         qm::main_loop(s);
     } catch (const qm::KeysExhausted&) {

@@ -8,11 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* old : {"F.VCC", "F.TTT"}) std::filesystem::remove(run_folder() / "TAVOLK" / old);
     {
         FuzzPlatform plat;
-        plat.keys("F\r");
+        plat.type("F\r");
         run_converter_on(plat);
     }
     FuzzPlatform sheet;
-    sheet.keys("/SLF\r!");
+    sheet.type("/SLF\r!");
     run_worksheet(sheet);
     return 0;
 }

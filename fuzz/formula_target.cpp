@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const unsigned char c = static_cast<unsigned char>(input[i]);
             if (c >= 32 && c != 127) typed += static_cast<char>(c);
         }
-        sheet.keys("=" + typed + "\r");
-        sheet.key(qm::key::down);
+        sheet.type("=" + typed + "\r");
+        sheet.press(qm::key::down);
         start = end + 1;
     }
-    sheet.keys("!/SSG\r");
+    sheet.type("!/SSG\r");
     run_worksheet(sheet);
     return 0;
 }

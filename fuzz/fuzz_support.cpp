@@ -75,17 +75,6 @@ FuzzPlatform::FuzzPlatform() : HeadlessPlatform(run_folder()) {
     on_run_program = [](const std::string&, const std::vector<std::string>&) { return 0; };
 }
 
-void FuzzPlatform::keys(const std::string& typed) {
-    for (char c : typed) script_.push_back(std::string(1, c));
-}
-
-void FuzzPlatform::key(const std::string& code) { script_.push_back(code); }
-
-void FuzzPlatform::idle_wait(std::chrono::milliseconds max_wait) {
-    while (!script_.empty() && keys_.push(script_.front())) script_.pop_front();
-    HeadlessPlatform::idle_wait(max_wait);
-}
-
 void FuzzPlatform::program_fault(const std::exception& e) {
     std::fprintf(stderr, "qm fuzz: a fault reached the key loop: %s (%s)\n", e.what(), typeid(e).name());
     std::abort();

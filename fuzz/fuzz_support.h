@@ -1,5 +1,5 @@
-// What the fuzz targets share: a run folder with the shipped files, a headless platform fed
-// from a key script, and runs of the three programs on it.  Each target defines
+// What the fuzz targets share: a run folder with the shipped files, a headless platform typing
+// a script of keys, and runs of the three programs on it.  Each target defines
 // LLVMFuzzerTestOneInput; libFuzzer drives it in the fuzzing build, replay_main.cpp replays
 // the saved inputs of fuzz/regressions in the ordinary build.
 //
@@ -9,7 +9,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,17 +28,13 @@ void put_file(const std::string& relative, const std::string& bytes);
 // Puts a shipped file back as it was shipped.
 void restore_shipped(const std::string& relative);
 
-// A headless platform whose keys come from a script, fed into the 15-key queue as it empties.
-// Outside programs are never started: each "runs" and gives 0.
+// The headless platform on the run folder (its keys typed with type and press, any number of
+// them), on which a fault reaching the key loop aborts.  Outside programs are never started:
+// each "runs" and gives 0.
 class FuzzPlatform : public HeadlessPlatform {
 public:
     FuzzPlatform();
-    void keys(const std::string& typed);     // every byte one key
-    void key(const std::string& code);        // one key code (key::down ...)
-    void idle_wait(std::chrono::milliseconds max_wait) override;
     void program_fault(const std::exception& e) override;
-private:
-    std::deque<std::string> script_;
 };
 
 // The worksheet program from its start-up until the keys run out or it ends.

@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove(folder / "H.VCC");
     {
         FuzzPlatform plat;
-        plat.keys("/SLF\r/SSG\r");
+        plat.type("/SLF\r/SSG\r");
         run_worksheet(plat);
     }
     if (!std::filesystem::exists(folder / "G.VCC")) return 0;
     FuzzPlatform again;
-    again.keys("/SLG\r/SSH\r");
+    again.type("/SLG\r/SSH\r");
     run_worksheet(again);
     const std::string saved = data_records(folder / "G.VCC"), resaved = data_records(folder / "H.VCC");
     if (saved != resaved) {

@@ -10,17 +10,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_file("TAVOLK.INI", std::string(reinterpret_cast<const char*>(data), size));
     {
         FuzzPlatform sheet;
-        sheet.keys("=1+2\r\"ab\r");
-        sheet.key(qm::key::down);
+        sheet.type("=1+2\r\"ab\r");
+        sheet.press(qm::key::down);
         run_worksheet(sheet);
     }
     {
         FuzzPlatform editor;
-        editor.keys("0\r ");
+        editor.type("0\r ");
         run_settings_editor(editor);
     }
     FuzzPlatform again;
-    again.keys("=3\r");
+    again.type("=3\r");
     run_worksheet(again);
     restore_shipped("TAVOLK.INI");
     return 0;

@@ -554,7 +554,7 @@ void FileTable::read_line(int number, std::string& out) {
     if (f.at_end()) raise_error(err::input_past_end, "read #" + std::to_string(number));
     const char* const from = f.data.data() + f.pos;
     const char* const end = f.data.data() + f.data.size();
-    const char* const stop = std::find_if(from, end, [](char c) { return c == '\r' || c == '\n'; });
+    const char* const stop = std::find_if(from, end, [](char c) { return is_line_end(c); });
     out.assign(from, stop);
     f.pos += static_cast<size_t>(stop - from);
     f.take_line_end();

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kDifFile = 1;        // the export's file number
 
-
 // ---- export ----------------------------------------------------------------------------
 
 void write_dif_empty_string_line(ProgramState& s) {

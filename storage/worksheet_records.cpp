@@ -3,7 +3,6 @@
 
 #include "core/program_state.h"
 #include "core/routines.h"
-#include "formula/reference.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 
@@ -142,10 +141,6 @@ void check_setting(const RecordReadOptions& o, bool fits, const char* what) {
 }
 
 bool is_width(int w) { return w >= kMinWidth && w <= kMaxWidth; }
-
-}  // namespace
-
-namespace {
 
 // apply_worksheet_record on the line already in record_line.
 void apply_record_line(SheetState& s, const RecordReadOptions& o) {

@@ -110,8 +110,6 @@ protected:
         EXPECT_EQ(text.plat->dump(), compiled.plat->dump());
         if (text.run_error == 0) {
             EXPECT_EQ(a.work_text, b.work_text);
-        }
-        if (text.run_error == 0) {
             EXPECT_EQ(a.cell_body, b.cell_body);
         }
         EXPECT_TRUE(a.level_operator == b.level_operator) << "level operators";
@@ -328,14 +326,14 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     EXPECT_TRUE(compiled.s.compiled_formulas[5 * 512 + 2].sweepable);
     EXPECT_FALSE(compiled.s.compiled_formulas[5 * 512 + 6].sweepable);
     const auto& calls = compiled.s.compiled_formulas[6 * 512 + 43];
-    EXPECT_TRUE(calls.sweepable && calls.lean_calls && calls.steps_kept);
+    EXPECT_TRUE(calls.sweepable && calls.lean_calls && calls.steps);
     both([](Side& d) {
         d.s.external_function_count = 0;
         d.put("G46", "VG0@ABS(G44-9)");
     });
     sweeps(3);
     const auto& later = compiled.s.compiled_formulas[6 * 512 + 45];
-    EXPECT_TRUE(later.sweepable && !later.steps_kept);
+    EXPECT_TRUE(later.sweepable && !later.steps);
     both([](Side& d) { d.s.calc_by_rows = 1; });
     sweeps(2);
 }

@@ -58,6 +58,23 @@ TEST(KeyQueue, WaitEndsOnAKeyOnWakeOrOnTimeout) {
 
 using Headless = HeadlessRun;
 
+// Every key the program would take, polling and waiting as it does until the keys run out,
+// added to got.
+void take_every_key(HeadlessPlatform& plat, std::string& got) {
+    for (;;) {
+        std::string k = plat.poll_key();
+        if (k.empty()) {
+            try {
+                plat.idle_wait(std::chrono::milliseconds(5));
+            } catch (const KeysExhausted&) {
+                return;
+            }
+            continue;
+        }
+        got += k;
+    }
+}
+
 TEST_F(Headless, IdleWaitThrowsWhenNoKeyIsLeft) {
     plat->type("ab");
     plat->press(key::up);
@@ -75,23 +92,37 @@ TEST_F(Headless, KeysBeyondTheQueueAreTypedAsTheProgramWaits) {
     EXPECT_EQ(plat->keys().size(), 15u);
     EXPECT_EQ(plat->keys_not_yet_typed(), 5u);
     std::string got;
-    for (;;) {
-        std::string k = plat->poll_key();
-        if (k.empty()) {
-            try {
-                plat->idle_wait(std::chrono::milliseconds(5));
-            } catch (const KeysExhausted&) {
-                break;
-            }
-            continue;
-        }
-        got += k;
-    }
+    take_every_key(*plat, got);
     EXPECT_EQ(got, many);
     // end_program discards only what waits in the queue; later keys answer its question.
     plat->type(many + "!");
     EXPECT_THROW(plat->end_program(), ProgramEnded);
     EXPECT_EQ(plat->keys().size(), 5u);   // "PQRST!" came in after the clear; "P" answered
+}
+
+// A step runs once the keys before it are taken, and the keys after it wait for it; drop_keys
+// leaves neither keys nor steps.
+TEST_F(Headless, StepsBetweenKeysRunInTheirPlace) {
+    std::string got;
+    plat->type("ab");
+    plat->then([&] { got += "[step, " + std::to_string(plat->keys().size()) + " waiting]"; });
+    plat->type("c");
+    plat->then(nullptr);   // only holds back the keys after it
+    plat->type("d");
+    EXPECT_EQ(plat->keys().size(), 2u);
+    EXPECT_EQ(plat->keys_not_yet_typed(), 4u);   // steps included
+    take_every_key(*plat, got);
+    EXPECT_EQ(got, "ab[step, 0 waiting]cd");
+
+    got.clear();
+    plat->type("xy");
+    plat->then([&] { got += "[step]"; });
+    plat->type("z");
+    plat->drop_keys();
+    EXPECT_EQ(plat->keys().size(), 0u);
+    EXPECT_EQ(plat->keys_not_yet_typed(), 0u);
+    take_every_key(*plat, got);
+    EXPECT_EQ(got, "");
 }
 
 TEST_F(Headless, InputLineEchoesEditsAndMovesToTheNextRow) {

@@ -192,14 +192,13 @@ TEST_F(DifImport, DamagedFilesEndWithAMessage) {
         write("TAVOLK/BAD.DIF", dif_lines(c.lines));
         plat->then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
         EXPECT_EQ(import("BAD.DIF", "C", "A"), "returned");
-        EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
+        EXPECT_EQ(plat->keys_not_yet_typed(), 0u);   // the key is consumed
         EXPECT_EQ(text("A4"), c.first_tuple_placed ? "LL0one" : "");
         EXPECT_EQ(text("A5"), "LL0second");
         EXPECT_EQ(s.last_used_row, c.first_tuple_placed ? 3 : 0);
         EXPECT_EQ(prompt_line(), "");
         expect_closed_and_released();
     }
-    EXPECT_EQ(plat->program_faults, 0);
 }
 
 TEST_F(DifImport, NinetyEightVectorsAcceptedNinetyNineRefused) {
@@ -216,7 +215,7 @@ TEST_F(DifImport, NinetyEightVectorsAcceptedNinetyNineRefused) {
     s.cursor_col = 1;
     plat->then([&] { EXPECT_EQ(prompt_line(), "File troppo grande!"); });
     EXPECT_EQ(import("W99.DIF", "R", "A"), "returned");
-    EXPECT_TRUE(plat->keys_not_yet_typed() == 0);   // the key is consumed
+    EXPECT_EQ(plat->keys_not_yet_typed(), 0u);   // the key is consumed
     EXPECT_EQ(s.text_at(1, 0), "");
     EXPECT_EQ(s.last_used_col, 0);
     expect_closed_and_released();
@@ -241,14 +240,13 @@ TEST_F(DifImport, BlockPastTheSheetEdgeIsError9) {
     EXPECT_EQ(s.last_used_row, 511);
     EXPECT_EQ(import("OWN.DIF", "R"), "returned");   // the second vector runs past row 512
     EXPECT_EQ(prompt_line(), "Errore 9");
-    EXPECT_EQ(plat->program_faults, 0);
 }
 
 TEST_F(DifImport, MissingFileWithoutATone) {
-    const size_t tones = plat->tones_.size();
+    const size_t before = tones();
     EXPECT_EQ(import("NONE.DIF", "C"), "returned");
     EXPECT_EQ(prompt_line(), "File non trovato !");
-    EXPECT_EQ(plat->tones_.size(), tones);
+    EXPECT_EQ(tones(), before);
     expect_closed_and_released();
 }
 
@@ -287,6 +285,19 @@ TEST_F(DifImport, LoadThroughTheDifCommand) {
     EXPECT_EQ(text("A1"), "LL0Totale");
     EXPECT_EQ(prompt_line(), "");
     EXPECT_EQ(trim_right(row(1)), "");
+
+    // A damaged file and a block past the sheet's edge end with their messages in the key
+    // loop too, never as a fault of the program's own.
+    write("TAVOLK/BAD.DIF", dif_lines(header(1, 2) + kBot + std::vector<std::string>{"1,0", "one"}));
+    keys("/S#LBAD\rC");
+    then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
+    type("A");
+    EXPECT_EQ(text("A1"), "LL0one");
+    EXPECT_EQ(prompt_line(), "");
+    s.cursor_col = 95;
+    type("/S#LOWN\rC");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_EQ(plat->program_faults, 0);
 }
 
 // A DIF file written by Gnumeric's ssconvert from a small CSV: its vectors are the sheet's

@@ -1,8 +1,10 @@
-// The record writer and reader over the SheetState alone, as the converter holds it.
+// The record writer and reader in the converter's forms, over the SheetState alone as the
+// converter holds it.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "converter/converter.h"
 #include "platform/runtime_error.h"
 #include "storage/worksheet_records.h"
 
@@ -24,20 +26,9 @@ struct MiniState : SheetState {
     }
 };
 
-// The converter's forms of the writer and the reader.
-const RecordWriteOptions kConverterWrite{.whole_sheet_by_columns = true, .mode_from_layout = true,
-                                         .split_by_counts = true};
-RecordReadOptions converter_reading() {
-    RecordReadOptions o;
-    o.apply_one_window = false;
-    o.set_window_split = false;
-    o.check_settings_names = false;
-    return o;
-}
-
 std::string written(MiniState& s) {
     std::string out;
-    build_worksheet_records(s, kConverterWrite,
+    build_worksheet_records(s, converter_write_options(),
                             [&](const std::string& line) { out += line + "\r\n"; });
     return out;
 }
@@ -58,7 +49,7 @@ TEST(OtherState, ConverterWriterAndReader) {
 
     MiniState back;
     back.split_row_count = 7;
-    const auto o = converter_reading();
+    const auto o = converter_read_options();
     for (const char* line : {">A512:(VG0)7", ">B1:(LL0)b", "/GC9", "/GCC12:E1", "/XM4", "/W1",
                              "/WV2/WH3:C1:A1", "/TH1:A1", "/X>A1:>A600"})
         apply_worksheet_record(back, line, o);

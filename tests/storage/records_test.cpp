@@ -1,6 +1,7 @@
 // The worksheet file's record writer and reader, in both programs' forms.
 #include <functional>
 
+#include "converter/converter.h"
 #include "formula/reference.h"
 #include "screen/display.h"
 #include "storage/worksheet_records.h"
@@ -84,7 +85,7 @@ TEST_F(Records, SettingsRecordsInTheirOrder) {
 }
 
 TEST_F(Records, ConverterFormColumnByColumnWithoutOneWindowRecord) {
-    RecordWriteOptions conv{.whole_sheet_by_columns = true, .mode_from_layout = true, .split_by_counts = true};
+    const RecordWriteOptions conv = converter_write_options();
     s.text_at(1, 0) = "LL0b";
     s.text_at(0, 511) = "LL0a";   // written though the used extent is A1
     s.layout_wide_mode = 0;       // wide_mode stays 1
@@ -276,10 +277,7 @@ TEST_F(Records, BadNamesAndValuesRaiseErrorsAndChangeNothing) {
 }
 
 TEST_F(Records, ConverterReaderIgnoresOneWindowAndTakesNamesAsTheyAre) {
-    RecordReadOptions conv;
-    conv.apply_one_window = false;
-    conv.set_window_split = false;
-    conv.check_settings_names = false;
+    const RecordReadOptions conv = converter_read_options();
     s.split_kind = "V";
     s.split_col_count = 2;
     apply_lines(s, {"/W1", "/X>A600:>A1", ">C3:(LL0)x"}, conv);

@@ -251,7 +251,7 @@ protected:
             then([this, what, k] { EXPECT_EQ(prompt_line(), "") << what << " key " << k.size(); });
         }
         EXPECT_EQ(run([&] { main_loop(s); }), "") << what;
-        EXPECT_TRUE(plat->keys_not_yet_typed() == 0) << what;
+        EXPECT_EQ(plat->keys_not_yet_typed(), 0u) << what;
     }
 };
 
