@@ -96,9 +96,7 @@ void edit_cell(ProgramState& s) {
 
 void repeat_char_command(ProgramState& s) {
     if (s.work_text != "-") return;
-    s.prompt_text = "Carattere da ripetere: ";
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, "Carattere da ripetere: ");
     if (s.work_text == "\"" || s.work_text == key::enter) s.work_text = "-";
     // A line end or an end-of-file byte cannot stand in a worksheet file.
     if (s.work_text == "\n" || s.work_text == "\x1a")

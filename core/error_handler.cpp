@@ -44,12 +44,9 @@ ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
     if (op == ErrOp::file_list) return ResumeAt::finish_file_list;
     if (code == err::illegal_function_call && op == ErrOp::second_window_header) {
         error_beep(s);
-        s.window_split = 0;
-        s.split_col_count = 0;
-        s.windows_synced = 0;
         // Nothing may later save a split without its counts.
-        s.split_kind = "N";
-        s.split_row_count = 0;
+        clear_window_split(s);
+        s.windows_synced = 0;
         s.active_pane = 0;
         return ResumeAt::finish_second_window;
     }

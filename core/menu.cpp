@@ -42,9 +42,7 @@ const MenuLink kCommandChain[] = {
 
 // A confirmation: the question on the prompt line, one key, the line cleared again.
 bool confirmed(ProgramState& s, const char* question) {
-    s.prompt_text = question;
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, question);
     clear_prompt_line(s);
     return s.work_text == "S";
 }
@@ -63,9 +61,7 @@ bool run_menu_chain(ProgramState& s, const MenuLink* chain, int count) {
 }
 
 void command_menu(ProgramState& s) {
-    s.prompt_text = "Comandi: ABCDEFGIMPRSTVWX-?";
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, "Comandi: ABCDEFGIMPRSTVWX-?");
     clear_prompt_line(s);
     run_menu_chain(s, kCommandChain, static_cast<int>(std::size(kCommandChain)));
 }

@@ -40,15 +40,12 @@ void init_new_sheet(ProgramState& s) {
 
     for (int16_t& f : s.cell_flags) f = 7;
 
-    s.split_kind = "N";
-    s.split_col_count = 0;
-    s.split_row_count = 0;
+    clear_window_split(s);
     s.split_cell_col = 0;
     s.split_cell_row = 0;
     s.win2_left_col = 0;
     s.win2_top_row = 0;
     s.windows_synced = 0;
-    s.window_split = 0;
 
     set_printer_codes(s);
 }

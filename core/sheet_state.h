@@ -74,6 +74,12 @@ struct SheetState {
     }
 };
 
+// One window again: no split, its kind "N", no column or row count.  The split cell, the
+// second window's origin, the synchronised scrolling and the locked titles stay.
+void clear_window_split(SheetState& s);
+// No locked titles: no title columns or rows, and their origin at A1.
+void clear_locked_titles(SheetState& s);
+
 // cell_name := the name of (name_col, name_row): column letters, then the row counted from 1
 // without a sign.  Error 5 below column -65.
 void make_cell_name(SheetState& s);

@@ -75,9 +75,7 @@ void clear_line(ProgramState& s, LineKind kind, int line) {
 // The Insert or Delete question: true with the kind for "R" or "C"; any other key ends the
 // command with nothing changed.
 bool ask_line_kind(ProgramState& s, const char* prompt, LineKind& kind) {
-    s.prompt_text = prompt;
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, prompt);
     clear_prompt_line(s);
     if (s.work_text == "R")
         kind = LineKind::row;

@@ -79,9 +79,7 @@ void ask_relative_reference(ProgramState& s, const Cell& from, const Cell& to) {
     scr.set_text_colour(0, 7);
     print_on_top_lines(s, s.ref_old_text);
     scr.set_text_colour(7, 0);
-    s.prompt_text = "<R>elativo o <N>o cambio";
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, "<R>elativo o <N>o cambio");
     if (s.work_text != "R") return;
     s.eval_col = as_line_index(s.eval_col + to.col - from.col);
     s.eval_row = as_line_index(s.eval_row + to.row - from.row);

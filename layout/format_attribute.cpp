@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kFormatPos = 2, kAttributePos = 3;
 
-// Shows the question and reads one key into work_text.
-
 bool even(int code) { return (code & 1) == 0; }
 
 // The attribute code after an answer to "Cella Protetta: S N " (protect) or

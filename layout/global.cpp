@@ -22,8 +22,6 @@ void say(ProgramState& s, const char* text) {
     show_prompt(s);
 }
 
-// Shows the question and reads the answer key into work_text.
-
 void recalc_method(ProgramState& s) {
     ask_key(s, "Metodo di Ricalcolo: A M");
     if (s.work_text == "A") {

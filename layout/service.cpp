@@ -13,8 +13,6 @@ namespace qm {
 
 namespace {
 
-// Shows the question and reads one key into work_text.
-
 // Any key becomes the bars' character; it is echoed after the question for half a second.
 void choose_histogram_char(ProgramState& s) {
     ask_key(s, "Carattere per istogramma: ");

@@ -59,10 +59,7 @@ void join_windows(ProgramState& s) {
         error_beep(s);
         return;
     }
-    s.window_split = 0;
-    s.split_kind = "N";
-    s.split_col_count = 0;
-    s.split_row_count = 0;
+    clear_window_split(s);
     s.windows_synced = 0;
     s.active_pane = 0;
     s.cursor_col = 0;

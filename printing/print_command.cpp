@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kFile = 1;
 
-
 // An answer typed on a blank top line, the arrows moving inside it; into work_text.
 void edit_answer(ProgramState& s, const char* question) {
     clear_top_lines(s);

@@ -73,12 +73,7 @@ void prompt_goto_cell(ProgramState& s) {
 }
 
 void goto_cell(ProgramState& s) {
-    if (s.title_rows > s.coord_row || s.title_cols > s.coord_col) {
-        s.title_cols = 0;
-        s.title_rows = 0;
-        s.title_left_col = 0;
-        s.title_top_row = 0;
-    }
+    if (s.title_rows > s.coord_row || s.title_cols > s.coord_col) clear_locked_titles(s);
     redraw_sheet(s);
     if (s.coord_row > s.max_row || s.coord_col > s.max_col) {
         show_cell_error(s);

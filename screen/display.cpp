@@ -9,14 +9,8 @@ void detect_display(SheetState& s) { s.video_segment = display_kind(s.plat->scre
 
 void reset_windows_on_mode_change(SheetState& s) {
     if (s.layout_wide_mode == s.wide_mode) return;
-    s.window_split = 0;
-    s.split_kind.assign(1, 'N');
-    s.split_col_count = 0;
-    s.split_row_count = 0;
-    s.title_cols = 0;
-    s.title_rows = 0;
-    s.title_left_col = 0;
-    s.title_top_row = 0;
+    clear_window_split(s);
+    clear_locked_titles(s);
 }
 
 // 25 rows always; 40 columns only on a colour display asked for exactly 40; else 80.

@@ -16,6 +16,11 @@ int bounded_width(ProgramState& s, int col) { return std::max<int>(0, s.width_of
 
 namespace {
 
+// The main window's last column and row from left_col, top_row: the columns the last count
+// found, the grid's rows down to the line above the prompt.
+int last_shown_col(const ProgramState& s) { return s.left_col + s.shown_col_count - 1; }
+int last_shown_row(const ProgramState& s) { return s.top_row + s.screen_rows - 6; }
+
 // Fit count from left_col: the columns whose widths, after the three-column margin, stay
 // within the line less its last column.
 int fit_columns(ProgramState& s) {
@@ -115,8 +120,8 @@ void draw_cell(ProgramState& s) {
 }
 
 void show_recalculated_cell(ProgramState& s, int col, int row) {
-    if (col < s.left_col || col > s.left_col + s.shown_col_count - 1) return;
-    if (row < s.top_row || row > s.top_row + s.screen_rows - 6) return;
+    if (col < s.left_col || col > last_shown_col(s)) return;
+    if (row < s.top_row || row > last_shown_row(s)) return;
     int x = 4;
     for (int c = s.left_col; c < col; ++c) x += s.width_of(c);
     // The columns counted by the last redraw may no longer fit (Load widened them).
@@ -138,12 +143,13 @@ void recalculate_sheet(ProgramState& s) {
     clear_prompt_line(s);
     TextScreen& scr = s.plat->screen();
     scr.write_memory_byte(s.status_poke_offset + 22, '!');
-    // The cells shown: show_recalculated_cell draws those of them that fit the line.
+    // The cells shown: show_recalculated_cell draws those of them that fit the line (and,
+    // told of every cell when the sweep does not filter, keeps to the same window itself).
     FormulaReports reports{show_recalculated_cell, show_formula_error};
     reports.first_col = s.left_col;
-    reports.last_col = s.left_col + s.shown_col_count - 1;
+    reports.last_col = last_shown_col(s);
     reports.first_row = s.top_row;
-    reports.last_row = s.top_row + s.screen_rows - 6;
+    reports.last_row = last_shown_row(s);
     recalculate_cells(s, reports);
     scr.write_memory_byte(s.status_poke_offset + 22, ' ');
     if (s.window_split != 0) draw_second_window(s);

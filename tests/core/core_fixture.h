@@ -20,9 +20,7 @@ protected:
     void put_cursor_cell(int col, int row_index, const std::string& text, float value = 0) {
         s.text_at(col, row_index) = text;
         s.value_at(col, row_index) = value;
-        s.cursor_col = static_cast<int16_t>(col);
-        s.cursor_row = static_cast<int16_t>(row_index);
-        move_cursor(s);
+        go(col, row_index);
     }
 };
 

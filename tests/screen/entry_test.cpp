@@ -15,11 +15,6 @@ protected:
     void keys(const std::string& chars) {
         more([&] { plat->type(chars); });
     }
-    void key_codes(const std::vector<std::string>& codes) {
-        more([&] {
-            for (const auto& c : codes) plat->press(c);
-        });
-    }
     void go(int col, int r) {
         std::vector<std::string> moves(static_cast<size_t>(col), key::right);
         moves.insert(moves.end(), static_cast<size_t>(r), key::down);

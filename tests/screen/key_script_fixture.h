@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/control.h"
 #include "core/program_state.h"
@@ -50,6 +51,12 @@ protected:
     void more(const std::function<void()>& type_keys) {
         type_keys();
         run([&] { main_loop(s); });
+    }
+    // Presses more keys, one key code each, and goes on in the main key loop.
+    void key_codes(const std::vector<std::string>& codes) {
+        more([&] {
+            for (const auto& c : codes) key_code(c);
+        });
     }
     ByteString& cell(int col, int row_) { return s.text_at(col, row_); }
 };

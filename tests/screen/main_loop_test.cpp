@@ -8,11 +8,6 @@ namespace {
 
 class MainLoop : public WholeProgram {
 protected:
-    void key_codes(const std::vector<std::string>& codes) {
-        more([&] {
-            for (const auto& c : codes) plat->press(c);
-        });
-    }
     std::string screen_masked() const {
         std::string all;
         for (int r = 1; r <= 25; ++r) all += masked(r) + "\n";

@@ -45,10 +45,7 @@ void HeadlessSheet::put_used(int col, int row, const std::string& text) {
     note_used(col, row);
 }
 
-void HeadlessSheet::note_used(int col, int row) {
-    if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
-    if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);
-}
+void HeadlessSheet::note_used(int col, int row) { note_used_cell(s, col, row); }
 
 void HeadlessSheet::go(int col, int row) {
     s.cursor_col = static_cast<int16_t>(col);

@@ -15,8 +15,7 @@ cell_x() { echo $(( ($1 * 2 - 1) * w / 160 )); }
 cell_y() { echo $(( ($1 * 2 - 1) * h / 50 )); }
 
 start() {
-    x11_run_program "$run" "$prog"
-    win="$(x11_wait_window "$title")"
+    x11_open "$title"
     x11_window_cells "$win"
 }
 

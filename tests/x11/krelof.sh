@@ -6,8 +6,7 @@ source "$(dirname "$0")/x11_lib.bash"
 x11_prepare KRELOF "$1" "$2"
 printf ' 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 1 \r\n 1 \r\n' > "$run/TAVOLK.INI"
 
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "QUILLMOR 2.1 Config for DUXO")"
+x11_open "QUILLMOR 2.1 Config for DUXO"
 sleep 0.7
 
 # The screen image and the panel are drawn.
@@ -27,8 +26,7 @@ x11_press_until_exit 5
 # Without a settings file: two reports ("File not found" at the open, then one for the reading
 # step) answered S in the window, then "9" ends without creating the file.
 rm "$run/TAVOLK.INI"
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "QUILLMOR 2.1 Config for DUXO")"
+x11_open "QUILLMOR 2.1 Config for DUXO"
 sleep 0.7
 x11_screenshot "$X11_TMP/report.png"
 x11_key "$win" s

@@ -4,11 +4,7 @@
 #   quillmor_dif.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
-mkdir -p "$run/TAVOLK"
-printf ' 25 \r\n 80 \r\n 0 \r\nC:\r\nLPT1:\r\n 0 \r\n 0 \r\n' > "$run/TAVOLK.INI"
-
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
+x11_open "QUILLMOR 2.1 for DUXO"
 
 x11_type "$win" 'Totale'; x11_key "$win" Return Right   # A1 a label
 x11_type "$win" '12.5'; x11_key "$win" Return          # B1 a number, the cursor stays on B1

@@ -3,8 +3,7 @@
 # comes back; Service M switches the window to 40 columns and back.
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
+x11_open "QUILLMOR 2.1 for DUXO"
 sleep 1
 x11_window_cells "$win"
 top=$((ch / 2)); low=$((19 * ch + ch / 2))   # middle of rows 1 and 20

@@ -4,8 +4,7 @@
 # both files compared byte for byte.
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "QUILLMOR 2.1 for DUXO")"
+x11_open "QUILLMOR 2.1 for DUXO"
 sleep 1
 x11_window_cells "$win"
 

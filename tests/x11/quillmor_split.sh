@@ -4,11 +4,7 @@
 # in each, and the sheet saved with its split.
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
-mkdir -p "$run/TAVOLK"
-title="QUILLMOR 2.1 for DUXO"
-
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "$title")"
+x11_open "QUILLMOR 2.1 for DUXO"
 sleep 1
 x11_key "$win" Right Right Right          # D1
 x11_key "$win" slash W V                  # split there; the cursor steps back to C1

@@ -6,8 +6,7 @@ source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
 title="QUILLMOR 2.1 for DUXO"
 
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "$title")"
+x11_open "$title"
 sleep 1
 x11_type "$win" "Ciao"
 x11_key "$win" Return Down
@@ -33,8 +32,7 @@ x11_close_window "$win"
 x11_wait_exit 10
 
 # Quit: "/" "S" (Storage) "Q", confirmed with "S"; then any key ends the program.
-x11_run_program "$run" "$prog"
-win="$(x11_wait_window "$title")"
+x11_open "$title"
 sleep 1
 x11_key "$win" slash S Q S
 sleep 0.5

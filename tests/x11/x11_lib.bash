@@ -4,6 +4,7 @@
 #   x11_start_display [XVFB_OPTIONS...]
 #   x11_run_program <folder> <program> [args...]     (sets X11_PID)
 #   win=$(x11_wait_window "<title>")
+#   x11_prepare PROGRAM BUILD_DIR SOURCE_DIR; x11_open "<title>"   (the two above, sets win)
 #   x11_type "$win" "text"; x11_key "$win" Return Down
 #   x11_window_cells "$win"                           (sets w, h and a cell's cw, ch)
 #   x11_screenshot shot.png && x11_not_blank shot.png
@@ -60,7 +61,9 @@ x11_start_display() {
 }
 
 # x11_prepare PROGRAM BUILD_DIR SOURCE_DIR: sets build, src, prog (the built PROGRAM) and run
-# (a fresh run folder filled from the build's data files), then starts the display.
+# (a fresh run folder filled from the build's data files: the shipped settings, 25 rows of 80
+# columns with the sound off, the colour files and an empty TAVOLK folder), then starts the
+# display.
 x11_prepare() {
     build="$(cd "$2" && pwd)"
     src="$(cd "$3" && pwd)"
@@ -76,6 +79,13 @@ x11_run_program() {
     local dir="$1"; shift
     (cd "$dir" && exec "$@") >"$X11_TMP/program.log" 2>&1 &
     X11_PID=$!
+}
+
+# x11_open TITLE: starts prog in the run folder (as x11_prepare set them) and sets win to its
+# window titled TITLE.
+x11_open() {
+    x11_run_program "$run" "$prog"
+    win="$(x11_wait_window "$1")"
 }
 
 x11_program_log() { cat "$X11_TMP/program.log" 2>/dev/null || true; }
