@@ -53,10 +53,7 @@ void storage_save(ProgramState& s) {
         exists = false;
     }
     if (exists) {
-        s.prompt_text = "Il file esiste gi\x85: S per sovrascrivere";
-        show_prompt(s);
-        wait_key(s);
-        if (s.work_text != "S") {
+        if (ask_key(s, "Il file esiste gi\x85: S per sovrascrivere") != "S") {
             clear_prompt_line(s);
             return;
         }

@@ -22,9 +22,7 @@ const MenuLink kStorageChain[] = {
 }  // namespace
 
 void storage_menu(ProgramState& s) {
-    s.prompt_text = "Storage: L S D F M C Q #";
-    show_prompt(s);
-    wait_key(s);
+    ask_key(s, "Storage: L S D F M C Q #");
     clear_prompt_line(s);
     run_menu_chain(s, kStorageChain, static_cast<int>(std::size(kStorageChain)));
 }

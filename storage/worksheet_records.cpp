@@ -135,12 +135,7 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     const std::string_view line = s.record_line;
     if (line == "/WS") s.windows_synced = -1;
     if (line == "/WU") s.windows_synced = 0;
-    if (line == "/W1" && o.apply_one_window) {
-        s.split_kind = "N";
-        s.window_split = 0;
-        s.split_col_count = 0;
-        s.split_row_count = 0;
-    }
+    if (line == "/W1" && o.apply_one_window) clear_window_split(s);
     if (line == "/GRA") s.manual_recalc = 0;
     if (line == "/GRM") s.manual_recalc = 1;
     if (line == "/GOR") s.calc_by_rows = 1;
