@@ -12,9 +12,6 @@ protected:
         WholeProgram::SetUp();
         start();
     }
-    void keys(const std::string& chars) {
-        more([&] { plat->type(chars); });
-    }
     void go(int col, int r) {
         std::vector<std::string> moves(static_cast<size_t>(col), key::right);
         moves.insert(moves.end(), static_cast<size_t>(r), key::down);
@@ -29,11 +26,11 @@ protected:
 };
 
 TEST_F(Entry, LabelsKeepTheCaseOfAllButTheOpeningLetter) {
-    keys("hello World\r");
+    more_keys("hello World\r");
     EXPECT_EQ(cell(0, 0), "LL0Hello World");
-    keys("\"quoted Text\r");
+    more_keys("\"quoted Text\r");
     EXPECT_EQ(cell(0, 0), "LL0quoted Text");
-    keys(" blank first\r");
+    more_keys(" blank first\r");
     EXPECT_EQ(cell(0, 0), "LL0 blank first");
     EXPECT_EQ(s.cursor_col, 0);
     EXPECT_EQ(s.cursor_row, 0);
@@ -42,12 +39,12 @@ TEST_F(Entry, LabelsKeepTheCaseOfAllButTheOpeningLetter) {
 }
 
 TEST_F(Entry, PromptsWhileTyping) {
-    keys("ab");   // the script ends while the editor waits
+    more_keys("ab");   // the script ends while the editor waits
     EXPECT_EQ(row(24).substr(0, 6), "Label ");
     EXPECT_EQ(row(1).substr(0, 3), "Ab ");
     EXPECT_EQ(attr(24, 1), 15);
 
-    keys("=3");   // a new run of the loop
+    more_keys("=3");   // a new run of the loop
     EXPECT_EQ(row(24).substr(0, 7), "Valore ");
     EXPECT_EQ(row(1).substr(0, 2), "3 ");
 }
@@ -59,14 +56,14 @@ TEST_F(Entry, ValuesOpenedByTheirFirstCharacterOrByEqualsAndPlus) {
         {"-3\r", "VG0-3", -3}, {"(4)\r", "VG0(4)", 4},
     };
     for (const Case& c : cases) {
-        keys(c.typed);
+        more_keys(c.typed);
         EXPECT_EQ(cell(0, 0), c.text) << c.typed;
         EXPECT_FLOAT_EQ(s.value_at(0, 0), c.value) << c.typed;
     }
 }
 
 TEST_F(Entry, EmptyEditorStoresAnEmptyLabelOrFormula) {
-    keys("\"\r");
+    more_keys("\"\r");
     EXPECT_EQ(cell(0, 0), "LL0");
     key_codes({key::right, "=", key::enter});
     EXPECT_EQ(cell(1, 0), "VG0");
@@ -108,13 +105,13 @@ TEST_F(Entry, AttributeRefusals) {
     };
     for (const Case& c : cases) {
         put(0, 0, c.text);
-        keys("q\r");
+        more_keys("q\r");
         EXPECT_EQ(cell(0, 0) == c.text, !c.label_ok) << c.text << " label";
         if (!c.label_ok) {
             EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
         }
         put(0, 0, c.text);
-        keys("9\r");
+        more_keys("9\r");
         EXPECT_EQ(cell(0, 0) == c.text, !c.value_ok) << c.text << " value";
         if (!c.value_ok) {
             EXPECT_EQ(row(24).substr(0, 15), "Cella Bloccata ") << c.text;
@@ -124,35 +121,35 @@ TEST_F(Entry, AttributeRefusals) {
 
 TEST_F(Entry, FormatAndAttributeCharactersAreKeptWhateverTheType) {
     put(0, 0, "VR0 5", 5);
-    keys("abc\r");
+    more_keys("abc\r");
     EXPECT_EQ(cell(0, 0), "LR0Abc");
     EXPECT_FLOAT_EQ(s.value_at(0, 0), 5);   // a label keeps the cell's number
 
     put(0, 0, "LC0abc");
-    keys("6\r");
+    more_keys("6\r");
     EXPECT_EQ(cell(0, 0), "VC06");
 
     put(0, 0, "LL:abc");
-    keys("z\r");
+    more_keys("z\r");
     EXPECT_EQ(cell(0, 0), "LL:Z");
 }
 
 TEST_F(Entry, LabelOverAnErrorCellClearsItsFlags) {
     put(0, 0, "VG01/0", 1.7e38f);
     s.flags_at(0, 0) = 7 + 64;
-    keys("ok\r");
+    more_keys("ok\r");
     EXPECT_EQ(cell(0, 0), "LG0Ok");
     EXPECT_EQ(s.flags_at(0, 0), 7);
     EXPECT_EQ(row(4).substr(3, 3), "Ok ");
 }
 
 TEST_F(Entry, ANewEntryNeverReadsBackTheOldContentsOfTheTopLine) {
-    keys("hello\r");
+    more_keys("hello\r");
     ASSERT_EQ(row(1).substr(0, 6), "Hello ");
-    keys("x\r");
+    more_keys("x\r");
     EXPECT_EQ(cell(0, 0), "LL0X");
-    keys("123\r");
-    keys("5\r");
+    more_keys("123\r");
+    more_keys("5\r");
     EXPECT_EQ(cell(0, 0), "VL05");   // the label's format character stays
     EXPECT_FLOAT_EQ(s.value_at(0, 0), 5);
 }
@@ -166,9 +163,9 @@ protected:
 };
 
 TEST_F(Entry40, ANewEntryBlanksBothTopLines) {
-    keys("\"" + std::string(45, 'w') + "\r");
+    more_keys("\"" + std::string(45, 'w') + "\r");
     ASSERT_EQ(row(2).substr(0, 6), "wwwww ");
-    keys("x\r");
+    more_keys("x\r");
     EXPECT_EQ(cell(0, 0), "LL0X");
 }
 
@@ -194,13 +191,13 @@ TEST_F(Entry, AFailedFormulaKeepsTheOldValueAndDisplayAndTheCursor) {
     EXPECT_EQ(s.last_used_row, 4);
 
     // The next label entry ended by Enter leaves the cursor where it is.
-    keys("a\r");
+    more_keys("a\r");
     EXPECT_EQ(cell(2, 4), "LG0A");
     EXPECT_EQ(s.cursor_row, 4);
 }
 
 TEST_F(Entry, AFrozenFormulaIsOfferedAsItsNumber) {
-    keys("2+3!\r");
+    more_keys("2+3!\r");
     EXPECT_EQ(cell(0, 0), "VG0 5");
     EXPECT_FLOAT_EQ(s.value_at(0, 0), 5);
     EXPECT_EQ(row(1).substr(0, 3), " 5 ");
@@ -215,7 +212,7 @@ TEST_F(Entry, AFrozenFormulaIsOfferedAsItsNumber) {
 
 TEST_F(Entry, EscAfterFreezingKeepsTheFrozenNumberInsideTheUsedExtent) {
     go(3, 6);
-    keys("4*2!\r\x1b");
+    more_keys("4*2!\r\x1b");
     EXPECT_EQ(cell(3, 6), "VG0 8");
     EXPECT_FLOAT_EQ(s.value_at(3, 6), 8);
     EXPECT_EQ(s.last_used_col, 3);

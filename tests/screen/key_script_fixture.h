@@ -52,6 +52,10 @@ protected:
         type_keys();
         run([&] { main_loop(s); });
     }
+    // Types more keys, every byte of the text one key, and goes on in the main key loop.
+    void more_keys(const std::string& chars) {
+        more([&] { plat->type(chars); });
+    }
     // Presses more keys, one key code each, and goes on in the main key loop.
     void key_codes(const std::vector<std::string>& codes) {
         more([&] {
