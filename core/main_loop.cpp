@@ -122,6 +122,10 @@ void dispatch_key(ProgramState& s) {
     // Any other key is ignored.
 }
 
+void end_command_on_error(ProgramState& s, const RuntimeError& e) {
+    if (on_error_handler(s, e) == ResumeAt::message_step) show_prompt(s);
+}
+
 void main_loop(ProgramState& s) {
     for (;;) {
         try {
@@ -135,7 +139,7 @@ void main_loop(ProgramState& s) {
             // fault of the program's own) end the command with a message; the work stays.
             reset_entry_state(s);
             if (!dynamic_cast<const RuntimeError*>(&e)) s.plat->program_fault(e);
-            if (on_error_handler(s, as_runtime_error(e)) == ResumeAt::message_step) show_prompt(s);
+            end_command_on_error(s, as_runtime_error(e));
         }
     }
 }

@@ -40,5 +40,8 @@ enum class ResumeAt {
     message_step
 };
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
+// A command ended by e, as the main key loop ends it: the error handler's message, then the
+// prompt line where the handler leaves one.
+void end_command_on_error(ProgramState& s, const RuntimeError& e);
 
 }  // namespace qm

@@ -4,7 +4,6 @@
 #include "core/routines.h"
 #include "core/startup.h"
 #include "fuzz/fuzz_support.h"
-#include "screen/prompt_status.h"
 #include "storage/dif_import.h"
 
 namespace {
@@ -17,7 +16,7 @@ void import(qm::ProgramState& s, const char* orientation) {
     try {
         qm::dif_load(s);
     } catch (const qm::RuntimeError& e) {
-        if (qm::on_error_handler(s, e) == qm::ResumeAt::message_step) qm::show_prompt(s);
+        qm::end_command_on_error(s, e);
     } catch (const qm::BackToMainLoop&) {
     }
 }

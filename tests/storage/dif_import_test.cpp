@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/prompt_status.h"
 #include "storage/dif_import.h"
 #include "storage_fixture.h"
 
@@ -51,7 +50,7 @@ protected:
             try {
                 dif_load(s);
             } catch (const RuntimeError& e) {
-                if (on_error_handler(s, e) == ResumeAt::message_step) show_prompt(s);
+                end_command_on_error(s, e);
             }
         });
     }
