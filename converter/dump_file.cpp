@@ -59,7 +59,7 @@ void read_cell_list(ConverterState& s) {
         set_activity_mark(s, '*');
         ByteString text = f.read_line(kFile);
         set_activity_mark(s, ' ');
-        if (!failure && (col < 0 || col > s.max_col || row < 0 || row > s.max_row))
+        if (!failure && !s.holds_cell(col, row))
             failure = RuntimeError(err::subscript_out_of_range, "cell record outside the sheet");
         if (failure) {
             report_error(s, *failure);

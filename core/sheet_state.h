@@ -68,6 +68,8 @@ struct SheetState {
     float& value_at(int col, int row) { return cell_value[cell_index(col, row)]; }
     int16_t& flags_at(int col, int row) { return cell_flags[cell_index(col, row)]; }
     int16_t& width_of(int col);
+    // Whether (col, row) is a cell of the sheet (up to max_col, max_row).
+    bool holds_cell(int col, int row) const { return col >= 0 && col <= max_col && row >= 0 && row <= max_row; }
     // The column's width, 0 for a column without one (as the formula caches key it).
     int16_t width_or_zero(int col) const {
         return col >= 0 && col < static_cast<int>(column_width.size()) ? column_width[col] : 0;

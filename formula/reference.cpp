@@ -14,7 +14,7 @@ void split_reference(ProgramState& s) {
 }
 
 void rewrite_reference(ProgramState& s) {
-    if (s.eval_row > s.max_row || s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0) {
+    if (!s.holds_cell(s.eval_col, s.eval_row)) {
         error_beep(s);
         s.ref_text = s.ref_old_text;
     } else {

@@ -108,8 +108,7 @@ void decode_name(SheetState& s, std::string_view name, const RecordReadOptions& 
     s.scan_char.assign(name.substr(0, 1));
     s.loop_i = 1;
     decode_reference(s);
-    if (settings && o.check_settings_names &&
-        (s.eval_col < 0 || s.eval_col > s.max_col || s.eval_row < 0 || s.eval_row > s.max_row))
+    if (settings && o.check_settings_names && !s.holds_cell(s.eval_col, s.eval_row))
         raise_error(err::subscript_out_of_range, "worksheet record: cell name outside the sheet");
     col = s.eval_col;
     row = s.eval_row;
