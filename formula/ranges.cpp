@@ -39,9 +39,9 @@ bool line_inside_sheet(int col, int row, bool down, int last) {
 
 // The values of n cells of a row or column inside the sheet, from the cell at index on by
 // step: added to range_sum (the sum in single precision is the same as rounding the double
-// sum of two singles) and to the exchange values.
-void add_range_values(ProgramState& s, size_t index, size_t step, size_t n) {
-    const size_t at = s.exchange_values.size();
+// sum of two singles) and written to the exchange values from position `at` on (which end
+// after them).
+inline void add_range_values(ProgramState& s, size_t at, size_t index, size_t step, size_t n) {
     s.exchange_values.resize(at + n);
     float* const out = s.exchange_values.data() + at;
     const float* const values = s.cell_value.data();
@@ -90,7 +90,7 @@ void take_cells(ProgramState& s, int col, int row, bool down, int last) {
     const size_t step = down ? kSheetCols : 1;
     const size_t index = static_cast<size_t>(row) * kSheetCols + col;
     const size_t from = s.exchange_values.size();
-    add_range_values(s, index, step, static_cast<size_t>(last - first + 1));
+    add_range_values(s, from, index, step, static_cast<size_t>(last - first + 1));
     add_range_bounds(s, from, index, step);
 }
 
@@ -148,9 +148,8 @@ bool lean_range_pass(ProgramState& s) {
     s.exchange_count = s.range_count;
     const size_t n = last >= first ? static_cast<size_t>(last - first + 1) : 0;
     const size_t step = down ? kSheetCols : 1;
-    s.exchange_values.clear();
     s.range_sum = 0;
-    add_range_values(s, static_cast<size_t>(row) * kSheetCols + col, step, n);
+    add_range_values(s, 0, static_cast<size_t>(row) * kSheetCols + col, step, n);
     s.range_results_owed = n > 0;
     s.owed_range_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
     s.owed_range_step = static_cast<uint32_t>(step);
