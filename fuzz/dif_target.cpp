@@ -2,7 +2,7 @@
 // cursor once more with vectors as rows, then the sheet is saved.
 #include "core/control.h"
 #include "core/routines.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "fuzz/fuzz_support.h"
 #include "storage/dif_import.h"
 

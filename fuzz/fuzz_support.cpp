@@ -11,7 +11,7 @@
 #include "config/config.h"
 #include "converter/converter.h"
 #include "core/control.h"
-#include "core/startup.h"
+#include "app/startup.h"
 
 namespace qm::fuzz {
 

@@ -1,5 +1,5 @@
 // The Storage menu: one key, tested in the order L Q S F D M C #.
-#include "core/menu.h"
+#include "app/menu.h"
 #include "storage/storage.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"

@@ -12,7 +12,7 @@
 # and is printed.
 set -euo pipefail
 root="${1:?source folder}"
-folders=(platform core screen formula storage editing layout printing config converter)
+folders=(platform core app screen formula storage editing layout printing config converter)
 program_files=" main_loop.cpp menu.cpp startup.cpp entry.cpp blank_edit_repeat.cpp error_handler.cpp sheet_routines.cpp main.cpp "
 
 edges="$(mktemp)"
@@ -31,6 +31,7 @@ awk -v root="$root/" -v folders=" ${folders[*]} " -v program="$program_files" '
         file = path; sub(/^[^\/]*\//, "", file)
         if (file ~ /_fields\.h$/) return "state"
         if (folder == "core" && index(program, " " file " ") > 0) return "program"
+        if (folder == "app") return file ~ /\.cpp$/ ? "program" : "core"
         return folder
     }
     {

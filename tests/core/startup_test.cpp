@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core_fixture.h"
 #include "platform/number_text.h"
 

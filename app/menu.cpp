@@ -1,7 +1,7 @@
 // The "/" command menu chain, Clear and Quit.
-#include "core/menu.h"
+#include "app/menu.h"
 
-#include "core/blank_edit_repeat.h"
+#include "app/blank_edit_repeat.h"
 #include "core/control.h"
 #include "editing/editing.h"
 #include "layout/format_attribute.h"

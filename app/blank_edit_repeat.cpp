@@ -1,5 +1,5 @@
 // Blank, Edit and Repeat on the cursor cell.
-#include "core/blank_edit_repeat.h"
+#include "app/blank_edit_repeat.h"
 
 #include "core/pure_functions.h"
 #include "platform/platform.h"

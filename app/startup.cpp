@@ -5,7 +5,7 @@
 
 #include "core/control.h"
 #include "core/routines.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/display.h"

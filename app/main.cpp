@@ -1,5 +1,5 @@
 // The worksheet program: runs in the real window until Quit or the window's closing.
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/platform.h"
 
 namespace {
