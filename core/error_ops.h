@@ -7,11 +7,7 @@ namespace qm {
 
 enum class ErrOp : int {
     none,
-    save_exists_test,      // Save: opening (and closing) the file about to be written
-    load_open,             // Load: opening the worksheet file
-    load_read,             // Load: reading the records
     extf_read,             // start-up: reading the external-function list
-    file_list,             // Storage file list: clearing the screen and listing the folder
     second_window_header,  // placing the cursor for the second window's header
 };
 

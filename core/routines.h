@@ -35,10 +35,7 @@ void edit_value_text(ProgramState& s);           // value entry from the editor 
 void edit_cell(ProgramState& s);                 // Edit (Ctrl+E and "/E")
 void command_menu(ProgramState& s);              // the "/" menu chain
 // The error handler: runs the case that matches e and tells where the program goes on.
-enum class ResumeAt {
-    save_confirmed, setup_screen, finish_file_list, finish_second_window, finish_load,
-    message_step
-};
+enum class ResumeAt { setup_screen, finish_second_window, message_step };
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
 // A command ended by e, as the main key loop ends it: the error handler's message, then the
 // prompt line where the handler leaves one.

@@ -107,4 +107,18 @@ private:
     bool temp_in_use(const std::filesystem::path& temp) const;
 };
 
+// Gives up file `number` when the scope ends, unless the scope closed it itself: a command that
+// an error ends leaves no file of its own open, and what it was writing is not kept.
+class FileGivenUp {
+public:
+    FileGivenUp(FileTable& files, int number) : files_(files), number_(number) {}
+    ~FileGivenUp() { files_.discard_file(number_); }
+    FileGivenUp(const FileGivenUp&) = delete;
+    FileGivenUp& operator=(const FileGivenUp&) = delete;
+
+private:
+    FileTable& files_;
+    int number_;
+};
+
 }  // namespace qm

@@ -17,6 +17,7 @@ const char* const kListFile = "TAVOLK.VID";
 // folder is read directly: no command line is built from the folder's name.
 void list_directory(ProgramState& s) {
     FileTable& files = s.plat->files();
+    const FileGivenUp list_file(files, 1);
     std::vector<std::string> names;
     try {
         names = files.list_files(s.list_pattern, true);
@@ -63,6 +64,7 @@ void release_storage_resources(ProgramState& s) {
 }
 
 void choose_file_name(ProgramState& s) {
+    const StorageBuffersReleased buffers{s};
     s.file_list.assign(kMaxListed + 1, std::string());
     s.list_pattern = s.storage_folder + "\\*" + s.chooser_extension;
     list_directory(s);
@@ -104,7 +106,6 @@ void choose_file_name(ProgramState& s) {
         if (at != 0) s.chosen_name = left(s.chosen_name, at - 1);
     }
     s.work_text = s.chosen_name;
-    release_storage_resources(s);
 }
 
 bool edit_name_from(ProgramState& s) {

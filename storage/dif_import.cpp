@@ -92,14 +92,16 @@ void place_dif_tuple(ProgramState& s, int t) {
     }
 }
 
-}  // namespace
-
-void dif_load(ProgramState& s) {
+// Reads the DIF file into the sheet from the cursor cell on; the file and the buffers are given
+// back however the reading ends.
+DifEnd import_dif_file(ProgramState& s) {
+    const StorageBuffersReleased buffers{s};
     s.dif_types.assign(kBufferEntries, 0);
     s.dif_values.assign(kBufferEntries, 0.0f);
     s.dif_strings.assign(kBufferEntries, std::string());
     FileTable& files = s.plat->files();
     files.open_file(s.storage_folder + "\\" + s.dif_file_name, FileMode::input, kFile);
+    const FileGivenUp file(files, kFile);
     s.dif_vector_count = 0;
     s.dif_tuple_count = 0;
 
@@ -117,8 +119,13 @@ void dif_load(ProgramState& s) {
         end = DifEnd::bad_format;
     }
     files.close_file(kFile);
-    release_storage_resources(s);
+    return end;
+}
 
+}  // namespace
+
+void dif_load(ProgramState& s) {
+    const DifEnd end = import_dif_file(s);
     if (end == DifEnd::too_many_vectors) {
         ask_key(s, "File troppo grande!");
         return;

@@ -31,8 +31,15 @@ void storage_load(ProgramState& s) {
     take_sheet_name(s);
 
     FileTable& files = s.plat->files();
-    tag_operation(ErrOp::load_open,
-                  [&] { files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1); });
+    try {
+        files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1);
+    } catch (const RuntimeError&) {
+        // Whatever keeps the file from opening: the error tone and one message; the sheet stays.
+        error_beep(s);
+        s.prompt_text = "File non trovato";
+        show_prompt(s);
+        return;
+    }
     s.prompt_text = "Lettura in corso ....";
     show_prompt(s);
     s.field_sep = ":";
@@ -40,16 +47,14 @@ void storage_load(ProgramState& s) {
     s.last_used_row = 0;
     RecordReadOptions options = worksheet_reading(s);
     options.after_title_record = reset_windows_on_mode_change;
+    const FileGivenUp file(files, 1);
     try {
-        tag_operation(ErrOp::load_read, [&] { read_worksheet_records(s, files, 1, options); });
+        read_worksheet_records(s, files, 1, options);
     } catch (const RuntimeError& e) {
         cover_every_cell(s);
-        // Only the end of the data resumes here; every other error ends the command.
+        // Only the end of the data goes on to the closing steps; every other error ends the
+        // command.
         if (e.code != err::input_past_end) throw;
-        if (on_error_handler(s, e) != ResumeAt::finish_load) {
-            show_prompt(s);
-            return;
-        }
     }
     finish_load(s);
 }

@@ -44,15 +44,7 @@ void storage_save(ProgramState& s) {
     take_sheet_name(s);
 
     // Existence test: any file of that name gets the question.
-    bool exists = false;
-    try {
-        const std::string path = worksheet_path(s, s.work_text);
-        exists = tag_operation(ErrOp::save_exists_test, [&] { return s.plat->files().exists(path); });
-    } catch (const RuntimeError& e) {
-        if (on_error_handler(s, e) != ResumeAt::save_confirmed) throw;
-        exists = false;
-    }
-    if (exists) {
+    if (s.plat->files().exists(worksheet_path(s, s.work_text))) {
         if (ask_key(s, "Il file esiste gi\x85: S per sovrascrivere") != "S") {
             clear_prompt_line(s);
             return;

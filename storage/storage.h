@@ -26,6 +26,11 @@ void choose_file_name(ProgramState& s);
 // Releases what a storage command holds while it runs (the chooser's name list, the DIF
 // import's buffers).
 void release_storage_resources(ProgramState& s);
+// The same when the scope ends, however it ends.
+struct StorageBuffersReleased {
+    ProgramState& s;
+    ~StorageBuffersReleased() { release_storage_resources(s); }
+};
 
 // The sheet cell of DIF block coordinates (tuple t, vector v) counted from (col0, row0): with
 // "R" a tuple is a column and a vector a row, with "C" the other way round.

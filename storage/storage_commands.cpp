@@ -25,17 +25,12 @@ void storage_file_list(ProgramState& s) {
     choose_storage_folder(s);
     Platform& p = *s.plat;
     try {
-        tag_operation(ErrOp::file_list, [&] {
-            p.screen().clear_screen();
-            p.list_files_on_screen(s.storage_folder + "\\*.*");
-        });
+        p.screen().clear_screen();
+        p.list_files_on_screen(s.storage_folder + "\\*.*");
     } catch (const RuntimeError& e) {
         // A missing folder or an empty one ends the command with "File non trovato !"; any
         // other failure of the listing goes on to the closing steps.
-        if (on_error_handler(s, e) != ResumeAt::finish_file_list) {
-            show_prompt(s);
-            return;
-        }
+        if (e.code == err::file_not_found) throw;
     }
     finish_file_list(s);
 }

@@ -18,22 +18,14 @@ struct HandlerCase {
 TEST_F(ErrorHandler, FirstMatchingCaseActs) {
     using R = ResumeAt;
     const HandlerCase cases[] = {
-        {53, ErrOp::save_exists_test, R::save_confirmed, nullptr, 0},
-        {76, ErrOp::save_exists_test, R::save_confirmed, nullptr, 0},
-        {53, ErrOp::load_open, R::message_step, "File non trovato", 1},
-        {64, ErrOp::load_open, R::message_step, "File non trovato", 1},
         {53, ErrOp::extf_read, R::setup_screen, nullptr, 0},
         {9, ErrOp::extf_read, R::message_step, "Errore 9", 0},
         {53, ErrOp::none, R::message_step, "File non trovato !", 0},
-        {53, ErrOp::file_list, R::message_step, "File non trovato !", 0},
-        {68, ErrOp::file_list, R::finish_file_list, nullptr, 0},
         {5, ErrOp::second_window_header, R::finish_second_window, nullptr, 1},
         {9, ErrOp::second_window_header, R::message_step, "Errore 9", 0},
         {6, ErrOp::none, R::message_step, "Errore 6", 0},
-        {62, ErrOp::load_read, R::finish_load, nullptr, 0},
         {62, ErrOp::none, R::message_step, "Errore 62", 0},
         {62, ErrOp::extf_read, R::message_step, "Errore 62", 0},
-        {9, ErrOp::load_read, R::message_step, "Errore 9", 0},
         {5, ErrOp::none, R::message_step, "Errore 5", 0},
         {76, ErrOp::none, R::message_step, "Errore 76", 0},
         {258, ErrOp::none, R::message_step, "Errore 258", 0},
@@ -45,17 +37,15 @@ TEST_F(ErrorHandler, FirstMatchingCaseActs) {
         files.open_file("TWO", FileMode::output, 2);
         plat->tones_.clear();
         s.prompt_text = "before";
-        s.file_list.assign(81, "x");
         EXPECT_EQ(on_error_handler(s, RuntimeError(c.code, "test", c.op)), c.at);
         EXPECT_EQ(s.prompt_text, c.prompt ? c.prompt : "before");
         EXPECT_EQ(plat->tones_.size(), static_cast<size_t>(c.tones));
         if (c.at == R::message_step) {
-            // Every message case frees files 1 and 2 and the command's name list.
+            // Every message case frees files 1 and 2.
             EXPECT_FALSE(files.is_open(1));
             EXPECT_FALSE(files.is_open(2));
-            EXPECT_TRUE(s.file_list.empty());
         }
-        if (c.at == R::save_confirmed || c.at == R::setup_screen) {
+        if (c.at == R::setup_screen) {
             EXPECT_FALSE(files.is_open(1));
         }
         files.close_all();

@@ -48,6 +48,19 @@ TEST_F(StorageCommands, FileListOfAnEmptyOrMissingFolder) {
     EXPECT_EQ(prompt_line(), "File non trovato !");
 }
 
+TEST_F(StorageCommands, FileListThatFailsOtherwiseStillEndsOnAKey) {
+    // A folder name that the listing refuses (error 64): no message; the key is consumed and
+    // the sheet comes back.
+    s.text_at(0, 0) = "LL0Totale";
+    s.data_path = "BAD|NAME";
+    s.has_data_path = 1;
+    type("/SFA");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+    EXPECT_EQ(trim_right(row(1)), "Totale");
+    EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");
+}
+
 TEST_F(StorageCommands, DeleteByListedNameAndByPattern) {
     for (const char* f : {"TAVOLK/A.DIF", "TAVOLK/B.DIF", "TAVOLK/B.VCC", "TAVOLK/DEMO.VCC"})
         write(f, "x");
