@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {

@@ -22,7 +22,6 @@ void note_used_cell(ProgramState& s, int col, int row);   // ... and any cell
 void reset_column_widths(ProgramState& s);
 void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);
-void error_beep(ProgramState& s);                // the error tone, unless sound is off
 void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
 // The main key loop's move for an arrow key (the cursor moved and shown); false for any
 // other key.

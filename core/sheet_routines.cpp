@@ -79,11 +79,6 @@ void set_printer_codes(ProgramState& s) {
     s.memory_total = memory_size(0);
 }
 
-void error_beep(ProgramState& s) {
-    if (s.sound_flag == -1) return;
-    s.plat->play_tone(44, 1);
-}
-
 void read_cell_attr(ProgramState& s) {
     s.attr_char = mid(s.text_at(s.cursor_col, s.cursor_row), 3, 1);
     s.cell_attr = static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48);

@@ -4,6 +4,7 @@
 #include "editing/editing.h"
 #include "formula/functions.h"
 #include "formula/reference.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 
@@ -39,7 +40,7 @@ void shift_references_after_insert_delete(ProgramState& s, LineKind kind, const 
             st.eval_col = as_line_index(map(st.eval_col));
         else
             st.eval_row = as_line_index(map(st.eval_row));
-        rewrite_reference(st);
+        if (!rewrite_reference(st)) error_beep(st);
     };
     for (int row = 0; row <= s.max_row; ++row) {
         for (int col = 0; col <= s.max_col; ++col) {

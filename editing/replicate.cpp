@@ -83,7 +83,7 @@ void ask_relative_reference(ProgramState& s, const Cell& from, const Cell& to) {
     if (s.work_text != "R") return;
     s.eval_col = as_line_index(s.eval_col + to.col - from.col);
     s.eval_row = as_line_index(s.eval_row + to.row - from.row);
-    rewrite_reference(s);
+    if (!rewrite_reference(s)) error_beep(s);
     scr.set_cursor_position(1, 1);
     print_on_top_lines(s, s.cell_body);
 }

@@ -13,14 +13,14 @@ void split_reference(ProgramState& s) {
     decode_reference(s);
 }
 
-void rewrite_reference(ProgramState& s) {
-    if (!s.holds_cell(s.eval_col, s.eval_row)) {
-        error_beep(s);
-        s.ref_text = s.ref_old_text;
-    } else {
+bool rewrite_reference(ProgramState& s) {
+    const bool inside = s.holds_cell(s.eval_col, s.eval_row);
+    if (inside)
         s.ref_text = column_letters(s.eval_col) + std::to_string(s.eval_row + 1);
-    }
+    else
+        s.ref_text = s.ref_old_text;
     splice_reference(s);
+    return inside;
 }
 
 void splice_reference(ProgramState& s) {

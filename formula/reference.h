@@ -57,9 +57,9 @@ inline void decode_reference(SheetState& s) {
 
 // decode_reference after keeping the text before the name in ref_prefix_text.
 void split_reference(ProgramState& s);
-// Builds ref_text from eval_col, eval_row (a cell outside the sheet keeps ref_old_text and
-// sounds the error tone), then splice_reference.
-void rewrite_reference(ProgramState& s);
+// Builds ref_text from eval_col, eval_row, then splice_reference.  False for a cell outside the
+// sheet: the reference keeps ref_old_text, and the caller sounds the error tone.
+[[nodiscard]] bool rewrite_reference(ProgramState& s);
 // cell_body := ref_prefix_text + ref_text + the rest from loop_i; loop_i follows a shorter text.
 void splice_reference(ProgramState& s);
 

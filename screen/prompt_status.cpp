@@ -28,6 +28,11 @@ void poke_status_cell(ProgramState& s, int k, int ch) {
     screen_of(s).write_memory_byte(status_cell_offset(s, k), ch & 0xFF);
 }
 
+void error_beep(ProgramState& s) {
+    if (s.sound_flag == -1) return;
+    s.plat->play_tone(44, 1);
+}
+
 void clear_prompt_line(SheetState& s) {
     TextScreen& scr = s.plat->screen();
     scr.set_text_colour(7, 0);

@@ -44,4 +44,7 @@ int status_cell_offset(const ProgramState& s, int k);
 // Writes the character of status-field cell k, leaving its colours alone.
 void poke_status_cell(ProgramState& s, int k, int ch);
 
+// The error tone, unless the settings turned the sound off.
+void error_beep(ProgramState& s);
+
 }  // namespace qm

@@ -150,6 +150,8 @@ TEST_F(Rewrite, DecodeReference) {
 }
 
 TEST_F(Rewrite, RewriteAndSpliceReferences) {
+    // The rewritten body; `inside` tells whether the moved reference stayed on the sheet.
+    bool inside = false;
     auto shift = [&](const std::string& body, int dcol, int drow) {
         s.cell_body = body;
         s.loop_i = 1;
@@ -157,18 +159,21 @@ TEST_F(Rewrite, RewriteAndSpliceReferences) {
         split_reference(s);
         s.eval_col = static_cast<int16_t>(s.eval_col + dcol);
         s.eval_row = static_cast<int16_t>(s.eval_row + drow);
-        rewrite_reference(s);
+        inside = rewrite_reference(s);
         return s.cell_body;
     };
     EXPECT_EQ(shift("Z9+A1", 1, 0), "AA9+A1");
     EXPECT_EQ(s.loop_i, 3);
+    EXPECT_TRUE(inside);
     EXPECT_EQ(shift("AA9+A1", -1, 0), "Z9+A1");
     EXPECT_EQ(s.loop_i, 3);
+    // Off the sheet the reference stays as written and the caller is told (it sounds the tone).
     plat->tones_.clear();
     EXPECT_EQ(shift("A1", 0, -1), "A1");
-    EXPECT_EQ(plat->tones_.size(), 1u);
+    EXPECT_FALSE(inside);
     EXPECT_EQ(shift("CR5", 1, 0), "CR5");
-    EXPECT_EQ(plat->tones_.size(), 2u);
+    EXPECT_FALSE(inside);
+    EXPECT_TRUE(plat->tones_.empty());
 }
 
 }  // namespace
