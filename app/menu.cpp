@@ -1,4 +1,4 @@
-// The "/" command menu chain, Clear and Quit.
+// The "/" command menu chain and Clear.
 #include "app/menu.h"
 
 #include "app/blank_edit_repeat.h"
@@ -40,25 +40,7 @@ const MenuLink kCommandChain[] = {
     {'X', service_command},    // Service
 };
 
-// A confirmation: the question on the prompt line, one key, the line cleared again.
-bool confirmed(ProgramState& s, const char* question) {
-    ask_key(s, question);
-    clear_prompt_line(s);
-    return s.work_text == "S";
-}
-
 }  // namespace
-
-bool run_menu_chain(ProgramState& s, const MenuLink* chain, int count) {
-    if (s.work_text.size() != 1) return false;
-    for (int i = 0; i < count; ++i) {
-        if (s.work_text[0] != chain[i].letter) continue;
-        if (!chain[i].handler) return false;
-        chain[i].handler(s);
-        return true;
-    }
-    return false;
-}
 
 void command_menu(ProgramState& s) {
     ask_key(s, "Comandi: ABCDEFGIMPRSTVWX-?");
@@ -67,22 +49,9 @@ void command_menu(ProgramState& s) {
 }
 
 void clear_command(ProgramState& s) {
-    if (!confirmed(s, "Clear: Confermi (S/N)?")) return;
+    if (!ask_confirmation(s, "Clear: Confermi (S/N)?")) return;
     s.plat->files().close_all();
     throw RestartProgram{};
-}
-
-void quit_command(ProgramState& s) {
-    if (!confirmed(s, "Quit: Confermi (S/N)?")) return;
-    TextScreen& screen = s.plat->screen();
-    screen.set_screen_size(80, 25);
-    screen.set_text_colour(7, 0);
-    screen.clear_screen();
-    try {
-        s.plat->end_program();
-    } catch (const ProgramEnded&) {
-    }
-    throw QuitProgram{};
 }
 
 }  // namespace qm

@@ -150,45 +150,7 @@ void show_startup_message(ProgramState& s, const std::optional<ByteString>& mess
     show_prompt(s);
 }
 
-// The screen set to its size and cleared, the grid drawn from the top left, the cursor cell
-// and the menu prompt shown; the main key loop is not entered.
-void prepare_screen_and_sheet(ProgramState& s) {
-    TextScreen& scr = s.plat->screen();
-    s.plat->hide_key_labels();
-    scr.set_text_colour(7, 0);
-    scr.set_screen_size(s.screen_cols, s.screen_rows);
-    scr.clear_screen();
-    // A change of width keeps the cells, so it keeps the extent that covers them.
-    const int16_t used_col = s.last_used_col, used_row = s.last_used_row;
-    init_new_sheet(s);
-    s.last_used_col = used_col;
-    s.last_used_row = used_row;
-    redraw_sheet(s);
-    show_cursor_cell(s);
-    s.prompt_text = "Premi '/' per il menu";
-    show_prompt(s);
-}
-
 }  // namespace
-
-void draw_status_frame(ProgramState& s) {
-    TextScreen& scr = s.plat->screen();
-    const ByteString bar(1, static_cast<char>(186));
-    scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    scr.set_cursor_position(s.screen_rows, 1);
-    if (s.wide_mode == 1) {
-        scr.print_text("  ZERANTO TAVOLK 2.1  " + bar);
-        scr.print_text(spaces(13));
-        scr.print_text(bar);
-        scr.print_text(spaces(19));
-        scr.print_text(bar + " Status   ");
-    } else {
-        scr.print_text("QUILLMOR 2.1" + bar);
-        scr.print_text(spaces(12));
-        scr.print_text(bar);
-    }
-    scr.set_text_colour(7, 0);
-}
 
 void start_program(ProgramState& s) {
     Platform& p = *s.plat;
@@ -206,8 +168,7 @@ void start_program(ProgramState& s) {
     read_colours(s);
     const std::optional<ByteString> message = read_external_functions(s);
     set_screen_geometry(s);
-    prepare_screen_and_sheet(s);
-    draw_status_frame(s);
+    setup_screen_after_mode(s);
     show_startup_message(s, message);
     main_loop(s);
 }
@@ -230,11 +191,6 @@ void run_worksheet_program(ProgramState& s) {
 void setup_screen(ProgramState& s) {
     set_screen_geometry(s);
     setup_screen_after_mode(s);
-}
-
-void setup_screen_after_mode(ProgramState& s) {
-    prepare_screen_and_sheet(s);
-    draw_status_frame(s);
 }
 
 }  // namespace qm

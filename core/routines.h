@@ -9,23 +9,15 @@ namespace qm {
 
 // Worksheet core.
 void start_program(ProgramState& s);             // the whole start-up, then the main key loop
-// The start-up's screen steps run again (after a change of screen width, say).  They draw and
-// return; the command that called them then goes back to the one main key loop by returning or
-// by throwing BackToMainLoop, so the loop is never entered a second time.
-void setup_screen(ProgramState& s);              // from the screen geometry on
-void setup_screen_after_mode(ProgramState& s);   // from the screen size on
-void draw_status_frame(ProgramState& s);         // the status line's frame
+// The start-up's screen steps run again from the screen geometry on.  They draw and return.
+void setup_screen(ProgramState& s);
 void main_loop(ProgramState& s);                 // the one main key loop; never returns
-void init_new_sheet(ProgramState& s);
 void note_used_extent(ProgramState& s);             // the used extent takes in the cursor cell
 void note_used_cell(ProgramState& s, int col, int row);   // ... and any cell
 void reset_column_widths(ProgramState& s);
 void set_printer_codes(ProgramState& s);
 void read_cell_attr(ProgramState& s);
 void dispatch_key(ProgramState& s);              // dispatches the key in work_text once
-// The main key loop's move for an arrow key (the cursor moved and shown); false for any
-// other key.
-bool move_by_arrow_key(ProgramState& s, const ByteString& key);
 void enter_label(ProgramState& s);
 void edit_label_text(ProgramState& s);           // label entry from the editor on (Edit)
 void store_label_text(ProgramState& s);          // label entry from the Esc test on (Repeat)

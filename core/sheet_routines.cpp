@@ -10,46 +10,6 @@
 
 namespace qm {
 
-void init_new_sheet(ProgramState& s) {
-    s.cursor_row_on_screen = 0;
-    s.left_col = 0;
-    s.last_used_col = 0;
-    s.eval_col = 0;
-    s.coord_col = 0;
-    s.coord_row = 0;
-    s.top_row = 0;
-    s.last_used_row = 0;
-    s.eval_row = 0;
-
-    s.manual_recalc = 0;
-    s.calc_by_rows = 0;
-    s.has_data_path = 0;
-    s.auto_garbage = 1;
-    s.number_picture_source = spaces(9) + repeat_char(9, '#');
-    s.default_col_width = 9;
-    apply_default_col_width(s);   // also sets every column to the default width
-    count_visible_cols(s);
-
-    s.blank_line = spaces(40 * (s.wide_mode + 1));
-    s.histogram_char = "*";
-
-    s.status_poke_offset = static_cast<int16_t>(2 * (s.screen_rows * s.screen_cols - 12));
-    s.degree_factor = static_cast<float>(3.14159265358979323846 / 180.0);
-
-    recolour_status_field(s);
-
-    for (int16_t& f : s.cell_flags) f = 7;
-
-    clear_window_split(s);
-    s.split_cell_col = 0;
-    s.split_cell_row = 0;
-    s.win2_left_col = 0;
-    s.win2_top_row = 0;
-    s.windows_synced = 0;
-
-    set_printer_codes(s);
-}
-
 void note_used_cell(ProgramState& s, int col, int row) {
     if (col > s.last_used_col) s.last_used_col = static_cast<int16_t>(col);
     if (row > s.last_used_row) s.last_used_row = static_cast<int16_t>(row);

@@ -176,4 +176,24 @@ void place_window_at_cursor(ProgramState& s) {
     redraw_sheet(s);
 }
 
+bool move_by_arrow_key(ProgramState& s, const ByteString& k) {
+    if (k == key::left) {
+        --s.cursor_col;
+        if (s.cursor_col == s.title_cols + s.left_col && s.scroll_left_flag == -1) {
+            if (s.left_col > 0) --s.left_col;
+            redraw_sheet(s);
+        }
+    } else if (k == key::right) {
+        ++s.cursor_col;
+    } else if (k == key::up) {
+        --s.cursor_row;
+    } else if (k == key::down) {
+        ++s.cursor_row;
+    } else {
+        return false;
+    }
+    move_cursor(s);
+    return true;
+}
+
 }  // namespace qm

@@ -42,4 +42,14 @@ void reset_windows_on_mode_change(SheetState& s);
 // the settings.
 void set_screen_geometry(ProgramState& s);
 
+// The new-sheet settings: viewport, modes, column widths, cell flags, window layout, status
+// field and printer strings (cell texts and values stay).
+void init_new_sheet(ProgramState& s);
+// The screen set up for the geometry in the state: its size, cleared, a new sheet's layout (the
+// cells and their used extent stay), the grid, the cursor cell, the menu prompt and the status
+// line's frame.  Draws and returns; the running key loop takes the next key.
+void setup_screen_after_mode(ProgramState& s);
+// The status line's frame (its fields are filled by their own routines).
+void draw_status_frame(ProgramState& s);
+
 }  // namespace qm

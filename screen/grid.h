@@ -16,6 +16,9 @@ void redraw_sheet(ProgramState& s);
 // The cursor moved to cursor_col, cursor_row: the window follows it when needed, the top lines
 // and status field show its cell and the slot gets the highlight.
 void move_cursor(ProgramState& s);
+// The main key loop's move for an arrow key (the cursor moved and shown); false for any
+// other key.
+bool move_by_arrow_key(ProgramState& s, const ByteString& key);
 void show_cursor_cell(ProgramState& s);
 // The cursor's cell drawn in its slot in the highlight pair (an empty work_text: just blanked).
 void show_cell_at_cursor(ProgramState& s);

@@ -131,6 +131,23 @@ ByteString ask_key(ProgramState& s, const ByteString& question) {
     return s.work_text;
 }
 
+bool ask_confirmation(ProgramState& s, const ByteString& question) {
+    ask_key(s, question);
+    clear_prompt_line(s);
+    return s.work_text == "S";
+}
+
+bool run_menu_chain(ProgramState& s, const MenuLink* chain, int count) {
+    if (s.work_text.size() != 1) return false;
+    for (int i = 0; i < count; ++i) {
+        if (s.work_text[0] != chain[i].letter) continue;
+        if (!chain[i].handler) return false;
+        chain[i].handler(s);
+        return true;
+    }
+    return false;
+}
+
 void wait_key(ProgramState& s) {
     for (;;) {
         s.work_text = s.plat->poll_key();

@@ -1,5 +1,6 @@
 // The small Storage commands: F the file list, D delete, M the worksheet folder, C the shell.
 #include "platform/platform.h"
+#include "screen/display.h"
 #include "screen/grid.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "core_fixture.h"
 #include "platform/number_text.h"
+#include "screen/display.h"
 
 namespace qm::testing_core {
 namespace {

@@ -1,6 +1,7 @@
 // The Storage menu's F, D, M and C, and the file chooser's listing, driven by keys.
 #include <cstdlib>
 
+#include "screen/display.h"
 #include "screen/prompt_status.h"
 #include "storage_fixture.h"
 #include "tests/support/stand_in_program.h"
