@@ -1,7 +1,10 @@
 // Blank, Edit and Repeat on the cursor cell.
 #include "app/blank_edit_repeat.h"
 
+#include "app/entry.h"
+#include "app/main_loop.h"
 #include "core/pure_functions.h"
+#include "core/sheet_routines.h"
 #include "platform/platform.h"
 #include "screen/prompt_status.h"
 #include "screen/grid.h"

@@ -1,12 +1,14 @@
 // Label and value entry: the cursor cell's new text is typed on the top line, stored with the
 // cell's format and attribute characters, and (for values) evaluated.
-#include "core/program_state.h"
-#include "core/routines.h"
-#include "platform/number_text.h"
-#include "screen/prompt_status.h"
+#include "app/entry.h"
+
+#include "app/main_loop.h"
+#include "core/sheet_routines.h"
 #include "formula/engine.h"
+#include "platform/number_text.h"
 #include "screen/grid.h"
 #include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -1,7 +1,8 @@
 // The worksheet program's error handler: the first case that matches the error number and the
 // failed operation acts, and the handler says where the program goes on.  A command gives back
 // what it holds itself; the handler only gives up the files a failed command was writing.
-#include "core/routines.h"
+#include "app/error_handler.h"
+
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/prompt_status.h"

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "core/control.h"
-#include "core/routines.h"
+#include "app/main_loop.h"
+#include "app/error_handler.h"
 #include "app/startup.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"

@@ -7,5 +7,9 @@ namespace qm {
 // Runs the program on s (whose plat is set): Clear empties s and starts again; Quit and the
 // end of the program return.  Errors that no handler takes propagate.
 void run_worksheet_program(ProgramState& s);
+// The whole start-up, then the main key loop.
+void start_program(ProgramState& s);
+// The start-up's screen steps run again from the screen geometry on.  They draw and return.
+void setup_screen(ProgramState& s);
 
 }  // namespace qm

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "core/routines.h"
 #include "formula/engine.h"
 #include "platform/platform.h"
 #include "tests/support/sheet_setup.h"

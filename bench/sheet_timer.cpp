@@ -11,7 +11,6 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "core/routines.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "storage/storage.h"

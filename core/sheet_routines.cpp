@@ -1,12 +1,7 @@
-// New sheet, used extent, column widths, printer strings, the attribute reader and cell names.
-#include <cstdlib>
-#include <string>
+// Used extent, column widths, printer strings and the attribute reader.
+#include "core/sheet_routines.h"
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
-#include "platform/platform.h"
-#include "screen/grid.h"
-#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 
 namespace qm {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "formula/engine.h"
 #include "formula/functions.h"
 #include "platform/number_text.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 #include "formula/functions.h"
 #include "platform/number_text.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"

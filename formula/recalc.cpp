@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 #include "platform/number_text.h"
 

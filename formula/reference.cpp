@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 
 namespace qm {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 #include "formula/reference.h"
 

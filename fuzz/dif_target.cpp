@@ -1,7 +1,7 @@
 // The DIF import: the input is a DIF file, imported at A1 with vectors as columns and at the
 // cursor once more with vectors as rows, then the sheet is saved.
 #include "core/control.h"
-#include "core/routines.h"
+#include "app/main_loop.h"
 #include "app/startup.h"
 #include "fuzz/fuzz_support.h"
 #include "storage/dif_import.h"

@@ -3,7 +3,7 @@
 #include "layout/format_attribute.h"
 
 #include "core/program_state.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "screen/grid.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"

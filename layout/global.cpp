@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "layout/global_window_title.h"
 #include "platform/key_queue.h"
 #include "platform/number_text.h"

@@ -2,7 +2,6 @@
 #include "layout/service.h"
 
 #include "core/program_state.h"
-#include "core/routines.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/coordinates.h"

@@ -1,6 +1,6 @@
 // The Window and Title commands: they set the split and the locked titles and ask for the
 // redraw; the drawing itself belongs to the screen routines.
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "layout/global_window_title.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"

@@ -1,5 +1,6 @@
 // The Print command and the printer settings.
 #include "core/control.h"
+#include "core/sheet_routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "printing/printing.h"

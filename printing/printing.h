@@ -2,7 +2,7 @@
 // the sheet and contents printers that write the block into print file 1.  printing/ may
 // include screen/ and the folders below it.
 #pragma once
-#include "core/routines.h"
+#include "core/program_state.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 // Cell-coordinate input and go-to-cell.
 #pragma once
-#include "core/routines.h"
+#include "core/program_state.h"
 
 namespace qm {
 

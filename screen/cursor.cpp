@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/cell_view.h"

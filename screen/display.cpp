@@ -3,7 +3,7 @@
 
 #include "core/program_state.h"
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
 

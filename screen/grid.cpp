@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "formula/engine.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"

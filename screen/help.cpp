@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "core/routines.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/grid.h"

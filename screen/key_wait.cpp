@@ -5,7 +5,6 @@
 
 #include "core/program_state.h"
 #include "core/pure_functions.h"
-#include "core/routines.h"
 #include "screen/prompt_status.h"
 #include "screen/key_wait.h"
 

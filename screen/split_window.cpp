@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "core/pure_functions.h"
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "platform/platform.h"
 #include "screen/cell_view.h"
 #include "screen/coordinates.h"

@@ -2,6 +2,7 @@
 // placed as value and label cells.
 #include "storage/dif_import.h"
 
+#include "core/sheet_routines.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/grid.h"

@@ -1,7 +1,7 @@
 // The DIF import: the tuples of a DIF file placed as cells of a block whose first cell is the
 // cursor cell.
 #pragma once
-#include "core/routines.h"
+#include "core/program_state.h"
 
 namespace qm {
 

@@ -1,4 +1,5 @@
 // Load: the name prompt, the worksheet file's records, two recalculations and the redraw.
+#include "core/sheet_routines.h"
 #include "platform/platform.h"
 #include "screen/display.h"
 #include "screen/prompt_status.h"

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "core/control.h"
+#include "core/sheet_routines.h"
 #include "platform/platform.h"
 #include "screen/prompt_status.h"
 #include "storage/storage.h"

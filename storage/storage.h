@@ -1,7 +1,7 @@
 // The Storage menu and the worksheet file commands of the worksheet program.  storage/ may
 // include screen/ and the folders below it.
 #pragma once
-#include "core/routines.h"
+#include "core/program_state.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 #include "storage/worksheet_records.h"
 
 #include "core/program_state.h"
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "formula/reference.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"

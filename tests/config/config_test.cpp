@@ -11,7 +11,7 @@
 
 #include "config/config.h"
 #include "core/program_state.h"
-#include "core/routines.h"
+#include "app/startup.h"
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 

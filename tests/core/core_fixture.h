@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/control.h"
-#include "core/routines.h"
+#include "app/main_loop.h"
 #include "screen/grid.h"
 #include "tests/support/headless_run.h"
 

@@ -1,4 +1,5 @@
 // The error handler's cases: which one matches, what it changes and where the program goes on.
+#include "app/error_handler.h"
 #include "platform/number_text.h"
 #include "tests/storage/storage_fixture.h"
 

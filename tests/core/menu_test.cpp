@@ -1,4 +1,5 @@
 // The "/" menu chain, the Storage menu, Clear and Quit, driven by keys.
+#include "app/main_loop.h"
 #include "tests/storage/storage_fixture.h"
 
 namespace qm::testing_storage {

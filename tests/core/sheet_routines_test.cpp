@@ -1,7 +1,7 @@
 // The sheet routines and the display routines on a bare program state.
 #include <gtest/gtest.h>
 
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "screen/display.h"
 
 namespace qm {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "formula/engine.h"
 #include "formula/reference.h"
 #include "platform/number_text.h"

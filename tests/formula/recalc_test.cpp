@@ -1,4 +1,5 @@
 // Recalculation sweeps and the ERROR / NA status carried from cell to cell.
+#include "app/main_loop.h"
 #include "formula/lchoose.h"
 #include "tests/formula/formula_fixture.h"
 #include "screen/grid.h"

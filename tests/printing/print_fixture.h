@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "core/routines.h"
+#include "core/sheet_routines.h"
 #include "printing/printing.h"
 #include "tests/storage/storage_fixture.h"
 #include "tests/support/sheet_setup.h"

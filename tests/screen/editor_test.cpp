@@ -1,5 +1,5 @@
 // The key wait and the top-line editor, driven by typed keys.
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "platform/key_queue.h"
 #include "screen/prompt_status.h"
 #include "tests/screen/key_script_fixture.h"

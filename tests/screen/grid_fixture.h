@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "core/routines.h"
 #include "screen/display.h"
 #include "screen/grid.h"
 #include "screen/render.h"

@@ -8,7 +8,8 @@
 
 #include "core/control.h"
 #include "core/program_state.h"
-#include "core/routines.h"
+#include "app/startup.h"
+#include "app/main_loop.h"
 #include "tests/support/headless_run.h"
 
 namespace qm::testing {

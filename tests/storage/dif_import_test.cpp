@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "storage/dif_import.h"
 #include "storage_fixture.h"
 

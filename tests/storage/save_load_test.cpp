@@ -1,4 +1,5 @@
 // Save and Load through the Storage menu, driven by keys on the headless platform.
+#include "app/main_loop.h"
 #include "platform/number_text.h"
 #include "storage_fixture.h"
 

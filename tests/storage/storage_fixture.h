@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/control.h"
-#include "core/routines.h"
+#include "core/program_state.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/sheet_setup.h"
 

@@ -1,7 +1,9 @@
 #include "tests/support/headless_run.h"
 
 #include "core/control.h"
-#include "core/routines.h"
+#include "app/startup.h"
+#include "app/main_loop.h"
+#include "core/sheet_routines.h"
 #include "screen/grid.h"
 #include "tests/support/sheet_setup.h"
 
