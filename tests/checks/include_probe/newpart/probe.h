@@ -1,0 +1,2 @@
+#pragma once
+// A folder of sources that the layers do not name.
