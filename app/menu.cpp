@@ -17,8 +17,8 @@
 namespace qm {
 namespace {
 
-// The chain in its fixed order.  Blank, Edit and Repeat belong to the sheet routines; every
-// other command is a routine of its subsystem's folder.
+// The chain in its fixed order.  Blank, Edit and Repeat are the top's own; every other
+// command is a routine of its subsystem's folder.
 const MenuLink kCommandChain[] = {
     {'B', blank_command},  // Blank
     {'E', edit_cell},      // Edit

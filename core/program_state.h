@@ -1,9 +1,8 @@
 // The worksheet program's one program state: the worksheet stores, the settings, the colours,
 // the cursor and window state, the sheet modes, the printer strings and the exchange fields.
 // Every number is 0 and every text empty at program entry; Clear empties it the same way.
-// Each subsystem's fields come from its *_fields.h, which includes only platform/.  The state and
-// the core routines' declarations lie below every subsystem; the core's start-up, main key loop,
-// entries, menu and error handler sit above them all.
+// Each subsystem's fields come from its *_fields.h, which includes only platform/.  The state lies
+// below every subsystem; the program's top (app/) sits above them all.
 #pragma once
 #include <cstdint>
 #include <string>
