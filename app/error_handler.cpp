@@ -5,7 +5,6 @@
 
 #include "platform/number_text.h"
 #include "platform/platform.h"
-#include "screen/prompt_status.h"
 
 namespace qm {
 namespace {
@@ -29,14 +28,6 @@ ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e) {
         end_command_files(s);
         s.prompt_text = "File non trovato !";
         return ResumeAt::message_step;
-    }
-    if (code == err::illegal_function_call && op == ErrOp::second_window_header) {
-        error_beep(s);
-        // Nothing may later save a split without its counts.
-        clear_window_split(s);
-        s.windows_synced = 0;
-        s.active_pane = 0;
-        return ResumeAt::finish_second_window;
     }
     end_command_files(s);
     s.prompt_text = "Errore" + int_to_text(code);

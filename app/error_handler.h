@@ -5,7 +5,7 @@
 namespace qm {
 
 // Where the program goes on after the handler.
-enum class ResumeAt { setup_screen, finish_second_window, message_step };
+enum class ResumeAt { setup_screen, message_step };
 // Runs the case that matches e and tells where the program goes on.
 ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
 

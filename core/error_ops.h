@@ -8,7 +8,6 @@ namespace qm {
 enum class ErrOp : int {
     none,
     extf_read,             // start-up: reading the external-function list
-    second_window_header,  // placing the cursor for the second window's header
 };
 
 }  // namespace qm

@@ -22,8 +22,6 @@ TEST_F(ErrorHandler, FirstMatchingCaseActs) {
         {53, ErrOp::extf_read, R::setup_screen, nullptr, 0},
         {9, ErrOp::extf_read, R::message_step, "Errore 9", 0},
         {53, ErrOp::none, R::message_step, "File non trovato !", 0},
-        {5, ErrOp::second_window_header, R::finish_second_window, nullptr, 1},
-        {9, ErrOp::second_window_header, R::message_step, "Errore 9", 0},
         {6, ErrOp::none, R::message_step, "Errore 6", 0},
         {62, ErrOp::none, R::message_step, "Errore 62", 0},
         {62, ErrOp::extf_read, R::message_step, "Errore 62", 0},
@@ -51,25 +49,6 @@ TEST_F(ErrorHandler, FirstMatchingCaseActs) {
         }
         files.close_all();
     }
-}
-
-TEST_F(ErrorHandler, SecondWindowCaseDropsTheWholeSplit) {
-    s.window_split = -1;
-    s.split_kind = "V";
-    s.split_col_count = 3;
-    s.split_row_count = 2;
-    s.windows_synced = -1;
-    s.active_pane = 1;
-    s.win2_left_col = 4;
-    EXPECT_EQ(on_error_handler(s, RuntimeError(5, "locate", ErrOp::second_window_header)),
-              ResumeAt::finish_second_window);
-    EXPECT_EQ(s.window_split, 0);
-    EXPECT_EQ(s.split_kind, "N");
-    EXPECT_EQ(s.split_col_count, 0);
-    EXPECT_EQ(s.split_row_count, 0);
-    EXPECT_EQ(s.windows_synced, 0);
-    EXPECT_EQ(s.active_pane, 0);
-    EXPECT_EQ(s.win2_left_col, 4);
 }
 
 }  // namespace
