@@ -4,9 +4,9 @@
 
 namespace qm {
 
-// Where the program goes on after the handler.
-enum class ResumeAt { setup_screen, message_step };
-// Runs the case that matches e and tells where the program goes on.
-ResumeAt on_error_handler(ProgramState& s, const RuntimeError& e);
+// A run-time error that ends a command: the files the command was writing are given up and
+// prompt_text is the message, "File non trovato !" for a missing file, else "Errore" and the
+// number.
+void on_error_handler(ProgramState& s, const RuntimeError& e);
 
 }  // namespace qm

@@ -106,7 +106,8 @@ void dispatch_key(ProgramState& s) {
 }
 
 void end_command_on_error(ProgramState& s, const RuntimeError& e) {
-    if (on_error_handler(s, e) == ResumeAt::message_step) show_prompt(s);
+    on_error_handler(s, e);
+    show_prompt(s);
 }
 
 void main_loop(ProgramState& s) {
@@ -116,7 +117,6 @@ void main_loop(ProgramState& s) {
             poke_status_cell(s, 14, ' ');
             wait_key(s);
             dispatch_key(s);
-        } catch (const BackToMainLoop&) {
         } catch (const std::exception& e) {
             // Run-time errors and anything else that reaches the loop (a failed allocation, a
             // fault of the program's own) end the command with a message; the work stays.

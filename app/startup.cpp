@@ -123,23 +123,19 @@ std::optional<ByteString> read_external_functions(ProgramState& s) {
     FileTable& f = s.plat->files();
     s.external_function_count = 0;
     try {
-        tag_operation(ErrOp::extf_read, [&] {
-            f.open_file(kExternalList, FileMode::input, kFile);
-            while (!f.at_end_of_file(kFile)) {
-                ++s.external_function_count;
-                if (s.external_function_count > kMaxExternal)
-                    raise_error(err::subscript_out_of_range, "external_function_table");
-                s.external_function_table[s.external_function_count] = f.read_text_item(kFile);
-            }
-            f.close_file(kFile);
-        });
+        f.open_file(kExternalList, FileMode::input, kFile);
+        while (!f.at_end_of_file(kFile)) {
+            ++s.external_function_count;
+            if (s.external_function_count > kMaxExternal)
+                raise_error(err::subscript_out_of_range, "external_function_table");
+            s.external_function_table[s.external_function_count] = f.read_text_item(kFile);
+        }
+        f.close_file(kFile);
     } catch (RuntimeError& e) {
         s.external_function_count = std::min<int16_t>(s.external_function_count, kMaxExternal);
         f.close_file(kFile);
         if (e.code == err::file_not_found) return std::nullopt;
-        s.prompt_text.clear();
         on_error_handler(s, e);
-        if (s.prompt_text.empty()) s.prompt_text = "Errore" + int_to_text(e.code);
         return s.prompt_text;
     }
     return std::nullopt;
@@ -187,11 +183,6 @@ void run_worksheet_program(ProgramState& s) {
             return;
         }
     }
-}
-
-void setup_screen(ProgramState& s) {
-    set_screen_geometry(s);
-    setup_screen_after_mode(s);
 }
 
 }  // namespace qm

@@ -9,7 +9,5 @@ namespace qm {
 void run_worksheet_program(ProgramState& s);
 // The whole start-up, then the main key loop.
 void start_program(ProgramState& s);
-// The start-up's screen steps run again from the screen geometry on.  They draw and return.
-void setup_screen(ProgramState& s);
 
 }  // namespace qm

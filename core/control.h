@@ -3,7 +3,6 @@
 
 namespace qm {
 
-struct BackToMainLoop {};   // the command in progress is abandoned; the main key loop goes on
 struct RestartProgram {};   // Clear: the whole start-up runs again on an emptied state
 struct QuitProgram {};      // Quit: the program ends
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/error_ops.h"
 #include "core/sheet_state.h"
 #include "editing/editing_fields.h"
 #include "formula/formula_fields.h"

@@ -17,7 +17,6 @@ void import(qm::ProgramState& s, const char* orientation) {
         qm::dif_load(s);
     } catch (const qm::RuntimeError& e) {
         qm::end_command_on_error(s, e);
-    } catch (const qm::BackToMainLoop&) {
     }
 }
 

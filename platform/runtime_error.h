@@ -5,11 +5,6 @@
 
 namespace qm {
 
-// The operation a run-time error is tagged with, for a program's error handler to tell its
-// cases apart.  The list belongs to the program (the worksheet's is in core/error_ops.h); the
-// zero value means no operation.
-enum class ErrOp : int;
-
 // Run-time error numbers met by the programs.
 namespace err {
 constexpr int illegal_function_call = 5;
@@ -34,10 +29,9 @@ constexpr int invalid_handle = 258;
 struct RuntimeError : std::runtime_error {
     int code;
     std::string operation;   // the platform operation that failed, e.g. "open_file TAVOLK.INI"
-    ErrOp op{};              // which of the handler's operations was running (set by the caller)
-    RuntimeError(int c, std::string what_failed, ErrOp o = ErrOp{})
+    RuntimeError(int c, std::string what_failed)
         : std::runtime_error("error " + std::to_string(c) + " in " + what_failed),
-          code(c), operation(std::move(what_failed)), op(o) {}
+          code(c), operation(std::move(what_failed)) {}
 };
 
 // The error's name as the platform's own report gives it ("File not found").
@@ -49,17 +43,6 @@ RuntimeError as_runtime_error(const std::exception& e);
 
 [[noreturn]] inline void raise_error(int code, const std::string& operation) {
     throw RuntimeError(code, operation);
-}
-
-// Runs body; a RuntimeError escaping it is tagged with the handler operation.
-template <class F>
-auto tag_operation(ErrOp op, F&& body) -> decltype(body()) {
-    try {
-        return body();
-    } catch (RuntimeError& e) {
-        if (e.op == ErrOp{}) e.op = op;
-        throw;
-    }
 }
 
 // Control transfers that are not errors.
