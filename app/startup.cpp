@@ -63,21 +63,6 @@ void create_stores(ProgramState& s) {
     s.print_range_marks.assign(cells, 0);
 }
 
-void set_key_constants(ProgramState& s) {
-    s.key_up = key::ext('H');
-    s.key_down = key::ext('P');
-    s.key_left = key::ext('K');
-    s.key_right = key::ext('M');
-    s.key_pgup = key::ext('I');
-    s.key_pgdn = key::ext('Q');
-    s.key_home = key::ext('G');
-    s.key_end = key::ext('O');
-    s.key_insert = key::ext('R');
-    s.key_delete = key::ext('S');
-    s.key_ctrl_home = key::ext(119);
-    s.key_ctrl_end = key::ext(117);
-}
-
 // The seven settings in one reading step: a failing item leaves the rest unread.
 void read_settings(ProgramState& s) {
     FileTable& f = s.plat->files();
@@ -160,7 +145,6 @@ void start_program(ProgramState& s) {
     s.max_row = kSheetRows - 1;
     s.max_col = kSheetCols - 1;
     create_stores(s);
-    set_key_constants(s);
     read_settings(s);
     read_colours(s);
     const std::optional<ByteString> message = read_external_functions(s);

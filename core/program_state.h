@@ -51,10 +51,6 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t cell_fg = 0, cell_bg = 0, frame_fg = 0, frame_bg = 0;
     int16_t highlight_fg_color = 0, highlight_bg_color = 0, mark_fg = 0, mark_bg = 0;
 
-    // Key constants.
-    ByteString key_up, key_down, key_left, key_right, key_pgup, key_pgdn;
-    ByteString key_home, key_end, key_insert, key_delete, key_ctrl_home, key_ctrl_end;
-
     // Screen geometry.
     int16_t default_visible_cols = 0, visible_cols = 0, shown_col_count = 0;
     ByteString number_picture_source, histogram_char;
@@ -82,17 +78,14 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t eval_error = 0, freeze_flag = 0, special_display = 0;
     int16_t arg_col = 0, arg_row = 0;
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
-    ByteString coord_text;
     int16_t point_cancelled = 0;
     int16_t pane_col1 = 0, pane_col2 = 0, pane_row1 = 0, pane_row2 = 0;
     ByteString mode_letter;
 
     // Scratch fields.
-    int16_t scratch_row = 0, scratch_col = 0, loop_k = 0, loop_x = 0, loop_y = 0;
-    int16_t text_pos = 0, char_code = 0;
-    int16_t scratch_code = 0, found_pos = 0, kind_code = 0, screen_x = 0, header_col = 0;
-    float item_value = 0;
-    ByteString rewrite_head, ref_text, ref_prefix_text, pad_text, built_text;
+    int16_t scratch_row = 0, scratch_col = 0;
+    int16_t scratch_code = 0, header_col = 0;
+    ByteString ref_text, ref_prefix_text, pad_text, built_text;
 };
 
 // Every field zero or empty, the stores released, all files closed; the platform pointer stays.

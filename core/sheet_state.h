@@ -55,7 +55,7 @@ struct SheetState {
     int16_t eval_col = 0, eval_row = 0;
     ByteString field_sep;
     ByteString record_line;   // the worksheet-file line just read
-    int16_t loop_col = 0, loop_row = 0, scan_pos = 0, scan_pos2 = 0;
+    int16_t loop_col = 0, loop_row = 0;
 
     // Store access; a cell outside the sheet (or a column outside 96) raises error 9.
     static int cell_index(int col, int row) {

@@ -24,12 +24,10 @@ void fail(ProgramState& s) { s.coord_error = -1; }
 
 void read_cell_coordinates(ProgramState& s) {
     s.coord_error = 0;
-    s.coord_text = "";
 
     wait_key(s);
     int code = key_code(s);
     if (!is_capital(code)) return fail(s);
-    s.coord_text += s.work_text;
     echo(s, s.work_text);
     s.coord_col = static_cast<int16_t>(code - 'A');
 
@@ -38,12 +36,10 @@ void read_cell_coordinates(ProgramState& s) {
     if (is_capital(code) && s.work_text.size() == 1) {
         s.coord_col = static_cast<int16_t>(26 * (s.coord_col + 1) + code - 'A');
         s.coord_row = 0;
-        s.coord_text += s.work_text;
         echo(s, s.work_text + ".");
     } else {
         if (!is_digit_code(code) || s.work_text.size() != 1) return fail(s);
         s.coord_row = static_cast<int16_t>(code - '0');
-        s.coord_text += s.work_text;
         echo(s, "." + s.work_text);
     }
 
@@ -54,7 +50,6 @@ void read_cell_coordinates(ProgramState& s) {
         code = key_code(s);
         if (!is_digit_code(code) || s.work_text.size() != 1) return fail(s);
         s.coord_row = static_cast<int16_t>(10 * s.coord_row + code - '0');
-        s.coord_text += s.work_text;
         echo(s, s.work_text);
         if (s.coord_row > 100) break;
     }

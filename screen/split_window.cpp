@@ -122,7 +122,6 @@ void draw_right_window(ProgramState& s) {
         give_up_split(s);
         return;
     }
-    s.screen_x = static_cast<int16_t>(sum);
     const int label_x = sum + 1;
     s.win2_last_col = static_cast<int16_t>(
         std::max<int>(s.win2_left_col + s.shown_col_count - 1, s.split_cell_col));

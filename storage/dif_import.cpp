@@ -38,7 +38,7 @@ DifEnd read_dif_header(ProgramState& s) {
     FileTable& files = s.plat->files();
     for (;;) {
         s.record_tail = files.read_text_item(kFile);
-        s.kind_code = files.read_int16_item(kFile);
+        files.read_int16_item(kFile);   // the vector number: read (and checked), not used
         s.dif_topic_count = files.read_int16_item(kFile);
         s.dif_string = dif_text_from_line(files.read_line(kFile));
         if (s.record_tail == "VECTORS") {

@@ -144,7 +144,6 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
 
     const std::string_view head = line.substr(0, 3);
     const int p = instr(line, s.field_sep);
-    s.scan_pos = static_cast<int16_t>(p);
     int16_t col = 0, row = 0;
     if (head == "/X>" && p != 0) {
         decode_name(s, mid_view(line, 4, p - 4), o, true, col, row);
@@ -181,7 +180,6 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     }
     if ((head == "/WV" || head == "/WH") && p != 0) {
         const int q = instr(p + 1, line, s.field_sep);
-        s.scan_pos2 = static_cast<int16_t>(q);
         if (q != 0) {
             // A split of both kinds holds both counts: "/WV3/WH5:...".
             const int both = head == "/WV" ? instr(4, line, "/WH") : 0;

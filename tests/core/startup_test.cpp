@@ -67,14 +67,6 @@ TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     EXPECT_EQ(s.prn_end, "\x0c");
     EXPECT_EQ(s.bold_on, "");
 
-    const std::string keys[] = {s.key_up, s.key_down, s.key_left, s.key_right, s.key_pgup, s.key_pgdn,
-                                s.key_home, s.key_end, s.key_insert, s.key_delete, s.key_ctrl_home,
-                                s.key_ctrl_end};
-    const std::string expected[] = {key::up, key::down, key::left, key::right, key::pgup, key::pgdn,
-                                    key::home, key::end, key::ins, key::del, key::ctrl_home,
-                                    key::ctrl_end};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(keys[i], expected[i]) << i;
-
     EXPECT_EQ(s.prompt_text, "Premi '/' per il menu");
     EXPECT_EQ(row(24).substr(0, 22), "Premi '/' per il menu ");
     // The main key loop's clock fills the 19 blanks (columns 38 to 56).

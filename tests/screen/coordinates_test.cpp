@@ -11,7 +11,7 @@ struct CoordCase {
     const char* name;
     std::vector<std::string> keys;
     int col, row, error;
-    std::string text, echo;
+    std::string echo;
 };
 
 class Coordinates : public RunFolder, public ::testing::WithParamInterface<CoordCase> {};
@@ -28,7 +28,6 @@ TEST_P(Coordinates, KeysGiveTheCellOrAnError) {
     plat->press("\r");   // a spare key: a name that ends by itself leaves it waiting
     read_cell_coordinates(s);
     EXPECT_EQ(s.coord_error, c.error);
-    EXPECT_EQ(s.coord_text, c.text);
     if (c.col != -7) {
         EXPECT_EQ(s.coord_col, c.col);
     }
@@ -44,23 +43,23 @@ const std::string kEnter = "\r";
 INSTANTIATE_TEST_SUITE_P(
     Table, Coordinates,
     ::testing::Values(
-        CoordCase{"B12", {"B", "1", "2", kEnter}, 1, 11, 0, "B12", "B.12"},
-        CoordCase{"lower_b12", {"b", "1", "2", kEnter}, 1, 11, 0, "B12", "B.12"},
-        CoordCase{"AB7", {"A", "B", "7", kEnter}, 27, 6, 0, "AB7", "AB.7"},
-        CoordCase{"CR512_ends_itself", {"C", "R", "5", "1", "2"}, 95, 511, 0, "CR512", "CR.512"},
-        CoordCase{"A100_needs_enter", {"A", "1", "0", "0", kEnter}, 0, 99, 0, "A100", "A.100"},
-        CoordCase{"A1000_ends_itself", {"A", "1", "0", "0", "0"}, 0, 999, 0, "A1000", "A.1000"},
-        CoordCase{"ZZ9_unchecked", {"Z", "Z", "9", kEnter}, 701, 8, 0, "ZZ9", "ZZ.9"},
-        CoordCase{"B05", {"B", "0", "5", kEnter}, 1, 4, 0, "B05", "B.05"},
-        CoordCase{"AB_enter_is_row_minus_1", {"A", "B", kEnter}, 27, -1, 0, "AB", "AB."},
-        CoordCase{"A0_enter_is_row_minus_1", {"A", "0", kEnter}, 0, -1, 0, "A0", "A.0"},
-        CoordCase{"B_enter", {"B", kEnter}, 1, -7, -1, "B", "B"},
-        CoordCase{"esc_first", {"\x1b"}, -7, -7, -1, "", ""},
-        CoordCase{"digit_first", {"5"}, -7, -7, -1, "", ""},
-        CoordCase{"arrow_first", {key::up}, -7, -7, -1, "", ""},
-        CoordCase{"third_letter", {"A", "B", "C"}, 27, 0, -1, "AB", "AB."},
-        CoordCase{"letter_after_digit", {"A", "1", "X"}, 0, 1, -1, "A1", "A.1"},
-        CoordCase{"arrow_after_digit", {"D", "4", key::right}, 3, 4, -1, "D4", "D.4"}),
+        CoordCase{"B12", {"B", "1", "2", kEnter}, 1, 11, 0, "B.12"},
+        CoordCase{"lower_b12", {"b", "1", "2", kEnter}, 1, 11, 0, "B.12"},
+        CoordCase{"AB7", {"A", "B", "7", kEnter}, 27, 6, 0, "AB.7"},
+        CoordCase{"CR512_ends_itself", {"C", "R", "5", "1", "2"}, 95, 511, 0, "CR.512"},
+        CoordCase{"A100_needs_enter", {"A", "1", "0", "0", kEnter}, 0, 99, 0, "A.100"},
+        CoordCase{"A1000_ends_itself", {"A", "1", "0", "0", "0"}, 0, 999, 0, "A.1000"},
+        CoordCase{"ZZ9_unchecked", {"Z", "Z", "9", kEnter}, 701, 8, 0, "ZZ.9"},
+        CoordCase{"B05", {"B", "0", "5", kEnter}, 1, 4, 0, "B.05"},
+        CoordCase{"AB_enter_is_row_minus_1", {"A", "B", kEnter}, 27, -1, 0, "AB."},
+        CoordCase{"A0_enter_is_row_minus_1", {"A", "0", kEnter}, 0, -1, 0, "A.0"},
+        CoordCase{"B_enter", {"B", kEnter}, 1, -7, -1, "B"},
+        CoordCase{"esc_first", {"\x1b"}, -7, -7, -1, ""},
+        CoordCase{"digit_first", {"5"}, -7, -7, -1, ""},
+        CoordCase{"arrow_first", {key::up}, -7, -7, -1, ""},
+        CoordCase{"third_letter", {"A", "B", "C"}, 27, 0, -1, "AB."},
+        CoordCase{"letter_after_digit", {"A", "1", "X"}, 0, 1, -1, "A.1"},
+        CoordCase{"arrow_after_digit", {"D", "4", key::right}, 3, 4, -1, "D.4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using CoordinateInput = RunFolder;

@@ -48,7 +48,6 @@ TEST_F(SplitScreen, VerticalSplitLiesWhereTheSplitColumnStood) {
     put(3, 0, "VG042", 42);
     put(7, 19, "LR0end");
     split("V", 3, 0);
-    EXPECT_EQ(s.screen_x, 27);
     EXPECT_EQ(s.cursor_col, 2);   // back into the left window at the first drawing
     EXPECT_EQ(s.win2_needs_init, 0);
     EXPECT_EQ(s.win2_last_col, 7);
