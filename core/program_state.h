@@ -52,7 +52,7 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t highlight_fg_color = 0, highlight_bg_color = 0, mark_fg = 0, mark_bg = 0;
 
     // Screen geometry.
-    int16_t default_visible_cols = 0, visible_cols = 0, shown_col_count = 0;
+    int16_t visible_cols = 0, shown_col_count = 0;
     ByteString number_picture_source, histogram_char;
     float degree_factor = 0, memory_total = 0;
 
@@ -71,7 +71,6 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     // Exchange fields.
     ByteString work_text, cell_format_code;
     int16_t cell_attr = 0;
-    ByteString attr_char;
     int16_t entry_from_key = 0, keep_case = 0, edit_free_arrows = 0;
     ByteString edit_exit_key;
     ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
@@ -80,11 +79,10 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
     int16_t point_cancelled = 0;
     int16_t pane_col1 = 0, pane_col2 = 0, pane_row1 = 0, pane_row2 = 0;
-    ByteString mode_letter;
 
     // Scratch fields.
     int16_t scratch_row = 0, scratch_col = 0;
-    int16_t scratch_code = 0, header_col = 0;
+    int16_t header_col = 0;
     ByteString ref_text, ref_prefix_text, pad_text, built_text;
 };
 

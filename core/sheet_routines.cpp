@@ -35,8 +35,8 @@ void set_printer_codes(ProgramState& s) {
 }
 
 void read_cell_attr(ProgramState& s) {
-    s.attr_char = mid(s.text_at(s.cursor_col, s.cursor_row), 3, 1);
-    s.cell_attr = static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48);
+    const ByteString attr_char = mid(s.text_at(s.cursor_col, s.cursor_row), 3, 1);
+    s.cell_attr = static_cast<int16_t>(asc(attr_char + ByteString(1, '\0')) - 48);
 }
 
 }  // namespace qm

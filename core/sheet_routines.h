@@ -9,6 +9,6 @@ void note_used_extent(ProgramState& s);                   // the used extent tak
 void note_used_cell(ProgramState& s, int col, int row);   // ... and any cell
 void reset_column_widths(ProgramState& s);                // every column default_col_width wide
 void set_printer_codes(ProgramState& s);                  // the printer strings for printer_type
-void read_cell_attr(ProgramState& s);                     // attr_char, cell_attr of the cursor cell
+void read_cell_attr(ProgramState& s);                     // cell_attr of the cursor cell
 
 }  // namespace qm

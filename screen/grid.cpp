@@ -88,9 +88,8 @@ void apply_default_col_width(ProgramState& s) {
     const int w = s.default_col_width;
     int visible = 79 / std::max(1, w);   // a width of 0 from a damaged file divides by 1
     if (s.wide_mode == 0) visible /= 2;
-    s.default_visible_cols = static_cast<int16_t>(visible);
     reset_column_widths(s);
-    s.visible_cols = s.default_visible_cols;
+    s.visible_cols = static_cast<int16_t>(visible);
 }
 
 void build_column_header(ProgramState& s) { build_header(s, false); }

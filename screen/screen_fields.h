@@ -14,7 +14,6 @@ struct ScreenFields {
     int16_t cursor_in_second_window = 0;  // -1 when the cursor cell lies in the second window
 
     // Split windows.
-    int16_t win2_last_col = 0;            // last column of a right-hand window, as last drawn
     int16_t pane_saved_col = 0;           // the cursor cell kept when the second window is
     int16_t pane_saved_row = 0;           // entered, where the first window takes it back
 };

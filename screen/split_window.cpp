@@ -123,12 +123,11 @@ void draw_right_window(ProgramState& s) {
         return;
     }
     const int label_x = sum + 1;
-    s.win2_last_col = static_cast<int16_t>(
-        std::max<int>(s.win2_left_col + s.shown_col_count - 1, s.split_cell_col));
-    draw_second_header(s, 3, label_x, s.split_cell_col, s.win2_last_col);
+    const int last_col = std::max<int>(s.win2_left_col + s.shown_col_count - 1, s.split_cell_col);
+    draw_second_header(s, 3, label_x, s.split_cell_col, last_col);
     for (int i = 0; i < grid_rows(s); ++i)
         draw_second_row(s, 4 + i, label_x, s.win2_top_row + i, false, s.split_cell_col,
-                        s.win2_last_col, true);
+                        last_col, true);
     if (s.win2_needs_init != 0) {
         --s.cursor_col;
         s.win2_needs_init = 0;
@@ -138,7 +137,7 @@ void draw_right_window(ProgramState& s) {
         const int locked = std::min(s.title_rows - s.title_top_row, grid_rows(s));
         for (int i = 0; i < locked; ++i)
             draw_second_row(s, 4 + i, label_x, s.title_top_row + i, true, s.split_cell_col,
-                            s.win2_last_col, true);
+                            last_col, true);
     }
 }
 

@@ -11,16 +11,16 @@ namespace {
 constexpr int kMaxListed = 80;
 const char* const kListFile = "TAVOLK.VID";
 
-// The bare names matching list_pattern (matching subfolders too), one per line in
+// The bare names matching `pattern` (matching subfolders too), one per line in
 // "TAVOLK.VID", read back into file_list; the listing file and the screen image that the
 // command shell leaves go afterwards, other ".VID" files of the current folder stay.  The
 // folder is read directly: no command line is built from the folder's name.
-void list_directory(ProgramState& s) {
+void list_directory(ProgramState& s, const std::string& pattern) {
     FileTable& files = s.plat->files();
     const FileGivenUp list_file(files, 1);
     std::vector<std::string> names;
     try {
-        names = files.list_files(s.list_pattern, true);
+        names = files.list_files(pattern, true);
     } catch (const RuntimeError&) {
         names.clear();   // no folder or no matching file: an empty listing
     }
@@ -66,10 +66,9 @@ void release_storage_resources(ProgramState& s) {
 void choose_file_name(ProgramState& s) {
     const StorageBuffersReleased buffers{s};
     s.file_list.assign(kMaxListed + 1, std::string());
-    s.list_pattern = s.storage_folder + "\\*" + s.chooser_extension;
-    list_directory(s);
-    s.browse_index = 0;
-    s.chosen_name = "";
+    list_directory(s, s.storage_folder + "\\*" + s.chooser_extension);
+    int browse_index = 0;
+    std::string chosen_name;
     s.name_chosen = -1;
     std::string last_key;
     if (s.listed_count == 0) {
@@ -80,21 +79,21 @@ void choose_file_name(ProgramState& s) {
             last_key = s.work_text;
             if (last_key == key::right) {
                 if (s.name_chosen == 0) continue;
-                ++s.browse_index;
+                ++browse_index;
                 const std::string entry =
-                    s.browse_index <= kMaxListed ? s.file_list[s.browse_index] : std::string();
+                    browse_index <= kMaxListed ? s.file_list[browse_index] : std::string();
                 show_on_top_line(s, entry);
-                s.chosen_name = entry;
-                if (s.browse_index > s.listed_count) s.name_chosen = 0;
+                chosen_name = entry;
+                if (browse_index > s.listed_count) s.name_chosen = 0;
                 continue;
             }
-            if (last_key == "\r" && !s.chosen_name.empty()) break;
+            if (last_key == "\r" && !chosen_name.empty()) break;
             if (last_key == "\x1b") {
                 s.name_chosen = 0;
                 break;
             }
             if (last_key.size() == 1 && (is_letter(last_key) || is_digit(last_key))) {
-                s.chosen_name = last_key;
+                chosen_name = last_key;
                 show_on_top_line(s, last_key);
                 s.name_chosen = 0;
                 break;
@@ -102,10 +101,10 @@ void choose_file_name(ProgramState& s) {
         }
     }
     if (last_key == "\x1b" || s.name_chosen != 0) {
-        const int at = instr(s.chosen_name, s.chooser_extension);
-        if (at != 0) s.chosen_name = left(s.chosen_name, at - 1);
+        const int at = instr(chosen_name, s.chooser_extension);
+        if (at != 0) chosen_name = left(chosen_name, at - 1);
     }
-    s.work_text = s.chosen_name;
+    s.work_text = chosen_name;
 }
 
 bool edit_name_from(ProgramState& s) {

@@ -37,23 +37,18 @@ void write_dif_header(ProgramState& s) {
     write_dif_header_item(s, "DATA", "0");
 }
 
-// The two lines of one data record: scratch_code, dif_out_value and dif_string.
-void write_dif_data_record(ProgramState& s) {
+// The two lines of one data record: its type and value, then its string.
+void write_dif_data_record(ProgramState& s, int type, float value, const ByteString& text) {
     FileTable& f = s.plat->files();
-    f.write_int(kDifFile, s.scratch_code);
+    f.write_int(kDifFile, type);
     f.write_text(kDifFile, ",");
-    f.write_number(kDifFile, s.dif_out_value);
+    f.write_number(kDifFile, value);
     f.write_line_end(kDifFile);
-    f.write_text(kDifFile, s.dif_string);
+    f.write_text(kDifFile, text);
     f.write_line_end(kDifFile);
 }
 
-void write_special_record(ProgramState& s, const char* word) {
-    s.scratch_code = -1;
-    s.dif_out_value = 0;
-    s.dif_string = word;
-    write_dif_data_record(s);
-}
+void write_special_record(ProgramState& s, const char* word) { write_dif_data_record(s, -1, 0, word); }
 
 }  // namespace
 
@@ -61,28 +56,28 @@ void storage_dif_menu(ProgramState& s) {
     ask_key(s, "Storage DIF: L S");
     if (s.work_text != "S" && s.work_text != "L") return;
     choose_storage_folder(s);
-    s.mode_letter = s.work_text;
-    s.built_text = s.mode_letter == "L" ? "DIF LOAD" : "DIF SAVE";
-    if (s.mode_letter == "L") {
+    const bool loading = s.work_text == "L";
+    const ByteString heading = loading ? "DIF LOAD" : "DIF SAVE";
+    if (loading) {
         // The folder's DIF files are offered as for Load.
-        s.prompt_text = s.built_text + ": Nome del file (--\x10 scorre dir)";
+        s.prompt_text = heading + ": Nome del file (--\x10 scorre dir)";
         show_prompt(s);
         s.chooser_extension = ".DIF";
         if (!ask_chosen_name(s)) return;
     } else {
-        s.prompt_text = s.built_text + ": Nome del file    ";
+        s.prompt_text = heading + ": Nome del file    ";
         show_prompt(s);
         s.work_text = "";   // the editor starts on a blanked line
         if (!edit_name_from(s)) return;
     }
     s.dif_file_name = left(s.work_text, 8) + ".DIF";
-    ask_key(s, s.built_text + ": Righe Colonne" + spaces(13));
+    ask_key(s, heading + ": Righe Colonne" + spaces(13));
     if (s.work_text != "C" && s.work_text != "R") {
         clear_top_lines(s);
         return;
     }
     s.dif_orientation = s.work_text;
-    if (s.mode_letter == "L")
+    if (loading)
         dif_load(s);
     else
         dif_save(s);
@@ -93,6 +88,7 @@ void dif_save(ProgramState& s) {
     // The file is written into a temporary file that replaces the old one only once complete:
     // a failed export leaves any earlier file of that name as it was.
     f.open_file(s.storage_folder + "\\" + s.dif_file_name, FileMode::output, kDifFile);
+    const FileGivenUp file(f, kDifFile);
     s.dif_vector_count = static_cast<int16_t>(s.cursor_row + 1);
     s.dif_tuple_count = static_cast<int16_t>(s.cursor_col + 1);
     if (s.dif_orientation == "C") std::swap(s.dif_vector_count, s.dif_tuple_count);
@@ -103,16 +99,10 @@ void dif_save(ProgramState& s) {
             int col = 0, row = 0;
             dif_block_cell(s, 0, 0, t, v, col, row);
             const ByteString& text = s.text_at(col, row);
-            if (left(text, 1) == "V") {
-                s.scratch_code = 0;
-                s.dif_out_value = s.value_at(col, row);
-                s.dif_string = "V";
-            } else {
-                s.scratch_code = 1;
-                s.dif_out_value = 0;
-                s.dif_string = mid(text, 4);
-            }
-            write_dif_data_record(s);
+            if (left(text, 1) == "V")
+                write_dif_data_record(s, 0, s.value_at(col, row), "V");
+            else
+                write_dif_data_record(s, 1, 0, mid(text, 4));
         }
     }
     write_special_record(s, "EOD");

@@ -37,39 +37,47 @@ std::string dif_text_from_line(const std::string& line) {
 DifEnd read_dif_header(ProgramState& s) {
     FileTable& files = s.plat->files();
     for (;;) {
-        s.record_tail = files.read_text_item(kFile);
+        const std::string topic = files.read_text_item(kFile);
         files.read_int16_item(kFile);   // the vector number: read (and checked), not used
-        s.dif_topic_count = files.read_int16_item(kFile);
-        s.dif_string = dif_text_from_line(files.read_line(kFile));
-        if (s.record_tail == "VECTORS") {
-            s.dif_vector_count = s.dif_topic_count;
+        const int16_t count = files.read_int16_item(kFile);
+        files.read_line(kFile);         // the item's string
+        if (topic == "VECTORS") {
+            s.dif_vector_count = count;
             if (s.dif_vector_count > kMaxVectors) return DifEnd::too_many_vectors;
-        } else if (s.record_tail == "TUPLES") {
-            s.dif_tuple_count = s.dif_topic_count;
-        } else if (s.record_tail == "DATA") {
+        } else if (topic == "TUPLES") {
+            s.dif_tuple_count = count;
+        } else if (topic == "DATA") {
             return DifEnd::complete;
         }
     }
 }
 
 // One data record: type and value, then the string line (read and kept for a number too).
-void read_dif_data_record(ProgramState& s) {
+struct DifDataRecord {
+    int16_t type;
+    float value;
+    std::string text;
+};
+
+DifDataRecord read_dif_data_record(ProgramState& s) {
     FileTable& files = s.plat->files();
-    s.dif_in_type = files.read_int16_item(kFile);
-    s.dif_in_value = files.read_single_item(kFile);
-    s.dif_string = dif_text_from_line(files.read_line(kFile));
+    DifDataRecord r;
+    r.type = files.read_int16_item(kFile);
+    r.value = files.read_single_item(kFile);
+    r.text = dif_text_from_line(files.read_line(kFile));
+    return r;
 }
 
 // The BOT record and one data record per vector into the buffers.
 DifEnd read_dif_tuple(ProgramState& s) {
-    read_dif_data_record(s);
-    if (s.dif_in_type != -1 || s.dif_string != "BOT") return DifEnd::bad_format;
+    const DifDataRecord bot = read_dif_data_record(s);
+    if (bot.type != -1 || bot.text != "BOT") return DifEnd::bad_format;
     for (int i = 0; i < s.dif_vector_count; ++i) {
-        read_dif_data_record(s);
-        if (s.dif_in_type == -1) return DifEnd::bad_format;
-        s.dif_values[i] = s.dif_in_value;
-        s.dif_strings[i] = s.dif_string;
-        s.dif_types[i] = s.dif_in_type;
+        DifDataRecord r = read_dif_data_record(s);
+        if (r.type == -1) return DifEnd::bad_format;
+        s.dif_values[i] = r.value;
+        s.dif_strings[i] = std::move(r.text);
+        s.dif_types[i] = r.type;
     }
     return DifEnd::complete;
 }

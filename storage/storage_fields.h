@@ -16,26 +16,16 @@ struct StorageFields {
     int16_t name_chosen = 0;      // -1 when a listed name was taken with Enter
     std::vector<std::string> file_list;
     int16_t listed_count = 0;
-    int16_t browse_index = 0;
-    std::string chosen_name;
-    std::string list_pattern;
 
     // DIF exchange: the file, the orientation ("R" or "C") and the block's size.
     std::string dif_file_name;
     std::string dif_orientation;
     int16_t dif_vector_count = 0;
     int16_t dif_tuple_count = 0;
-    // Import buffers (one tuple's data records, entry i for vector i; they live for one import)
-    // and the items just read.
+    // Import buffers: one tuple's data records, entry i for vector i; they live for one import.
     std::vector<int16_t> dif_types;
     std::vector<float> dif_values;
     std::vector<std::string> dif_strings;
-    std::string record_tail;      // a header item's topic word
-    int16_t dif_topic_count = 0;
-    int16_t dif_in_type = 0;
-    float dif_in_value = 0;
-    std::string dif_string;       // a header item's or data record's string
-    float dif_out_value = 0;      // the value of a data record to write
 };
 
 }  // namespace qm

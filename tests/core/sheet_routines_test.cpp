@@ -34,17 +34,15 @@ TEST(MakeCellName, ColumnLettersThenBareRowDigits) {
 }
 
 TEST(ReadCellAttr, ThirdCharacterReadUnsigned) {
-    struct Case { ByteString text; ByteString attr_char; int attr; };
-    const Case cases[] = {{"", "", -48},          {"L", "", -48},           {"LR0abc", "0", 0},
-                          {"VG5", "5", 5},        {"LL:x", ":", 10},        {"VI?1", "?", 15},
-                          {"LL\xE9x", "\xE9", 233 - 48}};
+    struct Case { ByteString text; int attr; };
+    const Case cases[] = {{"", -48},    {"L", -48},   {"LR0abc", 0},          {"VG5", 5},
+                          {"LL:x", 10}, {"VI?1", 15}, {"LL\xE9x", 233 - 48}};
     ProgramState s = with_stores();
     s.cursor_col = 7;
     s.cursor_row = 300;
     for (const Case& c : cases) {
         s.text_at(7, 300) = c.text;
         read_cell_attr(s);
-        EXPECT_EQ(s.attr_char, c.attr_char) << c.text;
         EXPECT_EQ(s.cell_attr, c.attr) << c.text;
     }
 }

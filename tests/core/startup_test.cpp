@@ -50,7 +50,6 @@ TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     EXPECT_EQ(s.status_poke_offset, 3976);
     EXPECT_EQ(s.blank_line, std::string(80, ' '));
     EXPECT_EQ(s.default_col_width, 9);
-    EXPECT_EQ(s.default_visible_cols, 8);
     EXPECT_EQ(s.visible_cols, 8);
     EXPECT_EQ(s.number_picture_source, "         #########");
     EXPECT_EQ(s.histogram_char, "*");
@@ -96,7 +95,6 @@ TEST_P(StartupGeometry, OnlyFortyColumnsGiveTheNarrowLayout) {
     EXPECT_EQ(s.wide_mode, c.want_wide);
     EXPECT_EQ(s.status_poke_offset, c.want_poke);
     EXPECT_EQ(s.visible_cols, c.want_visible);
-    EXPECT_EQ(s.default_visible_cols, c.want_visible);
     EXPECT_EQ(s.shown_col_count, c.want_visible);
     EXPECT_EQ(s.blank_line, std::string(c.want_cols, ' '));
     EXPECT_EQ(plat->screen().columns(), c.want_cols);

@@ -91,7 +91,6 @@ TEST_F(GridScreen, DefaultWidthCountsAndPictures) {
         s.wide_mode = static_cast<int16_t>(c.wide);
         s.default_col_width = static_cast<int16_t>(c.width);
         apply_default_col_width(s);
-        EXPECT_EQ(s.default_visible_cols, c.default_visible);
         EXPECT_EQ(s.visible_cols, c.default_visible);
         // The pictures a number of that width goes out through.
         EXPECT_EQ(integer_picture(s.number_picture_source, c.width), c.int_pic);

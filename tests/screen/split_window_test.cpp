@@ -50,7 +50,6 @@ TEST_F(SplitScreen, VerticalSplitLiesWhereTheSplitColumnStood) {
     split("V", 3, 0);
     EXPECT_EQ(s.cursor_col, 2);   // back into the left window at the first drawing
     EXPECT_EQ(s.win2_needs_init, 0);
-    EXPECT_EQ(s.win2_last_col, 7);
     // Labels in columns 28 to 30 over the left part, D to H from column 31, the closing bar.
     std::string header = "   ";
     for (char c = 'D'; c <= 'H'; ++c) header += kBar + "   " + std::string(1, c) + "    ";
@@ -146,7 +145,6 @@ TEST_F(SplitScreen, EveryColumnOfTheRightWindowFitsTheLineLockedRowsToo) {
     s.width_of(7) = 30;
     s.left_col = 10;
     redraw_sheet(s);
-    EXPECT_EQ(s.win2_last_col, 11);
     // D to G from column 31 to 66; no bar; blanks to the line's end, locked row too.
     EXPECT_EQ(row(3).substr(57, 9), kBar + "   G    ");
     EXPECT_EQ(row(3).substr(66), std::string(14, ' '));
