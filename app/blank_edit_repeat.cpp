@@ -87,7 +87,7 @@ void edit_cell(ProgramState& s) {
     s.prompt_text = type == 'L' ? "[Edit]: Label" : "[Edit]: Valore";
     show_prompt(s);
     const int shown = put_on_edit_line(s, mid(text, 4));
-    s.scratch_row = static_cast<int16_t>(shown + 1);
+    s.edit_extent = static_cast<int16_t>(shown + 1);
     s.edit_free_arrows = -1;
     s.entry_from_key = 0;
     if (type == 'L')

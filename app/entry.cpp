@@ -55,7 +55,7 @@ bool open_entry(ProgramState& s, const char* empty_format, int refused_attr,
     s.prompt_text = prompt;
     show_prompt(s);
     blank_edit_line(s);
-    s.scratch_row = 0;
+    s.edit_extent = 0;
     s.work_text = key;
     return true;
 }
@@ -64,7 +64,7 @@ bool open_entry(ProgramState& s, const char* empty_format, int refused_attr,
 void run_editor(ProgramState& s) {
     if (s.entry_from_key == -1) {
         s.entry_from_key = 0;
-        s.scratch_col = 1;
+        s.edit_column = 1;
         s.edit_exit_key = "";
         edit_top_line_from_key(s);
     } else {
@@ -168,7 +168,7 @@ void edit_value_text(ProgramState& s) {
         scr.print_text(mid(cursor_text(s), 4));
         s.value_at(s.cursor_col, s.cursor_row) = result;
         frozen_stored = true;
-        s.scratch_row = static_cast<int16_t>(cursor_text(s).size());
+        s.edit_extent = static_cast<int16_t>(cursor_text(s).size());
         s.prompt_text = "[Edit]: Valore";
         show_prompt(s);
         s.edit_free_arrows = -1;

@@ -81,9 +81,7 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t pane_col1 = 0, pane_col2 = 0, pane_row1 = 0, pane_row2 = 0;
 
     // Scratch fields.
-    int16_t scratch_row = 0, scratch_col = 0;
-    int16_t header_col = 0;
-    ByteString ref_text, ref_prefix_text, pad_text, built_text;
+    ByteString ref_text, ref_prefix_text;
 };
 
 // Every field zero or empty, the stores released, all files closed; the platform pointer stays.

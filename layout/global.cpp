@@ -71,7 +71,7 @@ void memory_mode(ProgramState& s) {
 void column_width(ProgramState& s) {
     clear_top_lines(s);
     say(s, "Largh. Colonne (C)[6..32]");
-    s.scratch_row = 0;
+    s.edit_extent = 0;
     s.edit_free_arrows = -1;
     edit_top_line(s);
     s.edit_free_arrows = 0;

@@ -19,7 +19,7 @@ void edit_answer(ProgramState& s, const char* question) {
     clear_top_lines(s);
     s.prompt_text = question;
     show_prompt(s);
-    s.scratch_row = 0;
+    s.edit_extent = 0;
     s.edit_free_arrows = -1;
     edit_top_line(s);
     s.edit_free_arrows = 0;
@@ -29,9 +29,9 @@ bool is_printer_port(const ByteString& device) {
     return device == "LPT1:" || device == "LPT2:" || device == "LPT3:";
 }
 
-// The end cell of the block, typed or (after Esc) pointed, into scratch_col/scratch_row.
-// False, with the command over, when it was refused or the pointing cancelled.
-bool read_block_end(ProgramState& s) {
+// The end cell of the block, typed or (after Esc) pointed, into last_col, last_row.  False,
+// with the command over, when it was refused or the pointing cancelled.
+bool read_block_end(ProgramState& s, int& last_col, int& last_row) {
     s.prompt_text = "PRINT: fino a ";
     show_prompt(s);
     read_cell_coordinates(s);
@@ -44,12 +44,12 @@ bool read_block_end(ProgramState& s) {
         choose_print_range(s);   // a cancelled pointing has cleared its marks
         if (s.point_cancelled == -1) return false;
     }
-    s.scratch_col = s.coord_col;
-    s.scratch_row = s.coord_row;
+    last_col = s.coord_col;
+    last_row = s.coord_row;
     // The end may not lie before the first cell, nor outside the sheet (the coordinate
     // reader takes columns past CR and rows past 512).
-    if (s.scratch_row < s.cursor_row || s.scratch_col < s.cursor_col || s.scratch_col > s.max_col ||
-        s.scratch_row > s.max_row) {
+    if (last_row < s.cursor_row || last_col < s.cursor_col || last_col > s.max_col ||
+        last_row > s.max_row) {
         show_cell_error(s);
         return false;
     }
@@ -102,13 +102,14 @@ void print_command(ProgramState& s) {
         if (mode == "S" || mode == "F") break;
         clear_prompt_line(s);
     }
-    if (!read_block_end(s)) return;
+    int last_col = 0, last_row = 0;
+    if (!read_block_end(s, last_col, last_row)) return;
     s.page_width = 80;
     s.page_number = 0;
     FileTable& f = s.plat->files();
     if (mode == "F") {
         f.open_file(destination, FileMode::output, kFile);
-        print_contents(s);
+        print_contents(s, last_col, last_row);
     } else {
         const ByteString compressed = ask_key(s, "Stampa compressa (S/N):");
         f.open_file(destination, FileMode::output, kFile);
@@ -116,7 +117,7 @@ void print_command(ProgramState& s) {
             s.page_width = 132;
             f.write_text(kFile, s.prn_compressed);
         }
-        print_sheet(s);
+        print_sheet(s, last_col, last_row);
     }
     end_print_job(s, destination);
 }

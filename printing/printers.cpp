@@ -46,12 +46,7 @@ int count_strip_columns(ProgramState& s, int first_col, int last_col) {
 void write_header_line(ProgramState& s, int first_col, int count) {
     FileTable& f = print_file(s);
     f.write_text(kFile, spaces(4) + s.bold_on);
-    s.field_sep = " ";
-    for (int c = first_col; c < first_col + count; ++c) {
-        s.header_col = static_cast<int16_t>(c);
-        build_column_header(s);
-        f.write_text(kFile, s.pad_text);
-    }
+    for (int c = first_col; c < first_col + count; ++c) f.write_text(kFile, build_column_header(s, c, ' '));
     f.write_text(kFile, spaces(4));
     f.write_line_end(kFile);
 }
@@ -76,8 +71,8 @@ void end_page(ProgramState& s) {
     s.page_line_count = 0;
 }
 
-void print_sheet(ProgramState& s) {
-    const int first_row = s.cursor_row, last_col = s.scratch_col, last_row = s.scratch_row;
+void print_sheet(ProgramState& s, int last_col, int last_row) {
+    const int first_row = s.cursor_row;
     FileTable& f = print_file(s);
     int strip_first_col = s.cursor_col;
     while (strip_first_col <= last_col) {
@@ -101,11 +96,11 @@ void print_sheet(ProgramState& s) {
     }
 }
 
-void print_contents(ProgramState& s) {
+void print_contents(ProgramState& s, int last_col, int last_row) {
     FileTable& f = print_file(s);
     s.page_line_count = 0;
-    for (int r = s.cursor_row; r <= s.scratch_row; ++r) {
-        for (int c = s.cursor_col; c <= s.scratch_col; ++c) {
+    for (int r = s.cursor_row; r <= last_row; ++r) {
+        for (int c = s.cursor_col; c <= last_col; ++c) {
             const ByteString& text = s.text_at(c, r);
             if (text.empty()) continue;
             const ByteString shown =

@@ -22,10 +22,10 @@ void clear_print_marks(ProgramState& s);       // every mark of the sheet
 void unmark_cursor_column(ProgramState& s);    // the cursor's column, mark_start_row..cursor_row
 void unmark_cursor_row(ProgramState& s);       // the cursor's row, mark_start_col..cursor_col
 
-// The printers: the block cursor_col/cursor_row .. scratch_col/scratch_row into file 1, at
+// The printers: the block cursor_col/cursor_row .. last_col/last_row into file 1, at
 // page_width, counting pages on from page_number.
-void print_sheet(ProgramState& s);
-void print_contents(ProgramState& s);
+void print_sheet(ProgramState& s, int last_col, int last_row);
+void print_contents(ProgramState& s, int last_col, int last_row);
 // Pads the page, writes its numbered footer, makes the header due again.
 void end_page(ProgramState& s);
 // The row number (0-based row + 1) as three digits with leading zeros.

@@ -35,11 +35,10 @@ int fit_columns(ProgramState& s) {
     return fit;
 }
 
-void build_header(ProgramState& s, bool marked) {
-    const int col = s.header_col;
-    if (col > s.max_col) return;
+ByteString header_cell(ProgramState& s, int col, char separator, bool marked) {
+    if (col > s.max_col) return ByteString();
     const int w = bounded_width(s, col);
-    ByteString text = left(s.field_sep + spaces(w - 1), w);
+    ByteString text = left(ByteString(1, separator) + spaces(w - 1), w);
     const int h = w / 2;
     auto put = [&](int pos, char c) {   // 1-based, never past the end
         if (pos >= 1 && pos <= static_cast<int>(text.size())) text[pos - 1] = c;
@@ -55,14 +54,7 @@ void build_header(ProgramState& s, bool marked) {
         after = h + 2;
     }
     if (marked) put(after, '*');
-    s.pad_text = text;
-}
-
-void draw_header(ProgramState& s, bool marked) {
-    s.header_col = s.scratch_col;
-    s.field_sep = chr(179);
-    build_header(s, marked);
-    put_screen_text(s, s.pad_text);
+    return text;
 }
 
 }  // namespace
@@ -92,11 +84,17 @@ void apply_default_col_width(ProgramState& s) {
     s.visible_cols = static_cast<int16_t>(visible);
 }
 
-void build_column_header(ProgramState& s) { build_header(s, false); }
+ByteString build_column_header(ProgramState& s, int col, char separator) {
+    return header_cell(s, col, separator, false);
+}
 
-void draw_column_header(ProgramState& s) { draw_header(s, false); }
+void draw_column_header(ProgramState& s, int col) {
+    put_screen_text(s, header_cell(s, col, static_cast<char>(179), false));
+}
 
-void draw_marked_column_header(ProgramState& s) { draw_header(s, true); }
+void draw_marked_column_header(ProgramState& s, int col) {
+    put_screen_text(s, header_cell(s, col, static_cast<char>(179), true));
+}
 
 void sum_widths_left_of_cursor(ProgramState& s) {
     int sum = 0;
@@ -105,9 +103,7 @@ void sum_widths_left_of_cursor(ProgramState& s) {
     s.cursor_x_offset = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
 }
 
-void draw_cell(ProgramState& s) {
-    const int col = s.scratch_col;
-    const int row = s.scratch_row - 1;
+void draw_cell(ProgramState& s, int col, int row) {
     const CellView view = cell_view(s, col, row, bounded_width(s, col), CellPlace::Grid);
     s.arg_col = static_cast<int16_t>(view.shown_col);
     s.arg_row = static_cast<int16_t>(view.shown_row);
@@ -167,9 +163,7 @@ void draw_row_cells(ProgramState& s, int n, int first, int last) {
             use_cell_colours(s);
             put_screen_text(s, spaces(bounded_width(s, c)));
         } else {
-            s.scratch_col = static_cast<int16_t>(c);
-            s.scratch_row = static_cast<int16_t>(n);
-            draw_cell(s);
+            draw_cell(s, c, n - 1);
         }
         x += bounded_width(s, c);
     }
@@ -196,8 +190,7 @@ void redraw_sheet(ProgramState& s) {
     // Columns wider than the screen (a damaged file) are cut at the row's end, never wrapped.
     int x = 4;
     for (int c = s.left_col; c <= last_col && x <= line; ++c) {
-        s.scratch_col = static_cast<int16_t>(c);
-        draw_column_header(s);
+        draw_column_header(s, c);
         x += bounded_width(s, c);
     }
     if (x <= line) put_screen_text(s, chr(179));

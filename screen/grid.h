@@ -33,17 +33,19 @@ void recalculate_sheet(ProgramState& s);
 // Columns that fit from left_col: into shown_col_count / visible_cols.
 void count_shown_cols(ProgramState& s);
 void count_visible_cols(ProgramState& s);
-// Header cell of header_col with field_sep in front, into pad_text (unchanged above max_col).
-void build_column_header(ProgramState& s);
-// Header cell of scratch_col at the screen cursor (the marked form puts "*" after the letters).
-void draw_column_header(ProgramState& s);
-void draw_marked_column_header(ProgramState& s);
+// The header cell of column col, exactly its width: the separator, then the column's letters in
+// its middle; empty past the sheet's last column.
+ByteString build_column_header(ProgramState& s, int col, char separator);
+// The header cell of column col at the screen cursor, after the bar (byte 179); the marked form
+// of a locked column puts "*" after the letters.
+void draw_column_header(ProgramState& s, int col);
+void draw_marked_column_header(ProgramState& s, int col);
 // cursor_x_offset := the widths of the columns left_col .. cursor_col - 1 (loop_i ends on
 // the column where the sum stopped).
 void sum_widths_left_of_cursor(ProgramState& s);
-// Grid cell (column scratch_col, row scratch_row - 1) at the screen cursor, exactly its
-// column's width, in the cell pair (the mark pair when marked for printing).
-void draw_cell(ProgramState& s);
+// Grid cell (col, row) at the screen cursor, exactly its column's width, in the cell pair (the
+// mark pair when marked for printing).
+void draw_cell(ProgramState& s, int col, int row);
 // A value cell just recalculated, drawn in its grid slot when the main window shows it (in
 // the highlight pair at the cursor).
 void show_recalculated_cell(ProgramState& s, int col, int row);

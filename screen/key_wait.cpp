@@ -34,7 +34,7 @@ void read_back(ProgramState& s) {
     set_activity_mark(s, '#');
     TextScreen& scr = screen_of(s);
     ByteString text;
-    for (int c = 1; c <= s.scratch_row; ++c) {
+    for (int c = 1; c <= s.edit_extent; ++c) {
         const int16_t code = static_cast<int16_t>(scr.read_memory_byte(edit_offset(c)));
         text += static_cast<char>(add_64_to_control(code) & 0xFF);
     }
@@ -43,14 +43,14 @@ void read_back(ProgramState& s) {
 }
 
 void raise_extent(ProgramState& s, int to) {
-    if (to > s.scratch_row) s.scratch_row = static_cast<int16_t>(to > 32767 ? 32767 : to);
+    if (to > s.edit_extent) s.edit_extent = static_cast<int16_t>(to > 32767 ? 32767 : to);
 }
 
 // The edit loop: one key per pass until Enter, Esc or an arrow that ends a cell entry.
 void run_edit_loop(ProgramState& s) {
     TextScreen& scr = screen_of(s);
     for (;;) {
-        const int c = s.scratch_col;
+        const int c = s.edit_column;
         scr.write_memory_byte(edit_offset(c) + 1, highlight_attribute(s));
         wait_key(s);
         scr.write_memory_byte(edit_offset(c) + 1, 7);
@@ -62,8 +62,8 @@ void run_edit_loop(ProgramState& s) {
         }
         if (k == key::esc) return;
         if (k == key::backspace) {
-            s.scratch_col = static_cast<int16_t>(c > 1 ? c - 1 : 1);
-            scr.write_memory_byte(edit_offset(s.scratch_col), ' ');
+            s.edit_column = static_cast<int16_t>(c > 1 ? c - 1 : 1);
+            scr.write_memory_byte(edit_offset(s.edit_column), ' ');
             continue;
         }
         if (k == key::del) {
@@ -76,7 +76,7 @@ void run_edit_loop(ProgramState& s) {
             for (int i = kLastEditColumn + 1; i > c; --i)
                 scr.write_memory_byte(edit_offset(i), scr.read_memory_byte(edit_offset(i - 1)));
             scr.write_memory_byte(edit_offset(c), ' ');
-            raise_extent(s, s.scratch_row + 1);
+            raise_extent(s, s.edit_extent + 1);
             continue;
         }
         if (is_arrow_key(k) && s.edit_free_arrows == 0) {
@@ -86,28 +86,28 @@ void run_edit_loop(ProgramState& s) {
         }
         if (k == key::up || k == key::down) continue;
         if (k == key::right) {
-            if (c <= 79) s.scratch_col = static_cast<int16_t>(c + 1);
+            if (c <= 79) s.edit_column = static_cast<int16_t>(c + 1);
             continue;
         }
         if (k == key::left) {
-            if (c > 1) s.scratch_col = static_cast<int16_t>(c - 1);
+            if (c > 1) s.edit_column = static_cast<int16_t>(c - 1);
             continue;
         }
         if (k == key::home) {
-            s.scratch_col = 1;
+            s.edit_column = 1;
             continue;
         }
         if (k == key::end) {
             // An empty line (extent 0) keeps the column on 1; an extent pushed past the line
             // by Ins stops on its last column.
-            int to = s.scratch_row;
+            int to = s.edit_extent;
             if (to < 1) to = 1;
             if (to > kLastEditColumn) to = kLastEditColumn;
-            s.scratch_col = static_cast<int16_t>(to);
+            s.edit_column = static_cast<int16_t>(to);
             continue;
         }
         if (c > 79) {
-            s.scratch_col = kLastEditColumn;   // the line is full: the key is dropped
+            s.edit_column = kLastEditColumn;   // the line is full: the key is dropped
             // While Edit keeps the end of a long text aside, the user sees the text go on
             // past the line: a typed key that cannot go in sounds the tone.
             if (!s.edit_tail.empty() && k.size() == 1 && k != "\"") error_beep(s);
@@ -116,8 +116,8 @@ void run_edit_loop(ProgramState& s) {
         if (k == "\"" || k.size() != 1) continue;
         cursor_to_edit_column(s, c);
         scr.print_text(k);
-        s.scratch_col = static_cast<int16_t>(c + 1);
-        raise_extent(s, s.scratch_col);
+        s.edit_column = static_cast<int16_t>(c + 1);
+        raise_extent(s, s.edit_column);
     }
 }
 
@@ -164,22 +164,22 @@ void wait_key(ProgramState& s) {
 void pause_half_second(ProgramState& s) { s.plat->pause(std::chrono::milliseconds(500)); }
 
 void edit_top_line(ProgramState& s) {
-    s.scratch_col = 1;
+    s.edit_column = 1;
     s.edit_exit_key = "";
     screen_of(s).set_cursor_position(1, 1);
     run_edit_loop(s);
 }
 
 void continue_top_line_edit(ProgramState& s) {
-    if (s.scratch_col < 1) s.scratch_col = 1;
-    if (s.scratch_col > kLastEditColumn) s.scratch_col = kLastEditColumn;
+    if (s.edit_column < 1) s.edit_column = 1;
+    if (s.edit_column > kLastEditColumn) s.edit_column = kLastEditColumn;
     run_edit_loop(s);
 }
 
 void edit_top_line_from_key(ProgramState& s) {
     screen_of(s).print_text(s.work_text);
-    s.scratch_col = 2;
-    s.scratch_row = 2;
+    s.edit_column = 2;
+    s.edit_extent = 2;
     run_edit_loop(s);
 }
 

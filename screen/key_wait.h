@@ -24,8 +24,10 @@ struct MenuLink {
 // Runs the key in work_text down a chain; true when a link took it.
 bool run_menu_chain(ProgramState& s, const MenuLink* chain, int count);
 void pause_half_second(ProgramState& s);
-void edit_top_line(ProgramState& s);            // edits the top line's text
-void continue_top_line_edit(ProgramState& s);   // goes on with an edit already shown
+// The top-line editor over the text of length edit_extent on the edit line; the result in
+// work_text (Enter or an arrow that ends a cell entry), or Esc.
+void edit_top_line(ProgramState& s);            // from the edit line's first column
+void continue_top_line_edit(ProgramState& s);   // from edit_column
 void edit_top_line_from_key(ProgramState& s);   // an edit started by the key in work_text
 
 }  // namespace qm

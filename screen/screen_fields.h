@@ -7,6 +7,12 @@
 namespace qm {
 
 struct ScreenFields {
+    // The top-line editor: the length of the text on the edit line (the columns read back) and
+    // the edit column, where the next typed key goes (1 to 80).  A caller that shows a text to
+    // edit sets both first.
+    int16_t edit_extent = 0;
+    int16_t edit_column = 0;
+
     // Grid, cell rendering and cursor cell.
     int16_t cursor_col_on_screen = 0;     // cursor_col - left_col when the cursor was last shown
     int16_t cursor_x_offset = 0;          // widths of the columns left_col .. cursor_col - 1

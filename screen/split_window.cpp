@@ -36,12 +36,10 @@ bool place(ProgramState& s, int row, int col) {
     return true;
 }
 
-// One cell of the second window (column scratch_col, row scratch_row - 1) at the screen cursor
-// in its column's width.  The caller has set the cell pair.  Unlike the main window, a hidden
-// cell shows its contents, a logical formula its number and an @LCHOOSE its own value.
-void draw_cell_in_second_window(ProgramState& s) {
-    const int col = s.scratch_col;
-    const int row = s.scratch_row - 1;
+// One cell of the second window at the screen cursor in its column's width.  The caller has
+// set the cell pair.  Unlike the main window, a hidden cell shows its contents, a logical
+// formula its number and an @LCHOOSE its own value.
+void draw_cell_in_second_window(ProgramState& s, int col, int row) {
     const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
     if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
     put_screen_text(s, cell_view(s, col, row, bounded_width(s, col), CellPlace::SecondWindow).text);
@@ -56,7 +54,6 @@ bool draw_fitting_columns(ProgramState& s, int first, int last, int& x, Draw&& d
     last = std::min<int>(last, s.max_col);
     for (int c = first; c <= last; ++c) {
         if (x + bounded_width(s, c) > line) return false;
-        s.scratch_col = static_cast<int16_t>(c);
         draw(c);
         x += bounded_width(s, c);
     }
@@ -70,7 +67,7 @@ void draw_second_header(ProgramState& s, int row, int label_x, int first, int la
     second_frame_colours(s);
     put_screen_text(s, "   ");
     int x = label_x + 3;
-    const bool all = draw_fitting_columns(s, first, last, x, [&](int) { draw_column_header(s); });
+    const bool all = draw_fitting_columns(s, first, last, x, [&](int c) { draw_column_header(s, c); });
     if (all && x < screen_line_width(s) - 1) put_screen_text(s, chr(kBar));
     pad_screen_line(s);
 }
@@ -90,8 +87,7 @@ void draw_second_row(ProgramState& s, int screen_row, int label_x, int r, bool l
             put_screen_text(s, spaces(bounded_width(s, c)));
             return;
         }
-        s.scratch_row = static_cast<int16_t>(r + 1);
-        draw_cell_in_second_window(s);
+        draw_cell_in_second_window(s, c, r);
     });
     if (pad) pad_screen_line(s);
 }
@@ -166,7 +162,7 @@ void draw_lower_window(ProgramState& s) {
         put_screen_text(s, "   ");
         int x = 4;
         draw_fitting_columns(s, s.title_left_col, s.title_cols - 1, x,
-                             [&](int) { draw_marked_column_header(s); });
+                             [&](int c) { draw_marked_column_header(s, c); });
     }
     for (int r = s.split_cell_row; r <= last_row; ++r)
         draw_second_row(s, r - s.win2_top_row + 5, 1, r, false, s.title_left_col, s.title_cols - 1,
@@ -211,8 +207,7 @@ void draw_main_window_titles(ProgramState& s) {
     put_screen_text(s, "   ");
     int x = 4;
     for (int c = first; c <= std::min<int>(last, s.max_col) && x <= line; ++c) {
-        s.scratch_col = static_cast<int16_t>(c);
-        draw_marked_column_header(s);
+        draw_marked_column_header(s, c);
         x += bounded_width(s, c);
     }
     if (x <= line) put_screen_text(s, chr(kBar));

@@ -112,8 +112,8 @@ bool edit_name_from(ProgramState& s) {
     scr.set_text_colour(7, 0);
     scr.set_cursor_position(1, 1);
     scr.print_text(left(s.work_text + s.blank_line + s.blank_line, 80));
-    s.scratch_row = static_cast<int16_t>(s.work_text.size());
-    s.scratch_col = static_cast<int16_t>(s.work_text.size() + 1);
+    s.edit_extent = static_cast<int16_t>(s.work_text.size());
+    s.edit_column = static_cast<int16_t>(s.work_text.size() + 1);
     s.edit_free_arrows = -1;
     continue_top_line_edit(s);
     s.edit_free_arrows = 0;

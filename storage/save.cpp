@@ -37,7 +37,7 @@ void storage_save(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     scr.set_cursor_position(1, 1);
     scr.print_text(left(s.sheet_name + s.blank_line, 80));
-    s.scratch_row = static_cast<int16_t>(s.sheet_name.size());
+    s.edit_extent = static_cast<int16_t>(s.sheet_name.size());
     s.edit_free_arrows = -1;
     edit_top_line(s);
     s.edit_free_arrows = 0;

@@ -58,8 +58,8 @@ void storage_set_path(ProgramState& s) {
     scr.print_text(left(s.data_path, 80));
     s.prompt_text = "Percorso file .VCC: ";
     show_prompt(s);
-    s.scratch_row = static_cast<int16_t>(s.data_path.size() > 80 ? 80 : s.data_path.size());
-    s.scratch_col = static_cast<int16_t>(s.scratch_row + 1);
+    s.edit_extent = static_cast<int16_t>(s.data_path.size() > 80 ? 80 : s.data_path.size());
+    s.edit_column = static_cast<int16_t>(s.edit_extent + 1);
     s.edit_free_arrows = -1;
     continue_top_line_edit(s);
     s.edit_free_arrows = 0;

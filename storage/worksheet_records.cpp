@@ -18,11 +18,7 @@ RecordWriteOptions worksheet_writing(const ProgramState& s) {
 
 RecordReadOptions worksheet_reading(ProgramState& s) {
     RecordReadOptions o;
-    o.after_cell_record = [&s](int col, int row) {
-        s.scratch_col = static_cast<int16_t>(col);
-        s.scratch_row = static_cast<int16_t>(row);
-        note_used_cell(s, col, row);
-    };
+    o.after_cell_record = [&s](int col, int row) { note_used_cell(s, col, row); };
     return o;
 }
 

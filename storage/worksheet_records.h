@@ -45,8 +45,8 @@ struct RecordReadOptions {
     std::function<void(int col, int row)> after_cell_record;
 };
 
-// The worksheet program's forms: its used extent is written, and each cell record leaves its
-// cell in scratch_col, scratch_row and raises last_used_col, last_used_row.
+// The worksheet program's forms: its used extent is written, and each cell record raises
+// last_used_col, last_used_row to its cell.
 RecordWriteOptions worksheet_writing(const ProgramState& s);
 RecordReadOptions worksheet_reading(ProgramState& s);
 

@@ -13,7 +13,7 @@ protected:
     // Types the script into an empty line and returns what the editor gave back.
     std::string edit(const std::vector<std::string>& keys, int free_arrows = -1) {
         for (const auto& k : keys) plat->press(k);
-        s.scratch_row = 0;
+        s.edit_extent = 0;
         s.edit_free_arrows = static_cast<int16_t>(free_arrows);
         s.work_text = "<none>";
         run([&] { edit_top_line(s); });
@@ -76,7 +76,7 @@ TEST_F(Editor, KeysOfTheLine) {
     for (const Case& c : cases) {
         setup(80);
         EXPECT_EQ(edit(c.keys), c.text) << c.what;
-        EXPECT_EQ(s.scratch_col, c.col) << c.what;
+        EXPECT_EQ(s.edit_column, c.col) << c.what;
         EXPECT_EQ(s.edit_exit_key, "") << c.what;
     }
 }
@@ -85,13 +85,13 @@ TEST_F(Editor, SeventyNineCharacterLimit) {
     std::string typed;
     for (int i = 0; i < 80; ++i) typed += static_cast<char>('A' + i % 26);
     EXPECT_EQ(edit(cat({chars(typed), {key::enter}})), typed.substr(0, 79));
-    EXPECT_EQ(s.scratch_col, 80);
+    EXPECT_EQ(s.edit_column, 80);
     EXPECT_EQ(row(1), typed.substr(0, 79) + " ");
 
     // Right reaches column 80 but not 81.
     setup(80);
     edit(cat({std::vector<std::string>(85, key::right), {key::enter}}));
-    EXPECT_EQ(s.scratch_col, 80);
+    EXPECT_EQ(s.edit_column, 80);
 }
 
 TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
@@ -100,12 +100,12 @@ TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
     plat->screen().set_cursor_position(1, 1);
     plat->screen().print_text(full);
     plat->press(key::ins);
-    s.scratch_row = 80;
+    s.edit_extent = 80;
     s.edit_free_arrows = -1;
     run([&] { edit_top_line(s); });
     EXPECT_EQ(row(1), " " + full.substr(0, 79));
     EXPECT_EQ(row(2)[0], 'Z');
-    EXPECT_EQ(s.scratch_row, 81);
+    EXPECT_EQ(s.edit_extent, 81);
 
     plat->press(key::del);
     plat->press(key::enter);
@@ -121,7 +121,7 @@ TEST_F(Editor, EndGoesOntoTheLastCharacterOfAStartingText) {
     plat->press(key::end);
     plat->type("!");
     plat->press(key::enter);
-    s.scratch_row = 5;
+    s.edit_extent = 5;
     s.edit_free_arrows = -1;
     run([&] { edit_top_line(s); });
     EXPECT_EQ(s.work_text, "HELL!");
@@ -171,8 +171,8 @@ TEST_F(Editor, EntryFromKeyShowsTheOpeningCharacter) {
     plat->type("bc");
     plat->press(key::enter);
     s.work_text = "A";
-    s.scratch_col = 1;
-    s.scratch_row = 0;
+    s.edit_column = 1;
+    s.edit_extent = 0;
     s.keep_case = -1;
     plat->screen().set_cursor_position(1, 1);
     run([&] { edit_top_line_from_key(s); });

@@ -112,26 +112,20 @@ TEST_F(GridScreen, FitCountNearTheLastColumn) {
 }
 
 TEST_F(GridScreen, ColumnHeaderCells) {
-    s.field_sep = kBar;
     struct Case { int col, width; const char* text; };
     const Case cases[] = {
         {0, 9, "\xB3   A    "}, {26, 9, "\xB3  AA    "}, {95, 6, "\xB3 CR  "},
         {1, 1, "B"}, {27, 2, "AB"},
     };
     for (const Case& c : cases) {
-        s.header_col = static_cast<int16_t>(c.col);
         s.width_of(c.col) = static_cast<int16_t>(c.width);
-        build_column_header(s);
-        EXPECT_EQ(s.pad_text, c.text) << c.col;
+        EXPECT_EQ(build_column_header(s, c.col, '\xB3'), c.text) << c.col;
     }
     s.plat->screen().set_cursor_position(10, 1);
-    s.scratch_col = 0;
     s.width_of(0) = 9;
-    draw_marked_column_header(s);
+    draw_marked_column_header(s, 0);
     EXPECT_EQ(row(10).substr(0, 9), "\xB3   A*   ");
-    s.header_col = 96;   // above the last column: nothing changes
-    build_column_header(s);
-    EXPECT_EQ(s.pad_text, "\xB3   A*   ");
+    EXPECT_EQ(build_column_header(s, 96, '\xB3'), "");   // above the last column: nothing
 }
 
 TEST_F(GridScreen, RowNumbersAtTheEndOfTheSheet) {
