@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
+#include "platform/settings_file.h"
 #include "screen/display.h"
 #include "screen/grid.h"
 #include "screen/prompt_status.h"
@@ -18,7 +19,6 @@ namespace qm {
 namespace {
 
 const char* const kWindowTitle = "QUILLMOR 2.1 for DUXO";
-const char* const kSettingsFile = "TAVOLK.INI";
 const char* const kExternalList = "ZQEXTF.DAT";
 constexpr int kFile = 1;
 
@@ -63,22 +63,24 @@ void create_stores(ProgramState& s) {
     s.print_range_marks.assign(cells, 0);
 }
 
-// The seven settings in one reading step: a failing item leaves the rest unread.
+// The seven settings; a file that cannot be read whole ends the program.
 void read_settings(ProgramState& s) {
     FileTable& f = s.plat->files();
+    Settings<int16_t> settings;
     try {
         f.open_file(kSettingsFile, FileMode::input, kFile);
-        s.screen_rows = f.read_int16_item(kFile);
-        s.screen_cols = f.read_int16_item(kFile);
-        s.colour_scheme = f.read_int16_item(kFile);
-        s.data_path = f.read_text_item(kFile);
-        s.printer_device = f.read_text_item(kFile);
-        s.printer_type = f.read_int16_item(kFile);
-        s.sound_flag = f.read_int16_item(kFile);
+        read_settings_items(f, kFile, settings);
         f.close_file(kFile);
     } catch (RuntimeError& e) {
         stop_on_startup_file(s, kSettingsFile, e);
     }
+    s.screen_rows = settings.screen_rows;
+    s.screen_cols = settings.screen_cols;
+    s.colour_scheme = settings.colour_scheme;
+    s.data_path = settings.data_path;
+    s.printer_device = settings.printer_device;
+    s.printer_type = settings.printer_type;
+    s.sound_flag = settings.sound_flag;
 }
 
 const char* colour_file_name(const ProgramState& s) {

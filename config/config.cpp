@@ -106,17 +106,9 @@ void start_config(ConfigState& s) {
 
 void read_settings(ConfigState& s) {
     FileTable& f = s.plat->files();
-    step(s, [&] { f.open_file(kConfigSettingsFile, FileMode::input, kFile); });
+    step(s, [&] { f.open_file(kSettingsFile, FileMode::input, kFile); });
     // One reading step: a failing item leaves it and the items after it unread.
-    step(s, [&] {
-        s.screen_rows = f.read_single_item(kFile);
-        s.screen_cols = f.read_single_item(kFile);
-        s.colour_scheme = f.read_single_item(kFile);
-        s.data_path = f.read_text_item(kFile);
-        s.printer_device = f.read_text_item(kFile);
-        s.printer_type = f.read_single_item(kFile);
-        s.sound_flag = f.read_single_item(kFile);
-    });
+    step(s, [&] { read_settings_items(f, kFile, s); });
     step(s, [&] { f.close_file(kFile); });
 }
 
@@ -140,7 +132,7 @@ void config_menu(ConfigState& s) {
 
 void save_settings(ConfigState& s) {
     FileTable& f = s.plat->files();
-    step(s, [&] { f.open_file(kConfigSettingsFile, FileMode::output, kFile); });
+    step(s, [&] { f.open_file(kSettingsFile, FileMode::output, kFile); });
     auto number = [&](float v) {
         step(s, [&] {
             f.write_number(kFile, v);

@@ -7,7 +7,6 @@ namespace qm {
 class Platform;
 
 inline constexpr const char* kConfigTitle = "QUILLMOR 2.1 Config for DUXO";
-inline constexpr const char* kConfigSettingsFile = "TAVOLK.INI";
 
 // Screen places.
 inline constexpr int kPanelFirstRow = 7;

@@ -3,22 +3,15 @@
 #include <cstdint>
 
 #include "platform/byte_string.h"
+#include "platform/settings_file.h"
 
 namespace qm {
 
 class Platform;
 
-struct ConfigState {
+// The seven settings of "TAVOLK.INI" are the Settings base, as written back.
+struct ConfigState : Settings<float> {
     Platform* plat = nullptr;
-
-    // The seven settings of "TAVOLK.INI", in file order.
-    float screen_rows = 0;
-    float screen_cols = 0;
-    float colour_scheme = 0;
-    ByteString data_path;
-    ByteString printer_device;
-    float printer_type = 0;
-    float sound_flag = 0;
 
     double video_segment = 0;   // the screen's DisplayKind (display_kind)
 
