@@ -15,11 +15,10 @@ namespace qm {
 namespace {
 
 constexpr int kEditColumns = 80;   // the top-line editor's columns
-constexpr int kTypeCell = 12;      // the status-field cell of the cursor cell's type
 
 // The type character that the status field shows for the cursor cell.
 int shown_type_mark(ProgramState& s) {
-    return s.plat->screen().read_memory_byte(status_cell_offset(s, kTypeCell));
+    return s.plat->screen().read_memory_byte(status_cell_offset(s, status_cell::type));
 }
 
 // Puts the editable part of body on the edit line, as the cursor-cell display shows a cell,

@@ -77,7 +77,7 @@ void run_editor(ProgramState& s) {
 
 // The end of a stored or abandoned entry: an arrow that ended it moves the cursor.
 void finish_entry(ProgramState& s) {
-    poke_status_cell(s, 14, ' ');
+    set_activity_mark(s, ' ');
     clear_prompt_line(s);
     if (s.edit_free_arrows != -1 && !s.edit_exit_key.empty()) {
         s.work_text = s.edit_exit_key;

@@ -114,7 +114,7 @@ void main_loop(ProgramState& s) {
     for (;;) {
         try {
             reset_entry_state(s);
-            poke_status_cell(s, 14, ' ');
+            set_activity_mark(s, ' ');
             wait_key(s);
             dispatch_key(s);
         } catch (const std::exception& e) {

@@ -84,8 +84,5 @@ void open_converter_file(ConverterState& s, const char* extension, FileMode mode
     }
 }
 
-void set_activity_mark(ConverterState& s, char ch) {
-    s.plat->screen().write_memory_byte(s.status_poke_offset + 22, static_cast<unsigned char>(ch));
-}
 
 }  // namespace qm

@@ -55,7 +55,4 @@ void step(ConverterState& s, F&& body) {
 // the run (end_run_after).
 void open_converter_file(ConverterState& s, const char* extension, FileMode mode);
 
-// Writes ch into the activity mark, the last cell of the status line (its colour stays).
-void set_activity_mark(ConverterState& s, char ch);
-
 }  // namespace qm

@@ -1,9 +1,9 @@
 // The converter's whole program state: one record alive for the whole run, shared by its four
 // phases (dump reading, worksheet file writing, read-back, dump copy).  The screen geometry,
 // the stores, the sheet settings and the exchange fields of the record writer and reader are
-// the worksheet program's SheetState; the activity mark is the character byte at
-// status_poke_offset + 22, and the converter has no second window to show (window_split is
-// only cleared with the split by the layout reset).
+// the worksheet program's SheetState; its activity mark is the worksheet program's
+// (set_activity_mark), and the converter has no second window to show (window_split is only
+// cleared with the split by the layout reset).
 #pragma once
 #include "core/sheet_state.h"
 #include "platform/byte_string.h"

@@ -14,7 +14,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kActivityCell = 14;   // status-field cell of the activity mark
 
 int last_line(const ProgramState& s, LineKind kind) {
     return kind == LineKind::row ? s.max_row : s.max_col;
@@ -110,7 +109,7 @@ int extent_after_move(int extent, int source, int target) {
 void insert_command(ProgramState& s) {
     LineKind kind;
     if (!ask_line_kind(s, "Insert: Riga Colonna", kind)) return;
-    poke_status_cell(s, kActivityCell, '#');
+    set_activity_mark(s, '#');
     const int line = cursor_line(s, kind), last = last_line(s, kind);
     rotate_lines(s, kind, last, line);   // the last line's contents leave the sheet
     clear_line(s, kind, line);
@@ -123,7 +122,7 @@ void insert_command(ProgramState& s) {
 void delete_command(ProgramState& s) {
     LineKind kind;
     if (!ask_line_kind(s, "Delete: Riga Colonna", kind)) return;
-    poke_status_cell(s, kActivityCell, '#');
+    set_activity_mark(s, '#');
     const int line = cursor_line(s, kind), last = last_line(s, kind);
     rotate_lines(s, kind, line, last);
     clear_line(s, kind, last);
@@ -166,7 +165,7 @@ void move_command(ProgramState& s) {
         raise_error(err::subscript_out_of_range, "move: line outside the sheet");
 
     if (target != source && target != source + 1) {
-        poke_status_cell(s, kActivityCell, '#');
+        set_activity_mark(s, '#');
         const int lands = source < target ? target - 1 : target;
         rotate_lines(s, kind, source, lands);
         // The moved cells show no error or NA mark until their next evaluation.

@@ -14,7 +14,6 @@ namespace qm {
 namespace {
 
 // Status-field cells the command writes (characters only; their colours stay).
-constexpr int kMemoryMark = 2, kIterationMark = 4, kRecalcMark = 5, kOrderMark = 6;
 constexpr int kMinWidth = 6, kMaxWidth = 32;
 
 void say(ProgramState& s, const char* text) {
@@ -27,11 +26,11 @@ void recalc_method(ProgramState& s) {
     if (s.work_text == "A") {
         say(s, "Calcolo Automatico");
         s.manual_recalc = 0;
-        poke_status_cell(s, kRecalcMark, 'A');
+        poke_status_cell(s, status_cell::recalc, 'A');
     } else if (s.work_text == "M") {
         say(s, "Calcolo Manuale");
         s.manual_recalc = 1;
-        poke_status_cell(s, kRecalcMark, 'M');
+        poke_status_cell(s, status_cell::recalc, 'M');
     }
 }
 
@@ -40,11 +39,11 @@ void recalc_order(ProgramState& s) {
     if (s.work_text == "C") {
         say(s, "Calcolo per Colonne");
         s.calc_by_rows = 0;
-        poke_status_cell(s, kOrderMark, 'C');
+        poke_status_cell(s, status_cell::order, 'C');
     } else if (s.work_text == "R") {
         say(s, "Calcolo per Righe");
         s.calc_by_rows = 1;
-        poke_status_cell(s, kOrderMark, 'R');
+        poke_status_cell(s, status_cell::order, 'R');
     }
 }
 
@@ -58,8 +57,8 @@ void memory_mode(ProgramState& s) {
     } else if (s.work_text == "M") {
         say(s, "Garbage Manuale");
         s.auto_garbage = 0;
-        poke_status_cell(s, kMemoryMark, '?');
-        poke_status_cell(s, kMemoryMark + 1, '?');
+        poke_status_cell(s, status_cell::memory, '?');
+        poke_status_cell(s, status_cell::memory + 1, '?');
     } else if (s.work_text == "F") {
         // The first number keeps its sign position (the blank after the colon).
         s.prompt_text = "Memoria libera:" + number_to_text(std::floor(memory_size(0))) + " [" +
@@ -130,16 +129,16 @@ void iteration(ProgramState& s) {
         s.manual_recalc = 1;
         s.calc_by_rows = by_rows ? 1 : 0;
         s.iteration_count = 1;
-        poke_status_cell(s, kOrderMark, by_rows ? 'R' : 'C');
-        poke_status_cell(s, kRecalcMark, 'M');
-        poke_status_cell(s, kIterationMark, 'I');
+        poke_status_cell(s, status_cell::order, by_rows ? 'R' : 'C');
+        poke_status_cell(s, status_cell::recalc, 'M');
+        poke_status_cell(s, status_cell::iteration, 'I');
         recalculate_sheet(s);
     } else if (s.work_text == "D") {
         say(s, "Iterativo Disabilitato");
         s.iteration_count = 0;
         s.manual_recalc = 0;
-        poke_status_cell(s, kRecalcMark, 'A');
-        poke_status_cell(s, kIterationMark, ' ');
+        poke_status_cell(s, status_cell::recalc, 'A');
+        poke_status_cell(s, status_cell::iteration, ' ');
     }
 }
 

@@ -9,7 +9,6 @@
 namespace qm {
 namespace {
 
-constexpr int kPaneMark = 1;
 
 bool one_of(const ByteString& key, const char* keys) {
     return key.size() == 1 && key[0] != 0 && ByteString(keys).find(key[0]) != ByteString::npos;
@@ -64,7 +63,7 @@ void join_windows(ProgramState& s) {
     s.active_pane = 0;
     s.cursor_col = 0;
     s.cursor_row = 0;
-    poke_status_cell(s, kPaneMark, ' ');
+    poke_status_cell(s, status_cell::pane, ' ');
     place_window_at_cursor(s);
     move_cursor(s);
 }

@@ -59,8 +59,7 @@ bool read_block_end(ProgramState& s, int& last_col, int& last_row) {
 // The job's trailer and closing steps; a job the spooler refused is reported once the
 // screen stands again (its bytes went to the port's file).
 void end_print_job(ProgramState& s, const ByteString& destination) {
-    poke_status_cell(s, 6, s.calc_by_rows != 0 ? 'R' : 'C');
-    poke_status_cell(s, 5, s.manual_recalc != 0 ? 'M' : 'A');
+    show_recalculation_marks(s);
     FileTable& f = s.plat->files();
     f.write_text(kFile, s.prn_normal + s.prn_end);
     f.write_line_end(kFile);

@@ -14,10 +14,6 @@ namespace qm {
 
 namespace {
 
-// Status-field cells written here.
-constexpr int kColumnFirst = 7, kColumnLast = 8, kRowDigits = 9, kTypeCell = 12, kFormatCell = 13,
-              kActivityCell = 14;
-
 // Attribute bytes of a main-window slot: `screen_row` counted from the first grid row (0),
 // `x` columns right of the first cell column.  Only cells of the grid rows, inside the line,
 // are touched.
@@ -55,15 +51,15 @@ void show_cursor_cell(ProgramState& s) {
 
     // Cell name into the status field: column letters, then the row digits from the left.
     const int col = s.cursor_col;
-    poke_status_cell(s, kRowDigits + 1, ' ');
-    poke_status_cell(s, kRowDigits + 2, ' ');
-    poke_status_cell(s, kColumnFirst, col < 26 ? ' ' : 64 + col / 26);
-    poke_status_cell(s, kColumnLast, 65 + ((col % 26) + 26) % 26);
+    poke_status_cell(s, status_cell::row + 1, ' ');
+    poke_status_cell(s, status_cell::row + 2, ' ');
+    poke_status_cell(s, status_cell::column, col < 26 ? ' ' : 64 + col / 26);
+    poke_status_cell(s, status_cell::column + 1, 65 + ((col % 26) + 26) % 26);
     const std::string digits = std::to_string(s.cursor_row + 1);
     for (int i = 0; i < 3 && i < static_cast<int>(digits.size()); ++i)
-        poke_status_cell(s, kRowDigits + i, digits[static_cast<size_t>(i)]);
-    poke_status_cell(s, kTypeCell, type_char(text));
-    poke_status_cell(s, kFormatCell, format_char(text));
+        poke_status_cell(s, status_cell::row + i, digits[static_cast<size_t>(i)]);
+    poke_status_cell(s, status_cell::type, type_char(text));
+    poke_status_cell(s, status_cell::format, format_char(text));
 
     // The previous slot gets the cell pair back; the new one the highlight pair.
     paint_slot(s, s.cursor_row_on_screen, s.cursor_x_offset, s.cursor_slot_width,
@@ -81,7 +77,7 @@ void show_cursor_cell(ProgramState& s) {
 void move_cursor(ProgramState& s) {
     clear_prompt_line(s);
     bool moved = false;
-    poke_status_cell(s, kActivityCell, '#');
+    set_activity_mark(s, '#');
     const int max_col = s.max_col, max_row = s.max_row;
     [&] {
         if (s.cursor_row < 0 || s.cursor_col < 0) error_beep(s);
@@ -134,7 +130,7 @@ void move_cursor(ProgramState& s) {
     s.top_row = static_cast<int16_t>(std::clamp<int>(s.top_row, 0, max_row));
     if (moved) redraw_sheet(s);
     show_cursor_cell(s);
-    poke_status_cell(s, kActivityCell, ' ');
+    set_activity_mark(s, ' ');
     if (s.window_split != 0) draw_second_window(s);
     s.work_text = "";
 }
@@ -145,8 +141,8 @@ void show_cell_at_cursor(ProgramState& s) {
     const int w = cursor_width(s);
     // An empty work_text: the cell has just been blanked.
     const bool blanked = s.work_text.empty();
-    poke_status_cell(s, kTypeCell, blanked ? ' ' : type_char(text));
-    poke_status_cell(s, kFormatCell, blanked ? ' ' : format_char(text));
+    poke_status_cell(s, status_cell::type, blanked ? ' ' : type_char(text));
+    poke_status_cell(s, status_cell::format, blanked ? ' ' : format_char(text));
     const CellView view = cell_view(s, s.cursor_col, s.cursor_row, w,
                                     blanked ? CellPlace::BlankedCursorSlot : CellPlace::CursorSlot);
     s.work_text = view.text;

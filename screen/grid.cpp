@@ -136,8 +136,7 @@ void show_recalculated_cell(ProgramState& s, int col, int row) {
 
 void recalculate_sheet(ProgramState& s) {
     clear_prompt_line(s);
-    TextScreen& scr = s.plat->screen();
-    scr.write_memory_byte(s.status_poke_offset + 22, '!');
+    set_activity_mark(s, '!');
     // The cells shown: show_recalculated_cell draws those of them that fit the line (and,
     // told of every cell when the sweep does not filter, keeps to the same window itself).
     FormulaReports reports{show_recalculated_cell, show_formula_error};
@@ -146,7 +145,7 @@ void recalculate_sheet(ProgramState& s) {
     reports.first_row = s.top_row;
     reports.last_row = last_shown_row(s);
     recalculate_cells(s, reports);
-    scr.write_memory_byte(s.status_poke_offset + 22, ' ');
+    set_activity_mark(s, ' ');
     if (s.window_split != 0) draw_second_window(s);
 }
 
@@ -209,8 +208,7 @@ void redraw_sheet(ProgramState& s) {
     }
     if (s.title_rows != 0 || s.title_cols != 0) draw_main_window_titles(s);
     if (s.window_split != 0) draw_second_window(s);
-    poke_status_cell(s, 6, s.calc_by_rows != 0 ? 'R' : 'C');
-    poke_status_cell(s, 5, s.manual_recalc != 0 ? 'M' : 'A');
+    show_recalculation_marks(s);
     s.work_text = "";
     show_memory_indicator(s);
 }

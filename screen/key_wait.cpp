@@ -26,8 +26,6 @@ void cursor_to_edit_column(ProgramState& s, int c) {
     screen_of(s).set_cursor_position(1 + (c - 1) / width, (c - 1) % width + 1);
 }
 
-void set_activity_mark(ProgramState& s, int ch) { poke_status_cell(s, 14, ch); }
-
 // Reads columns 1 to the extent back into work_text, control codes 64 higher, trailing
 // blanks cut.
 void read_back(ProgramState& s) {

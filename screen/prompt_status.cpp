@@ -19,12 +19,17 @@ int highlight_attribute(const ProgramState& s) {
     return colour_attribute(s.highlight_fg_color, s.highlight_bg_color);
 }
 
-int status_cell_offset(const ProgramState& s, int k) {
+int status_cell_offset(const SheetState& s, int k) {
     return s.status_poke_offset + 2 * (k - 3);
 }
 
-void poke_status_cell(ProgramState& s, int k, int ch) {
-    screen_of(s).write_memory_byte(status_cell_offset(s, k), ch & 0xFF);
+void poke_status_cell(SheetState& s, int k, int ch) {
+    s.plat->screen().write_memory_byte(status_cell_offset(s, k), ch & 0xFF);
+}
+
+void show_recalculation_marks(ProgramState& s) {
+    poke_status_cell(s, status_cell::order, s.calc_by_rows != 0 ? 'R' : 'C');
+    poke_status_cell(s, status_cell::recalc, s.manual_recalc != 0 ? 'M' : 'A');
 }
 
 void error_beep(ProgramState& s) {
@@ -105,7 +110,7 @@ void show_file_name(ProgramState& s) {
 void recolour_status_field(ProgramState& s) {
     TextScreen& scr = screen_of(s);
     const int attr = highlight_attribute(s);
-    for (int k = 1; k <= 14; ++k) scr.write_memory_byte(status_cell_offset(s, k) + 1, attr);
+    for (int k = 1; k <= status_cell::count; ++k) scr.write_memory_byte(status_cell_offset(s, k) + 1, attr);
 }
 
 void show_memory_indicator(ProgramState& s) {
@@ -127,8 +132,8 @@ void show_memory_indicator(ProgramState& s) {
         d2 = '0' + (p - 10 * (p / 10)) % 10;
         if (p < 0) { d1 = '0'; d2 = 'M'; }
     }
-    poke_status_cell(s, 2, d1);
-    poke_status_cell(s, 3, d2);
+    poke_status_cell(s, status_cell::memory, d1);
+    poke_status_cell(s, status_cell::memory + 1, d2);
 }
 
 void show_clock(ProgramState& s) {

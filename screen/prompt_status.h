@@ -39,10 +39,30 @@ void use_mark_colours(ProgramState& s);
 // Attribute byte of a colour pair, and of the highlight pair.
 int colour_attribute(int fg, int bg);
 int highlight_attribute(const ProgramState& s);
+// The status field's cells, 1 to 14 from the left.
+namespace status_cell {
+inline constexpr int pane = 1;        // "*" while the second window is active
+inline constexpr int memory = 2;      // two cells: the free memory in percent, or "??"
+inline constexpr int iteration = 4;   // "I" while iterating
+inline constexpr int recalc = 5;      // "A" automatic or "M" manual recalculation
+inline constexpr int order = 6;       // "C" by columns or "R" by rows
+inline constexpr int column = 7;      // two cells: the cursor cell's column letters
+inline constexpr int row = 9;         // three cells: its row number
+inline constexpr int type = 12;       // its type letter
+inline constexpr int format = 13;     // its format character
+inline constexpr int activity = 14;   // blank idle, "!" recalculating, "#" busy
+inline constexpr int count = 14;
+}  // namespace status_cell
+
 // Screen-memory offset of the character byte of status-field cell k (1 to 14).
-int status_cell_offset(const ProgramState& s, int k);
-// Writes the character of status-field cell k, leaving its colours alone.
-void poke_status_cell(ProgramState& s, int k, int ch);
+int status_cell_offset(const SheetState& s, int k);
+// Writes the character of status-field cell k, leaving its colours alone: every write into the
+// status field goes through here.
+void poke_status_cell(SheetState& s, int k, int ch);
+// The activity mark.
+inline void set_activity_mark(SheetState& s, int ch) { poke_status_cell(s, status_cell::activity, ch); }
+// The recalculation order and mode marks from the sheet's settings.
+void show_recalculation_marks(ProgramState& s);
 
 // The error tone, unless the settings turned the sound off.
 void error_beep(ProgramState& s);

@@ -20,7 +20,6 @@
 namespace qm {
 namespace {
 
-constexpr int kPaneMark = 1;
 constexpr int kBar = 179;
 
 // Rows 4 to the last grid row show the sheet.
@@ -249,7 +248,7 @@ void compute_active_pane_bounds(ProgramState& s) {
 
 void switch_window_pane(ProgramState& s) {
     s.active_pane = static_cast<int16_t>(1 - s.active_pane);
-    poke_status_cell(s, kPaneMark, 32 + 10 * s.active_pane);
+    poke_status_cell(s, status_cell::pane, 32 + 10 * s.active_pane);
     if (s.active_pane == 0) {
         s.coord_col = s.pane_saved_col;
         s.coord_row = s.pane_saved_row;

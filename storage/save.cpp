@@ -70,7 +70,7 @@ void save_confirmed(ProgramState& s) {
         files.discard_file(1);
         throw;
     }
-    poke_status_cell(s, 14, ' ');
+    set_activity_mark(s, ' ');
     restore_top_line(s);
     clear_prompt_line(s);
     move_cursor(s);
