@@ -7,7 +7,7 @@
 #include "core/sheet_routines.h"
 #include "platform/platform.h"
 #include "screen/prompt_status.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 
 namespace qm {

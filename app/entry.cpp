@@ -7,6 +7,7 @@
 #include "formula/engine.h"
 #include "platform/number_text.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 

@@ -8,6 +8,8 @@
 #include "app/error_handler.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
+#include "screen/split_window.h"
 #include "screen/prompt_status.h"
 #include "screen/coordinates.h"
 #include "screen/key_wait.h"

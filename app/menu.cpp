@@ -5,14 +5,15 @@
 #include "core/control.h"
 #include "editing/editing.h"
 #include "layout/format_attribute.h"
-#include "layout/global_window_title.h"
+#include "layout/global.h"
 #include "layout/service.h"
+#include "layout/window_title.h"
 #include "platform/platform.h"
 #include "printing/printing.h"
 #include "screen/help.h"
-#include "storage/storage.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
+#include "storage/storage.h"
 
 namespace qm {
 namespace {

@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "platform/settings_file.h"
 #include "screen/display.h"
-#include "screen/grid.h"
 #include "screen/prompt_status.h"
 
 namespace qm {

@@ -8,6 +8,7 @@
 #include "screen/prompt_status.h"
 #include "screen/coordinates.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 
 namespace qm {

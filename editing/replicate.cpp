@@ -8,6 +8,7 @@
 #include "formula/reference.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/coordinates.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"

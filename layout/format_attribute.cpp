@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/sheet_routines.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 

@@ -3,11 +3,13 @@
 
 #include "core/pure_functions.h"
 #include "core/program_state.h"
-#include "layout/global_window_title.h"
+#include "layout/global.h"
 #include "platform/key_queue.h"
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
+#include "screen/split_window.h"
 #include "screen/key_wait.h"
 
 namespace qm {

@@ -1,5 +1,4 @@
-// The Version and Service commands: links "V" and "X" of the "/" command chain.  layout/ may
-// include screen/ and the folders below it.
+// The Version and Service commands: links "V" and "X" of the "/" command chain.
 #pragma once
 
 namespace qm {

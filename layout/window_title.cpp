@@ -1,8 +1,10 @@
 // The Window and Title commands: they set the split and the locked titles and ask for the
 // redraw; the drawing itself belongs to the screen routines.
 #include "core/program_state.h"
-#include "layout/global_window_title.h"
+#include "layout/window_title.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
+#include "screen/split_window.h"
 #include "screen/prompt_status.h"
 #include "screen/key_wait.h"
 

@@ -7,6 +7,7 @@
 #include "printing/printing.h"
 #include "screen/coordinates.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 

@@ -5,6 +5,7 @@
 #include "core/pure_functions.h"
 #include "core/sheet_routines.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/prompt_status.h"
 
 namespace qm {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "screen/cell_view.h"
 #include "screen/grid.h"
+#include "screen/split_window.h"
 #include "screen/prompt_status.h"
 #include "screen/render.h"
 

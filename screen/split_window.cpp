@@ -14,6 +14,7 @@
 #include "screen/coordinates.h"
 #include "screen/display.h"
 #include "screen/grid.h"
+#include "screen/split_window.h"
 #include "screen/prompt_status.h"
 #include "screen/render.h"
 

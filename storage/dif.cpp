@@ -1,7 +1,6 @@
 // The DIF command and the DIF export: a block of cells as a Data Interchange Format file.
 #include "platform/number_text.h"
 #include "platform/platform.h"
-#include "screen/grid.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 #include "storage/dif_import.h"

@@ -6,6 +6,7 @@
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 #include "storage/storage.h"

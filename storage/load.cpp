@@ -6,6 +6,7 @@
 #include "storage/storage.h"
 #include "storage/worksheet_records.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 
 namespace qm {

@@ -7,7 +7,7 @@
 #include "screen/prompt_status.h"
 #include "storage/storage.h"
 #include "storage/worksheet_records.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/key_wait.h"
 
 namespace qm {

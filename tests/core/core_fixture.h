@@ -5,7 +5,6 @@
 
 #include "core/control.h"
 #include "app/main_loop.h"
-#include "screen/grid.h"
 #include "tests/support/headless_run.h"
 
 namespace qm::testing_core {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/storage/storage_fixture.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 
 namespace qm::testing_layout {
 

@@ -1,7 +1,7 @@
 // The Print command's dialogue, its range checks and the end of a job.
 #include "print_fixture.h"
 #include "screen/prompt_status.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 
 namespace qm::testing_printing {
 namespace {

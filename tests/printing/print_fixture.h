@@ -7,7 +7,6 @@
 #include "printing/printing.h"
 #include "tests/storage/storage_fixture.h"
 #include "tests/support/sheet_setup.h"
-#include "screen/grid.h"
 
 namespace qm::testing_printing {
 

@@ -1,7 +1,7 @@
 // Cell-coordinate input and the ">" go-to-cell prompt, driven through the headless platform.
 #include "tests/core/core_fixture.h"
 #include "screen/coordinates.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/prompt_status.h"
 
 namespace qm::testing_core {

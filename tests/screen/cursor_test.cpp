@@ -1,6 +1,6 @@
 // The cursor cell: top line, status field, highlight, movement, scrolling and edge tones.
 #include "tests/screen/grid_fixture.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 
 namespace qm::testing_grid {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "screen/display.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 #include "screen/render.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/sheet_setup.h"

@@ -1,6 +1,7 @@
 // The grid redraw: header row, row numbers, column fit counts, pictures and screen bounds.
 #include "tests/screen/grid_fixture.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 
 namespace qm::testing_grid {
 namespace {

@@ -3,6 +3,7 @@
 
 #include "platform/number_text.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
 
 namespace qm::testing_grid {
 namespace {

@@ -1,6 +1,8 @@
 // Split windows and locked titles drawn over the main window, read back from screen memory.
 #include "tests/screen/grid_fixture.h"
 #include "screen/grid.h"
+#include "screen/cursor.h"
+#include "screen/split_window.h"
 
 namespace qm::testing_grid {
 namespace {

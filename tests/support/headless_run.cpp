@@ -4,7 +4,7 @@
 #include "app/startup.h"
 #include "app/main_loop.h"
 #include "core/sheet_routines.h"
-#include "screen/grid.h"
+#include "screen/cursor.h"
 #include "tests/support/sheet_setup.h"
 
 namespace qm::testing_support {
