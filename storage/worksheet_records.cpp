@@ -215,9 +215,10 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     if (line.substr(0, 1) == ">") {
         decode_name(s, p == 0 ? std::string_view() : mid_view(line, 2, p - 2), o, false, col, row);
         const std::string_view tail = mid_view(line, p + 1);
-        // "(" and the type, format and attribute characters at least: a shorter cell text
-        // would be indexed past its end by every routine that shows or evaluates it.
-        if (tail.size() < 4)
+        // "(" and two characters at least: every record the writers make from a text of one
+        // character or more ("(L)" from "L" gives the text "L)").  The routines that read a
+        // text's type, format and attribute characters take a missing one as none.
+        if (tail.size() < 3)
             raise_error(err::illegal_function_call, "worksheet record: cell text too short");
         // The type characters, then the text after ")", written over the cell's old text.
         std::string& text = s.text_at(col, row);

@@ -282,7 +282,7 @@ TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
     EXPECT_EQ(s.last_used_row, 0);
 
     // Cut off inside a record: the records before it stay, the cut one is refused.
-    write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(LL");
+    write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(L");
     type("/SLCUT\r");
     EXPECT_EQ(s.text_at(1, 0), "LL0uno");
     EXPECT_EQ(s.text_at(0, 2), "");
