@@ -30,12 +30,9 @@ void storage_file_list(ProgramState& s) {
             p.list_files_on_screen(s.storage_folder + "\\*.*");
         });
     } catch (const RuntimeError& e) {
-        // A missing folder or an empty one ends the command with "File non trovato !"; any
-        // other failure of the listing goes on to the closing steps.
-        if (on_error_handler(s, e) != ResumeAt::finish_file_list) {
-            show_prompt(s);
-            return;
-        }
+        // A missing folder or an empty one shows "File non trovato !" under the listing's first
+        // line; the closing steps follow as for any failure of the listing.
+        if (on_error_handler(s, e) != ResumeAt::finish_file_list) show_prompt(s);
     }
     finish_file_list(s);
 }

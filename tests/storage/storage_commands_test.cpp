@@ -38,14 +38,26 @@ TEST_F(StorageCommands, FileListShowsTheFolderUntilAKey) {
     EXPECT_EQ(s.sheet_name, "BUDGET");
 }
 
+// A file list that finds nothing ends as one that finds names: the message stays until a key,
+// which is consumed, and the sheet screen comes back whole.
 TEST_F(StorageCommands, FileListOfAnEmptyOrMissingFolder) {
-    type("/SF");
-    EXPECT_EQ(prompt_line(), "File non trovato !");
-    EXPECT_EQ(trim_right(row(1)), "C:\\");   // the cleared screen stays until a redraw
-    s.data_path = "NOPE";
-    s.has_data_path = 1;
-    type("/SF");
-    EXPECT_EQ(prompt_line(), "File non trovato !");
+    type("\"Totale\r");
+    const std::string status = masked(25);
+    for (const char* folder : {"", "NOPE"}) {
+        SCOPED_TRACE(folder);
+        s.data_path = folder;
+        s.has_data_path = *folder ? 1 : 0;
+        keys("/SF");
+        then([&] {
+            EXPECT_EQ(prompt_line(), "File non trovato !");
+            EXPECT_EQ(trim_right(row(1)), "C:\\");
+        });
+        type("A");
+        EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+        EXPECT_EQ(trim_right(row(1)), "Totale");
+        EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");
+        EXPECT_EQ(masked(25), status);
+    }
 }
 
 TEST_F(StorageCommands, DeleteByListedNameAndByPattern) {
