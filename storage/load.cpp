@@ -32,7 +32,7 @@ void storage_load(ProgramState& s) {
 
     FileTable& files = s.plat->files();
     tag_operation(ErrOp::load_open,
-                  [&] { files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1); });
+                  [&] { files.open_file(answered_file(s, s.work_text + ".VCC"), FileMode::input, 1); });
     s.prompt_text = "Lettura in corso ....";
     show_prompt(s);
     s.field_sep = ":";

@@ -48,7 +48,7 @@ void storage_delete_file(ProgramState& s) {
     show_prompt(s);
     s.chooser_extension = ".*";
     if (!ask_chosen_name(s)) return;
-    s.plat->files().delete_files(s.storage_folder + "\\" + s.work_text);
+    s.plat->files().delete_files(answered_file(s, s.work_text));
     move_cursor(s);
 }
 

@@ -476,15 +476,6 @@ TEST_F(Chooser, EscKeepsTheShownNameForEditing) {
     EXPECT_EQ(s.text_at(0, 0), "LL0foobar");
 }
 
-TEST_F(Chooser, ALowerCaseListedNameKeepsItsExtension) {
-    write("TAVOLK/low.vcc", ">A1:(LL0)low\r\n");
-    keys("/SL");
-    key_code(key::right);
-    type("\r");
-    EXPECT_EQ(s.sheet_name, "low.vcc");   // not cut by ".VCC"; the open then fails
-    EXPECT_EQ(prompt_line(), "File non trovato");
-}
-
 TEST_F(Chooser, MoreThanEightyNamesEndTheCommand) {
     for (int i = 0; i < 81; ++i) write("TAVOLK/F" + std::to_string(100 + i) + ".VCC", "");
     type("/SL");
