@@ -25,23 +25,37 @@ void list_directory(ProgramState& s) {
         names.clear();   // no folder or no matching file: an empty listing
     }
     std::erase_if(names, [](const std::string& n) { return !is_plain_file_name(n); });
-    files.open_file(kListFile, FileMode::output, 1);
-    for (const std::string& n : names) {
-        files.write_text(1, n);
-        files.write_line_end(1);
+    std::vector<std::string> listed;
+    try {
+        files.open_file(kListFile, FileMode::output, 1);
+        for (const std::string& n : names) {
+            files.write_text(1, n);
+            files.write_line_end(1);
+        }
+        files.close_file(1);
+        files.open_file(kListFile, FileMode::input, 1);
+        while (!files.at_end_of_file(1)) listed.push_back(files.read_line(1));
+        files.close_file(1);
+    } catch (const RuntimeError&) {
+        // A listing file that cannot be written (a full disk, a folder that takes no new
+        // file) does not stop the command: the names are offered as read.
+        files.discard_file(1);
+        listed = names;
     }
-    files.close_file(1);
-    files.open_file(kListFile, FileMode::input, 1);
     int count = 0;
-    while (!files.at_end_of_file(1)) {
-        s.work_text = files.read_line(1);
+    for (const std::string& name : listed) {
+        s.work_text = name;
         ++count;
         if (count > kMaxListed) raise_error(err::subscript_out_of_range, "file list");
         s.file_list[count] = s.work_text;
     }
-    files.close_file(1);
-    for (const char* own : {kListFile, kScreenImageFile})
-        if (files.exists(own)) files.delete_files(own);
+    for (const char* own : {kListFile, kScreenImageFile}) {
+        try {
+            if (files.exists(own)) files.delete_files(own);
+        } catch (const RuntimeError&) {
+            // left for the next listing
+        }
+    }
     s.listed_count = static_cast<int16_t>(count);
 }
 

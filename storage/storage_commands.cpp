@@ -83,13 +83,23 @@ void storage_set_path(ProgramState& s) {
 
 void storage_shell(ProgramState& s) {
     Platform& p = *s.plat;
-    p.save_screen_image(kScreenImageFile, 0, kScreenImageLength);
     TextScreen& scr = p.screen();
+    // A screen copy that cannot be written (a full disk) is kept in memory instead.
+    const std::vector<uint8_t> image = scr.image_bytes(0, kScreenImageLength);
+    bool image_saved = true;
+    try {
+        p.save_screen_image(kScreenImageFile, 0, kScreenImageLength);
+    } catch (const RuntimeError&) {
+        image_saved = false;
+    }
     scr.clear_screen();
     scr.print_text("DIGITARE 'EXIT' PER TORNARE", true);
     scr.print_text("", true);
     const bool started = p.run_interactive_shell();
-    p.load_screen_image(kScreenImageFile);
+    if (image_saved)
+        p.load_screen_image(kScreenImageFile);
+    else
+        scr.load_image_bytes(0, image);
     show_sheet_again(s);
     if (!started) {
         s.prompt_text = "Terminale non disponibile (xterm)";

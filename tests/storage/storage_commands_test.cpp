@@ -1,4 +1,5 @@
 // The Storage menu's F, D, M and C, and the file chooser's listing, driven by keys.
+#include <cerrno>
 #include <cstdlib>
 
 #include "screen/prompt_status.h"
@@ -156,6 +157,51 @@ TEST_F(StorageCommands, ListedNamesOpenExactlyTheFileListed) {
     EXPECT_EQ(prompt_line(), "File non trovato !");
     EXPECT_TRUE(exists("TAVOLK/Twin.vcc"));
     EXPECT_TRUE(exists("TAVOLK/tWIN.VCC"));
+}
+
+// On a full disk or in a folder that takes no new file, the chooser offers the names from
+// memory and the command shell keeps the screen in memory: Load, DIF import, Delete and the
+// shell work.
+TEST_F(StorageCommands, CommandsWorkWhenTheListingAndScreenCopyCannotBeWritten) {
+    for (int way : {ENOSPC, EROFS, 0}) {   // 0: folders in the way of both files
+        SCOPED_TRACE(way);
+        write("TAVOLK/A.VCC", ">A1:(LL0)loaded\r\n");
+        write("TAVOLK/B.DIF", one_label_dif("dif"));
+        s.text_at(0, 0).clear();
+        s.text_at(0, 1).clear();
+        if (way != 0) {
+            plat->files().set_fault_hook([way](const std::string&) { return way; });
+        } else {
+            fs::create_directories(dir.path() / "TAVOLK.VID");
+            fs::create_directories(dir.path() / "VIDEO.VID");
+        }
+        keys("/SL");
+        key_code(key::right);
+        type("\r");
+        EXPECT_EQ(s.text_at(0, 0), "LL0loaded");
+        go(0, 1);
+        keys("/S#L");
+        key_code(key::right);
+        type("\rR");
+        EXPECT_EQ(s.text_at(0, 1), "LL0dif");
+        keys("/SD");
+        key_code(key::right);   // A.VCC
+        type("\r");
+        EXPECT_FALSE(exists("TAVOLK/A.VCC"));
+        EXPECT_EQ(prompt_line(), "");
+
+        const std::string sheet = screen_text().substr(0, 24 * 81);
+        const int shells = plat->shells_run;
+        type("/SC");
+        EXPECT_EQ(plat->shells_run, shells + 1);
+        EXPECT_EQ(screen_text().substr(0, 24 * 81), sheet);
+
+        plat->files().set_fault_hook(nullptr);
+        fs::remove_all(dir.path() / "TAVOLK.VID");
+        fs::remove_all(dir.path() / "VIDEO.VID");
+        EXPECT_FALSE(exists("TAVOLK.$$$"));
+        EXPECT_FALSE(exists("VIDEO.$$$"));
+    }
 }
 
 TEST_F(StorageCommands, FolderCommandAndItsEffectOnSaveAndLoad) {
