@@ -194,15 +194,25 @@ bool append_file(const fs::path& from, const fs::path& to) {
     return ok;
 }
 
-// The collected job goes to the spooler, else to the fallback file.  A job that reaches
-// neither stays in its spool file, so it is never lost.
-bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir) {
-    const std::optional<int> rc = start_and_wait("lp", {"-o", "raw", spool.string()}, dir, true);
-    const bool printed = rc && *rc == 0;
+// The collected job goes to the spooler, else to the fallback file.  A spooler that has not
+// ended within the limit counts as refusing the job; it is left to end on its own and keeps
+// the spool file it reads until then.  The spool file never outlives the job otherwise, even
+// when neither the spooler nor the fallback file took it.  True when the job was printed, or
+// kept without a spooler to refuse it.
+bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir,
+                         std::chrono::milliseconds limit) {
+    const LimitedRun lp = start_and_wait_at_most("lp", {"-o", "raw", spool.string()}, dir, true, limit);
+    const bool printed = lp.exit_code == 0;
     const bool kept = printed || append_file(spool, fallback);
-    std::error_code ec;
-    if (kept) fs::remove(spool, ec);
-    return kept && (printed || !rc);
+    auto remove_spool = [spool] {
+        std::error_code ec;
+        fs::remove(spool, ec);
+    };
+    if (lp.still_running())
+        let_run_on(lp, remove_spool);
+    else
+        remove_spool();
+    return printed || (kept && !lp.started);
 }
 
 }  // namespace
@@ -405,7 +415,7 @@ bool FileTable::close_file(int number) {
     finish_output(*f, "close #" + std::to_string(number) + " " + f->name);
     if (f->spool.empty()) return true;
     const fs::path spool = std::exchange(f->spool, fs::path());
-    return hand_over_print_job(spool, f->fallback, root_);
+    return hand_over_print_job(spool, f->fallback, root_, spooler_time_limit_);
 }
 
 void FileTable::discard_file(int number) { open_.erase(number); }

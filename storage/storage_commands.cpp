@@ -96,6 +96,9 @@ void storage_shell(ProgramState& s) {
     scr.print_text("DIGITARE 'EXIT' PER TORNARE", true);
     scr.print_text("", true);
     const bool started = p.run_interactive_shell();
+    // Keys that reached the sheet's window while the terminal had the user (the EXIT meant
+    // for the shell, typed into the wrong window) are not commands for the sheet.
+    p.keys().clear();
     if (image_saved)
         p.load_screen_image(kScreenImageFile);
     else

@@ -293,6 +293,24 @@ TEST_F(StorageCommands, ShellStartsTheTerminalInTheRunFolder) {
     EXPECT_EQ(prompt_line(), "Terminale non disponibile (xterm)");
 }
 
+// Keys that reach the sheet's window while the terminal runs (EXIT and Enter meant for the
+// shell) are dropped: the sheet comes back with an empty key queue and the cell unchanged.
+TEST_F(StorageCommands, KeysTypedIntoTheSheetWhileTheShellRunsAreDropped) {
+    type("\"Totale\r");
+    testing_support::StandInProgram xterm("xterm", "exit 0\n");
+    plat->on_run_shell = [&] {
+        plat->type("EXIT\r");   // into the sheet's key queue, while the terminal is open
+        return plat->Platform::run_interactive_shell();
+    };
+    type("/SC");
+    EXPECT_TRUE(plat->keys().empty());
+    EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+    EXPECT_EQ(trim_right(row(1)), "Totale");
+    EXPECT_EQ(prompt_line(), "");
+    type("\"Dopo\r");   // keys typed once the sheet is back are taken
+    EXPECT_EQ(s.text_at(0, 0), "LL0Dopo");
+}
+
 TEST_F(StorageCommands, ShellEndsWhenTheScreenImageIsGone) {
     plat->on_run_shell = [&] {
         fs::remove(dir.path() / "VIDEO.VID");
