@@ -15,9 +15,13 @@ enum class FileMode { input, output, append };
 
 // Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
 // "\\" becomes "/", a drive letter is dropped, a leading "/" means root; "." is skipped and ".."
-// steps back but never above root; existing components are found by exact name first, then
-// case-insensitively; new names are kept as built.
+// steps back but never above root; an existing component is found by its exact name, else as
+// the one entry whose name matches it ignoring case; new names are kept as built.
 std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
+
+// A name that open_file and delete_files take as one file of a folder: not empty, no control
+// character, none of " < > | * ? : \ /.
+bool is_plain_file_name(const std::string& name);
 
 // The run-time error number for an operating-system error (errno) met on path: a missing file
 // 53, a missing folder 76, refused 70, a bad name 64, anything else 75.
@@ -87,7 +91,8 @@ public:
     // Folder operations.
     bool exists(const std::string& name) const;
     // Patterns take "*" and "?" in the last component, case ignored ("*.*" also matches names
-    // without a point).  Error 53 when nothing matches, the folder missing included.
+    // without a point); a last component without them is the one file it names (map_path).
+    // Error 53 when nothing matches, the folder missing included.
     void delete_files(const std::string& pattern);
     // The names matching pattern, sorted by bytes; with folders_too the matching subfolders
     // are listed with the files.
