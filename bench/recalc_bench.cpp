@@ -1,17 +1,19 @@
 // One full recalculation sweep of a 96 x 512 sheet in which every cell holds the same kind
-// of formula.
+// of formula, and an entry with its automatic sweep and redraw.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/sheet_kinds.h"
 #include "core/program_state.h"
 #include "core/routines.h"
 #include "formula/engine.h"
 #include "platform/platform.h"
-#include "tests/support/sheet_setup.h"
 #include "screen/grid.h"
+#include "tests/support/sheet_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -76,6 +78,45 @@ void BM_EntryRedrawTwoReferences(benchmark::State& state) {
         benchmark::DoNotOptimize(s.cell_value.data());
     }
 }
+
+// The same on the real program's sheets of every kind of bench/compare_sc.sh, in a run folder as
+// shipped (its external-function list included), loaded by Load: an entry at C5, in turn a
+// number and the cell's own contents, with its automatic sweep and redraw.  Within one 60 Hz
+// frame on every kind whose sweep in sc fits in one.
+void entry_redraw(benchmark::State& state, const bench::SheetKind& kind) {
+    testing_support::TempFolder dir;
+    const std::filesystem::path run = dir.path() / "run";
+    bench::prepare_run_folder(run);
+    const std::string name = upper_ascii(kind.name);
+    bench::write_worksheet_file(kind, run / "TAVOLK" / (name + ".VCC"));
+    const bool loaded = bench::run_on_loaded_sheet(run, name, [&](ProgramState& s) {
+        const int col = 2, row = 4;
+        const ByteString own = s.text_at(col, row);
+        bool flip = false;
+        for (auto _ : state) {
+            flip = !flip;
+            s.cursor_col = col;
+            s.cursor_row = row;
+            s.text_at(col, row) = flip ? ByteString("VG07") : own;
+            s.work_text = s.text_at(col, row).substr(3);
+            s.eval_col = col;
+            s.eval_row = row;
+            evaluate_formula(s);
+            s.value_at(col, row) = s.eval_accumulator[0];
+            recalculate_sheet(s);
+            redraw_sheet(s);
+            benchmark::DoNotOptimize(s.cell_value.data());
+        }
+    });
+    if (!loaded) state.SkipWithError("the sheet did not load");
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const bench::SheetKind& kind : bench::sheet_kinds())
+        benchmark::RegisterBenchmark(("BM_EntryRedraw/" + kind.name).c_str(), entry_redraw, kind)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 BENCHMARK(BM_ConstantExpression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoReferences)->Unit(benchmark::kMillisecond);
