@@ -55,6 +55,22 @@ void BM_Sum10Cells(benchmark::State& st) { sweep(st, "@SUM(A1:A10)"); }
 void BM_SumWholeColumn(benchmark::State& st) { sweep(st, "@SUM(A1:A512)"); }
 void BM_NestedIf(benchmark::State& st) { sweep(st, "@IF(A1>0,@IF(B1>0,1,2),3)"); }
 
+// An entry at (col, row) as value entry makes it on a sheet recalculated automatically: the
+// cell's text stored and evaluated, then the sweep and the redraw.
+void enter_and_redraw(ProgramState& s, int col, int row, const ByteString& text) {
+    s.cursor_col = static_cast<int16_t>(col);
+    s.cursor_row = static_cast<int16_t>(row);
+    s.text_at(col, row) = text;
+    s.work_text = text.substr(3);
+    s.eval_col = static_cast<int16_t>(col);
+    s.eval_row = static_cast<int16_t>(row);
+    evaluate_formula(s);
+    s.value_at(col, row) = s.eval_accumulator[0];
+    recalculate_sheet(s);
+    redraw_sheet(s);
+    benchmark::DoNotOptimize(s.cell_value.data());
+}
+
 // What an entry on a full sheet of two-reference formulas costs: the entered formula
 // evaluated, the automatic sweep and the redraw.  Within one 60 Hz frame (16.7 ms).
 void BM_EntryRedrawTwoReferences(benchmark::State& state) {
@@ -65,17 +81,7 @@ void BM_EntryRedrawTwoReferences(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        s.cursor_col = 3;
-        s.cursor_row = 5;
-        s.text_at(3, 5) = flip ? "VG0A1+B3" : "VG0A1+B2";
-        s.work_text = s.text_at(3, 5).substr(3);
-        s.eval_col = 3;
-        s.eval_row = 5;
-        evaluate_formula(s);
-        s.value_at(3, 5) = s.eval_accumulator[0];
-        recalculate_sheet(s);
-        redraw_sheet(s);
-        benchmark::DoNotOptimize(s.cell_value.data());
+        enter_and_redraw(s, 3, 5, flip ? "VG0A1+B3" : "VG0A1+B2");
     }
 }
 
@@ -95,17 +101,7 @@ void entry_redraw(benchmark::State& state, const bench::SheetKind& kind) {
         bool flip = false;
         for (auto _ : state) {
             flip = !flip;
-            s.cursor_col = col;
-            s.cursor_row = row;
-            s.text_at(col, row) = flip ? ByteString("VG07") : own;
-            s.work_text = s.text_at(col, row).substr(3);
-            s.eval_col = col;
-            s.eval_row = row;
-            evaluate_formula(s);
-            s.value_at(col, row) = s.eval_accumulator[0];
-            recalculate_sheet(s);
-            redraw_sheet(s);
-            benchmark::DoNotOptimize(s.cell_value.data());
+            enter_and_redraw(s, col, row, flip ? ByteString("VG07") : own);
         }
     });
     if (!loaded) state.SkipWithError("the sheet did not load");
