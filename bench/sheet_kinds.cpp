@@ -42,34 +42,34 @@ SheetKind same_text(std::string name, std::string holds, int sweeps,
 
 std::vector<SheetKind> make_kinds() {
     std::vector<SheetKind> kinds;
-    kinds.push_back(same_text("const", "`1+2*3-4/5`", 300, [](const Dialect&) { return "1+2*3-4/5"; }));
-    kinds.push_back(same_text("refs", "`A1+A2`", 300,
+    kinds.push_back(same_text("const", "`1+2*3-4/5`", 600, [](const Dialect&) { return "1+2*3-4/5"; }));
+    kinds.push_back(same_text("refs", "`A1+A2`", 1500,
                               [](const Dialect& d) { return d.cell(0, 0) + "+" + d.cell(0, 1); }));
     for (int n : {10, 100, 512}) {
-        const int sweeps = n == 10 ? 200 : n == 100 ? 40 : 10;
+        const int sweeps = n == 10 ? 600 : n == 100 ? 80 : 15;
         kinds.push_back(same_text("sum" + std::to_string(n), "`@SUM` of " + std::to_string(n) + " cells",
                                   sweeps, [n](const Dialect& d) { return d.fn("@SUM") + "(" + d.range(0, 0, n - 1) + ")"; }));
     }
-    kinds.push_back(same_text("nestedif", "nested `@IF(A1>0,@IF(B1>0,1,2),3)`", 150, [](const Dialect& d) {
+    kinds.push_back(same_text("nestedif", "nested `@IF(A1>0,@IF(B1>0,1,2),3)`", 300, [](const Dialect& d) {
         return d.fn("@IF") + "(" + d.cell(0, 0) + ">0," + d.fn("@IF") + "(" + d.cell(1, 0) + ">0,1,2),3)";
     }));
     // Formulas that differ from cell to cell, as Replicate makes them.
-    kinds.push_back({"relrefs", "its own left and upper neighbours, `(B3+C2)/2`", 300,
+    kinds.push_back({"relrefs", "its own left and upper neighbours, `(B3+C2)/2`", 800,
                      [](const Dialect& d, int c, int r) {
                          if (r == 0) return formula(d.cell(c - 1, 0) + "/2");
                          return formula("(" + d.cell(c - 1, r) + "+" + d.cell(c, r - 1) + ")/2");
                      }});
-    kinds.push_back({"chain", "its left neighbour plus one, `B3+1`: a chain through every column", 300,
+    kinds.push_back({"chain", "its left neighbour plus one, `B3+1`: a chain through every column", 1500,
                      [](const Dialect& d, int c, int r) { return formula(d.cell(c - 1, r) + "+1"); }});
-    kinds.push_back({"lookup", "`@LOOKUP(A<row>,A1:A100)`", 40, [](const Dialect& d, int, int r) {
+    kinds.push_back({"lookup", "`@LOOKUP(A<row>,A1:A100)`", 60, [](const Dialect& d, int, int r) {
                          return formula(d.fn("@LOOKUP") + "(" + d.cell(0, r) + "," + d.range(0, 0, 99) + ")");
                      }});
-    kinds.push_back({"avgmax", "numbers in rows 1-50, then `@AVERAGE` and `@MAX` (alternate columns) of the 50 cells above", 60,
+    kinds.push_back({"avgmax", "numbers in rows 1-50, then `@AVERAGE` and `@MAX` (alternate columns) of the 50 cells above", 120,
                      [](const Dialect& d, int c, int r) {
                          if (r < 50) return number(r + c);
                          return formula(d.fn(c % 2 ? "@AVERAGE" : "@MAX") + "(" + d.range(c, r - 50, r - 1) + ")");
                      }});
-    kinds.push_back({"mixed", "groups of four columns: a label, two numbers, `C1*D1`", 1500,
+    kinds.push_back({"mixed", "groups of four columns: a label, two numbers, `C1*D1`", 4000,
                      [](const Dialect& d, int c, int r) -> KindCell {
                          switch ((c - 1) % 4) {
                              case 0: return {KindCell::label, "Item" + std::to_string(r + 1)};
