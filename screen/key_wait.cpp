@@ -1,7 +1,9 @@
 // The key wait, the half-second pause and the top-line editor.  The edited text lives in the
 // screen cells of the edit line (row 1, rows 1 and 2 at 40 columns) and is read back from
 // them when the edit ends.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "core/program_state.h"
 #include "core/pure_functions.h"
@@ -14,7 +16,6 @@ namespace qm {
 namespace {
 
 constexpr int kLastEditColumn = 80;
-constexpr std::chrono::milliseconds kIdlePoll{200};
 
 TextScreen& screen_of(ProgramState& s) { return s.plat->screen(); }
 
@@ -28,6 +29,14 @@ void cursor_to_edit_column(ProgramState& s, int c) {
 }
 
 void set_activity_mark(ProgramState& s, int ch) { poke_status_cell(s, 14, ch); }
+
+// How long the key wait sleeps when no key comes: until the clock's next second, which it then
+// shows (the clock's ticks come 18.2 times a second, so it may wake a tick early and once more).
+std::chrono::milliseconds until_next_second(ProgramState& s) {
+    const double secs = s.plat->seconds_since_midnight();
+    const auto ms = static_cast<int>(std::ceil((std::floor(secs) + 1 - secs) * 1000));
+    return std::chrono::milliseconds(std::clamp(ms, 1, 1000));
+}
 
 // Reads columns 1 to the extent back into work_text, control codes 64 higher, trailing
 // blanks cut.
@@ -137,7 +146,7 @@ void wait_key(ProgramState& s) {
         s.work_text = s.plat->poll_key();
         show_clock(s);
         if (!s.work_text.empty()) break;
-        s.plat->idle_wait(kIdlePoll);
+        s.plat->idle_wait(until_next_second(s));
     }
     if (s.keep_case != 0) return;
     if (s.work_text.size() == 1) {
