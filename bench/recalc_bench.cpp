@@ -70,7 +70,7 @@ void BM_EntryRedrawTwoReferences(benchmark::State& state) {
         s.eval_col = 3;
         s.eval_row = 5;
         evaluate_formula(s);
-        s.value_at(3, 5) = s.eval_accumulator[0];
+        s.value_at(3, 5) = s.eval_result;
         recalculate_sheet(s);
         redraw_sheet(s);
         benchmark::DoNotOptimize(s.cell_value.data());
