@@ -296,7 +296,8 @@ void work_out_lean_form(const ProgramState& s, CompiledFormula& f, const std::ve
     f.lean = lean && !f.lean_calls;
     static thread_local std::vector<LeanOp> lean_ops;
     uint32_t last_reference = kNoReference;
-    f.sweepable = lean && !holds_byte(source, '#') && lean_program(steps, static_cast<int>(target), lean_ops, last_reference);
+    f.sweepable = lean && !holds_byte(source, '#') &&
+                  lean_program(steps, static_cast<int>(target), lean_ops, last_reference);
     f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
     f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
     if (!f.sweepable) return;

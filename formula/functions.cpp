@@ -27,8 +27,9 @@ void record_lchoose(Evaluation& e) {
     int32_t& slot = s.lchoose_target[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
     const RangeResults& r = e.m.range;
     // Column and row kept apart so a chosen cell outside the sheet stays recognisable.
-    slot = (r.lchoose == kErrorValue || r.lchoose_col < 0) ? -1
-                                                           : static_cast<int32_t>(r.lchoose_row) * 65536 + r.lchoose_col;
+    slot = (r.lchoose == kErrorValue || r.lchoose_col < 0)
+               ? -1
+               : static_cast<int32_t>(r.lchoose_row) * 65536 + r.lchoose_col;
 }
 
 // A range pass that found nothing leaves the error value: the result is NA (the evaluated

@@ -11,7 +11,6 @@
 // error in a range pass.
 #include "formula/lean_sweep.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,8 +130,8 @@ private:
 // The cell's form when a sweep may take it by its lean program now: current for the stored
 // text, sweepable, and free of plain calls while an outside function is named; nullptr
 // otherwise.
-inline __attribute__((always_inline)) const CompiledFormula* sweepable_form(const ProgramState& s, const FormulaMemory& m, int col, int row,
-                                             StoredFormula& source) {
+inline __attribute__((always_inline)) const CompiledFormula* sweepable_form(
+    const ProgramState& s, const FormulaMemory& m, int col, int row, StoredFormula& source) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
     if (m.compiled_formulas.size() != cells) return nullptr;
     const CompiledFormula& f = m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
@@ -198,67 +197,80 @@ void start_range(Evaluation& e, const LeanOp& o) {
     e.range_start_row = static_cast<int16_t>(row);
 }
 
-// Runs the lean program of f on e's levels, carrying the references' statuses into `status`;
-// false when a range pass gave up.  The usual entries are one case each of one switch, which
-// the compiler turns into a jump table over straight-line code.
-inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const CompiledFormula& f,
-                                                           CarriedStatus& status) {
-    const ProgramState& s = e.s;
-    const int16_t* const flags_of = s.cell_flags.data();
-    const float* const values = s.cell_value.data();
-    float* const acc = e.level_value;
-    // A reference: its status carried, and its value.
-    auto reference = [&](const LeanOp* r) __attribute__((always_inline)) {
-        status.carry(sweep_mark(s, e.m, r->data), r->own ? 0 : flags_of[r->data]);
-        return values[r->data];
-    };
-    acc[0] = 0;
-    const std::vector<LeanOp>& program = *f.lean_ops;
-    for (const LeanOp *o = program.data(), *const end = o + program.size(); o != end; ++o) {
-        const int level = o->level;
-        switch (o->code) {   // the usual entries in one go; the rest by operand, then operator
-            case lean_code(from_reference, Operator::none): reference(o); continue;
-            case lean_code(from_reference, Operator::multiply):
-                acc[level] = combine_single(Operator::multiply, acc[level], reference(o));
-                continue;
-            case lean_code(from_reference, Operator::add):
-                acc[level] = combine_single(Operator::add, acc[level], reference(o));
-                continue;
-            case lean_code(from_reference, Operator::subtract):
-                acc[level] = combine_single(Operator::subtract, acc[level], reference(o));
-                continue;
-            case lean_code(from_reference, Operator::range):
-                reference(o);
-                if (!range_entry(e, *o, acc[level])) return false;
-                continue;
-            case lean_code(from_close, Operator::add):
-                acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
-                continue;
-            case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
-            case lean_code(lean_range_start, Operator::none): start_range(e, *o); continue;
-            default: break;
+// The lean program of a cell run on the levels of the sweep's evaluation, the references'
+// statuses carried into `status`.
+class LeanProgramRun {
+public:
+    LeanProgramRun(Evaluation& e, CarriedStatus& status)
+        : e_(e), status_(status), flags_(e.s.cell_flags.data()), values_(e.s.cell_value.data()),
+          acc_(e.level_value) {}
+
+    // False when a range pass gave up.
+    __attribute__((always_inline)) bool run(const std::vector<LeanOp>& program) {
+        float* const acc = acc_;
+        acc[0] = 0;
+        for (const LeanOp *o = program.data(), *const end = o + program.size(); o != end; ++o) {
+            const int level = o->level;
+            switch (o->code) {   // the usual entries in one go
+                case lean_code(from_reference, Operator::none): reference(o); continue;
+                case lean_code(from_reference, Operator::multiply):
+                    acc[level] = combine_single(Operator::multiply, acc[level], reference(o));
+                    continue;
+                case lean_code(from_reference, Operator::add):
+                    acc[level] = combine_single(Operator::add, acc[level], reference(o));
+                    continue;
+                case lean_code(from_reference, Operator::subtract):
+                    acc[level] = combine_single(Operator::subtract, acc[level], reference(o));
+                    continue;
+                case lean_code(from_reference, Operator::range):
+                    reference(o);
+                    if (!range_entry(e_, *o, acc[level])) return false;
+                    continue;
+                case lean_code(from_close, Operator::add):
+                    acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
+                    continue;
+                case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
+                case lean_code(lean_range_start, Operator::none): start_range(e_, *o); continue;
+                default:
+                    if (!other_entry(o)) return false;
+                    continue;
+            }
         }
+        return true;
+    }
+
+private:
+    // A reference: its status carried, and its value.
+    __attribute__((always_inline)) float reference(const LeanOp* r) {
+        status_.carry(sweep_mark(e_.s, e_.m, r->data), r->own ? 0 : flags_[r->data]);
+        return values_[r->data];
+    }
+    // Any other entry: its operand, then its operator.
+    __attribute__((always_inline)) bool other_entry(const LeanOp* o) {
         float operand = 0;
         switch (lean_source(o->code)) {
             case from_reference: operand = reference(o); break;
             case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
-            case from_close: operand = acc[level + 1]; break;
-            case from_call: operand = to_single(builtin_functions()[o->data - 1].compute(e, acc[level + 1])); break;
+            case from_close: operand = acc_[o->level + 1]; break;
+            case from_call: operand = to_single(builtin_functions()[o->data - 1].compute(e_, acc_[o->level + 1])); break;
             default: break;
         }
-        float& a = acc[level];
+        float& a = acc_[o->level];
         switch (const Operator op = lean_operator(o->code)) {   // the usual ones first
-            case Operator::none: break;
-            case Operator::multiply: a = combine_single(Operator::multiply, a, operand); break;
-            case Operator::add: a = combine_single(Operator::add, a, operand); break;
-            case Operator::range:
-                if (!range_entry(e, *o, a)) return false;
-                break;
-            default: a = combine_single(op, a, operand); break;
+            case Operator::none: return true;
+            case Operator::multiply: a = combine_single(Operator::multiply, a, operand); return true;
+            case Operator::add: a = combine_single(Operator::add, a, operand); return true;
+            case Operator::range: return range_entry(e_, *o, a);
+            default: a = combine_single(op, a, operand); return true;
         }
     }
-    return true;
-}
+
+    Evaluation& e_;
+    CarriedStatus& status_;
+    const int16_t* const flags_;
+    const float* const values_;
+    float* const acc_;
+};
 
 // The lean run of a sweep's cell, straight from its stored text: what evaluate_stored leaves
 // for the routines outside the engine, the text (work_text) left owed until something reads
@@ -281,7 +293,7 @@ inline __attribute__((always_inline)) bool lean_cell(LeanSweep& run, int col, in
     if (stored.size() < 3 || stored[1] == '@' || stored[2] == '@')
         own = static_cast<uint8_t>(sweep_mark(s, m, target) & (kMarkError | kMarkNa));
     status.carry(own, 0);
-    if (!run_lean_program(e, f, status)) return false;
+    if (!LeanProgramRun(e, status).run(*f.lean_ops)) return false;
     s.cell_flags[target] = static_cast<int16_t>(status.flags);
     s.freeze_flag = source.freeze ? -1 : 0;
     if (f.lean_calls) s.skip_external_call = 0;   // as every built-in call leaves it

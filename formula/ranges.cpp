@@ -200,13 +200,15 @@ void aggregate_range(Evaluation& e) {
         r.count = static_cast<int16_t>(e.range_end_row - start_row + 1);
         r.exchange_has_count = true;
         r.exchange_count = r.count;
-        if (k > 0 && e.range_end_row >= start_row + k - 1) choose_cell(e, start_col, static_cast<int>(start_row + k - 1));
+        if (k > 0 && e.range_end_row >= start_row + k - 1)
+            choose_cell(e, start_col, static_cast<int>(start_row + k - 1));
         take_cells(e, start_col, start_row, true, e.range_end_row);
     } else if (start_row == e.range_end_row) {
         r.count = static_cast<int16_t>(e.range_end_col - start_col + 1);
         r.exchange_has_count = true;
         r.exchange_count = r.count;
-        if (k > 0 && e.range_end_col >= start_col + k - 1) choose_cell(e, static_cast<int>(start_col + k - 1), start_row);
+        if (k > 0 && e.range_end_col >= start_col + k - 1)
+            choose_cell(e, static_cast<int>(start_col + k - 1), start_row);
         take_cells(e, start_col, start_row, false, e.range_end_col);
     } else {
         e.s.eval_error = ferr::bad_expression;

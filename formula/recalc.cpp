@@ -62,11 +62,12 @@ struct Sweep {
     // One cell: a lean one straight from its text, the rest through the evaluator; the caller
     // hears of the cells inside its window, with the state as the evaluation left it.
     void visit(int col, int row) {
-        if (col < kSheetCols && row < kSheetRows && !value_cell(s.cell_text[static_cast<size_t>(row) * kSheetCols + col])) {
+        const bool inside = col < kSheetCols && row < kSheetRows;
+        if (inside && !value_cell(s.cell_text[static_cast<size_t>(row) * kSheetCols + col])) {
             s.eval_result = 0;
             return;
         }
-        if (col >= kSheetCols || row >= kSheetRows || !evaluate_lean_cell(run, col, row)) {
+        if (!inside || !evaluate_lean_cell(run, col, row)) {
             leave_run(col, row);
             evaluate_stored(e, evaluation);
         }

@@ -248,7 +248,8 @@ TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
     EXPECT_EQ(compiled.s.value_at(8, 2), 39.0f);
     for (int row : {3, 4, 5}) {   // only I5's reference to I5 is its own
         bool own = false;
-        for (const auto& o : *formula_memory(compiled.s).compiled_formulas[8 * 512 + row].lean_ops) own = own || o.own;
+        for (const auto& o : *formula_memory(compiled.s).compiled_formulas[8 * 512 + row].lean_ops)
+            own = own || o.own;
         EXPECT_EQ(own, row == 4) << row;
     }
     EXPECT_EQ(compiled.s.value_at(7, 8), 17.0f);
