@@ -349,7 +349,7 @@ void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t ta
 void run_compiled(Evaluation& e, const CompiledFormula& f) {
     if (f.lean && LeanRun(e).run(*f.steps)) return;
     for (const CompiledStep& step : *f.steps) {
-        if (e.s.eval_error != 0) stop_on_formula_error(e);
+        if (e.s.eval_error != 0) stop_on_formula_error();
         e.function_code = 0;
         try {
             if (run_step(e, f, step)) return;
@@ -357,7 +357,7 @@ void run_compiled(Evaluation& e, const CompiledFormula& f) {
             end_step_on_overflow(e, error);
         }
     }
-    if (e.s.eval_error != 0) stop_on_formula_error(e);
+    if (e.s.eval_error != 0) stop_on_formula_error();
     end_of_formula(e);
 }
 

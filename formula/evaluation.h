@@ -99,21 +99,29 @@ struct NumberToken {
 NumberToken read_number_at(const std::string& text, int x);
 
 // Scanner steps.
+// The operand meets the level's pending operator (after the call waiting on the level, if
+// any); the operator just read becomes the level's pending one.
 void apply_pending_operator(Evaluation& e);
 // The operand: reference (col, row) read, its status carried.
 void take_reference(Evaluation& e, int16_t col, int16_t row);
+// The operator just read (a range takes its start from the last reference).
 void take_operator(Evaluation& e, Operator op);
+// A "(" (the call whose name the scanner read, function_code, waits on the level below).
 void open_level(Evaluation& e);
+// A ")": the level's value is the operand of the level below.
 void close_level(Evaluation& e);
 // The end of the formula: the last operand is closed and the levels checked.  Always true
 // (the scan is over).
 bool end_of_formula(Evaluation& e);
+// Scans e.text after position e.x to its end.
 void scan(Evaluation& e);
 // Inside a catch of a run-time error: an overflow ends the operator step with the error value
 // on the current level and the evaluation goes on; any other error is thrown on.
 void end_step_on_overflow(Evaluation& e, const RuntimeError& error);
+// Ends the evaluation on formula error `code` (into eval_error), reported with the refused
+// character bad_char; stop_on_formula_error: on the error eval_error already holds.
 [[noreturn]] void formula_error(Evaluation& e, int code, int bad_char = 0);
-[[noreturn]] void stop_on_formula_error(Evaluation& e, int bad_char = 0);
+[[noreturn]] void stop_on_formula_error(int bad_char = 0);
 
 // Rewriting (s.work_text into e.text).  `cached`: the rewriting reads and fills the cache of
 // rewritten texts.

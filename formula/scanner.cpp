@@ -248,10 +248,10 @@ NumberToken read_number_at(const std::string& text, int x) {
 
 void formula_error(Evaluation& e, int code, int bad_char) {
     e.s.eval_error = static_cast<int16_t>(code);
-    stop_on_formula_error(e, bad_char);
+    stop_on_formula_error(bad_char);
 }
 
-void stop_on_formula_error(Evaluation&, int bad_char) { throw FormulaStop{bad_char}; }
+void stop_on_formula_error(int bad_char) { throw FormulaStop{bad_char}; }
 
 void apply_pending_operator(Evaluation& e) {
     const int level = e.paren_level;
@@ -310,7 +310,7 @@ void close_level(Evaluation& e) {
 
 bool end_of_formula(Evaluation& e) {
     apply_pending_operator(e);
-    if (e.s.eval_error != 0) stop_on_formula_error(e);
+    if (e.s.eval_error != 0) stop_on_formula_error();
     if (e.paren_level != 0) formula_error(e, ferr::unbalanced_parens);
     return true;
 }
@@ -326,7 +326,7 @@ void scan(Evaluation& e) {
         e.x += 1;
         const int c = code_at(e.text, e.x);
         if (c == ' ') continue;
-        if (e.s.eval_error != 0) stop_on_formula_error(e);
+        if (e.s.eval_error != 0) stop_on_formula_error();
         if (e.x > text_length(e)) {
             end_of_formula(e);
             return;
