@@ -85,8 +85,12 @@ void error_beep(ProgramState& s) {
 }
 
 void read_cell_attr(ProgramState& s) {
-    s.attr_char = mid(s.text_at(s.cursor_col, s.cursor_row), 3, 1);
-    s.cell_attr = static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48);
+    const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
+    s.attr_char = mid(text, 3, 1);
+    // An empty cell gives -48; a text too short to hold the character has no attribute.
+    s.cell_attr = text.empty() || !s.attr_char.empty()
+                      ? static_cast<int16_t>(asc(s.attr_char + ByteString(1, '\0')) - 48)
+                      : int16_t{0};
 }
 
 }  // namespace qm

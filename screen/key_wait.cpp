@@ -116,7 +116,8 @@ void run_edit_loop(ProgramState& s) {
         }
         if (k == "\"" || k.size() != 1) continue;
         cursor_to_edit_column(s, c);
-        scr.print_text(k);
+        // A control key shows as its character: it never moves, scrolls or clears the screen.
+        scr.print_characters(k);
         s.scratch_col = static_cast<int16_t>(c + 1);
         raise_extent(s, s.scratch_col);
     }
@@ -161,7 +162,7 @@ void continue_top_line_edit(ProgramState& s) {
 }
 
 void edit_top_line_from_key(ProgramState& s) {
-    screen_of(s).print_text(s.work_text);
+    screen_of(s).print_characters(s.work_text);
     s.scratch_col = 2;
     s.scratch_row = 2;
     run_edit_loop(s);

@@ -32,7 +32,7 @@ void storage_load(ProgramState& s) {
 
     FileTable& files = s.plat->files();
     tag_operation(ErrOp::load_open,
-                  [&] { files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1); });
+                  [&] { files.open_file(answered_file(s, s.work_text + ".VCC"), FileMode::input, 1); });
     s.prompt_text = "Lettura in corso ....";
     show_prompt(s);
     s.field_sep = ":";
@@ -44,8 +44,13 @@ void storage_load(ProgramState& s) {
         tag_operation(ErrOp::load_read, [&] { read_worksheet_records(s, files, 1, options); });
     } catch (const RuntimeError& e) {
         cover_every_cell(s);
-        // Only the end of the data resumes here; every other error ends the command.
-        if (e.code != err::input_past_end) throw;
+        // Only the end of the data resumes here; every other error ends the command.  A
+        // settings record refused (they follow the cells) still leaves the cells read so far
+        // recalculated and shown before its message.
+        if (e.code != err::input_past_end) {
+            if (left(s.record_line, 1) != ">") finish_load(s);
+            throw;
+        }
         if (on_error_handler(s, e) != ResumeAt::finish_load) {
             show_prompt(s);
             return;

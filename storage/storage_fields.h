@@ -18,6 +18,7 @@ struct StorageFields {
     int16_t listed_count = 0;
     int16_t browse_index = 0;
     std::string chosen_name;
+    std::string chosen_file;      // the listed name taken with Enter, whole; "" for a typed one
     std::string list_pattern;
 
     // DIF exchange: the file, the orientation ("R" or "C") and the block's size.
