@@ -65,7 +65,7 @@ void enter_and_redraw(ProgramState& s, int col, int row, const ByteString& text)
     s.eval_col = static_cast<int16_t>(col);
     s.eval_row = static_cast<int16_t>(row);
     evaluate_formula(s);
-    s.value_at(col, row) = s.eval_accumulator[0];
+    s.value_at(col, row) = s.eval_result;
     recalculate_sheet(s);
     redraw_sheet(s);
     benchmark::DoNotOptimize(s.cell_value.data());
