@@ -71,7 +71,7 @@ void blank_command(ProgramState& s) {
 
 void edit_cell(ProgramState& s) {
     const ByteString text = s.text_at(s.cursor_col, s.cursor_row);
-    if (text.size() < 3) return;   // an empty cell: nothing to edit
+    if (text.empty()) return;   // an empty cell: nothing to edit
     s.cell_format_code = mid(text, 2, 1);
     read_cell_attr(s);
     // Protected cells, and hidden ones whose text the line would only show as asterisks.

@@ -98,10 +98,6 @@ void fail_entry(ProgramState& s) {
     s.edit_free_arrows = 0;
 }
 
-float evaluation_result(const ProgramState& s) {
-    return s.eval_accumulator.empty() ? 0.0f : s.eval_accumulator[0];
-}
-
 }  // namespace
 
 void enter_label(ProgramState& s) {
@@ -156,7 +152,7 @@ void edit_value_text(ProgramState& s) {
             }
             break;
         }
-        const float result = evaluation_result(s);
+        const float result = s.eval_result;
         cursor_text(s) = prefix + number_to_text(result);
         if (s.eval_error != 0) {
             fail_entry(s);
@@ -175,7 +171,7 @@ void edit_value_text(ProgramState& s) {
         s.edit_free_arrows = -1;
     }
     note_used_extent(s);
-    s.value_at(s.cursor_col, s.cursor_row) = evaluation_result(s);
+    s.value_at(s.cursor_col, s.cursor_row) = s.eval_result;
     show_cell_at_cursor(s);
     if (s.manual_recalc == 0) recalculate_sheet(s);
     finish_entry(s);

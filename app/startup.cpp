@@ -55,9 +55,6 @@ void create_stores(ProgramState& s) {
     s.cell_text.assign(cells, ByteString());
     s.cell_flags.assign(cells, 0);
     s.column_width.assign(static_cast<size_t>(s.max_col + 1), 0);
-    s.eval_accumulator.assign(kEvalLevels, 0.0f);
-    s.level_operator.assign(kEvalLevels, 0);
-    s.level_function.assign(kEvalLevels, 0);
     s.external_function_table.assign(kMaxExternal + 1, ByteString());
     s.print_range_marks.assign(cells, 0);
 }

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
-# Recalculation and load side by side with Debian's sc, on the same generated 96 x 512 sheets:
-# column A holds constants (its row number), every other cell the same formula.
+# Recalculation and load side by side with Debian's sc, on the same generated 96 x 512 sheets
+# (column A holds constants, its row numbers; the kinds are listed by `sheet_timer kinds` and
+# told in the README's Performance table).  This program's sheet is written as its Save writes
+# a worksheet, sc's in the order sc saves its own (row by row); both programs run in a run
+# folder prepared from the build's data files as ./run.sh prepares run/ (the shipped settings
+# and external-function list).
 #
-#   bench/compare_sc.sh [BUILD_DIR]      (default: build)
+#   bench/compare_sc.sh [BUILD_DIR [KIND...]]      (default: build, every kind)
 #
 # Each program is timed from outside by the CPU time (user + system) it takes: a load is the
-# program reading the sheet and quitting (this program's Load runs two recalculations); a sweep
-# is the extra time of N further recalculations, divided by N.  Both programs run in turn, RUNS
-# times (default 5); the medians are printed, one line per sheet kind:
+# program starting, reading the sheet and quitting (this program's Load runs two
+# recalculations); a sweep is the extra time of N further recalculations, divided by N.  Both
+# programs run in turn, RUNS times (default 5); the medians are printed, one line per sheet kind:
 #
 #   KIND PROJECT_MS SC_MS RATIO                   (one sweep)
 #   load KIND PROJECT_MS SC_MS RATIO              (loading the sheet)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build}
+build=$(cd "${1:-$here/../build}" && pwd)
+shift || true
 runs=${RUNS:-5}
 timer=$build/bin/sheet_timer
 [ -x "$timer" ] || { echo "missing $timer: build the project first" >&2; exit 1; }
+[ -d "$build/data" ] || { echo "missing $build/data: build the project first" >&2; exit 1; }
 if ! command -v sc >/dev/null; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -24,35 +30,16 @@ if ! command -v sc >/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+run=$work/run
+"$here/../scripts/prepare_run_folder.sh" "$build/data" "$run"
+cd "$run"
 
-# KIND, this program's formula and sc's (rows counted from 1 here, from 0 in sc), and the
-# number of sweeps timed.
-kinds=(
-  "const|1+2*3-4/5|1+2*3-4/5|300"
-  "refs|A1+A2|A0+A1|300"
-  "sum10|@SUM(A1:A10)|@sum(A0:A9)|200"
-  "sum100|@SUM(A1:A100)|@sum(A0:A99)|40"
-  "sum512|@SUM(A1:A512)|@sum(A0:A511)|10"
-  "nestedif|@IF(A1>0,@IF(B1>0,1,2),3)|@if(A0>0,@if(B0>0,1,2),3)|150"
-)
-
-make_sheets() {   # KIND OURS SCS
-  awk -v ours="$2" -v scs="$3" -v vcc="$work/$1.VCC" -v sc="$work/$1.sc" 'BEGIN {
-    for (c = 0; c < 96; ++c) {
-      name = c < 26 ? sprintf("%c", 65 + c) : sprintf("%c%c", 64 + int(c / 26), 65 + c % 26)
-      for (r = 0; r < 512; ++r) {
-        if (c == 0) {
-          printf ">%s%d:(VG0)%d\r\n", name, r + 1, r + 1 > vcc
-          printf "let %s%d = %d\n", name, r, r + 1 > sc
-        } else {
-          printf ">%s%d:(VG0)%s\r\n", name, r + 1, ours > vcc
-          printf "let %s%d = %s\n", name, r, scs > sc
-        }
-      }
-    }
-    printf "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n" > vcc
-  }'
-}
+# KIND and the number of sweeps timed.
+if [ $# -gt 0 ]; then
+  kinds=$("$timer" kinds | awk -v want=" $* " 'index(want, " " $1 " ")')
+else
+  kinds=$("$timer" kinds)
+fi
 
 # CPU seconds (user + system) of a command, its output dropped.
 cpu() {
@@ -61,18 +48,19 @@ cpu() {
   awk -v t="$t" 'BEGIN { split(t, p, " "); printf "%.4f\n", p[1] + p[2] }'
 }
 
-ours_run() { "$timer" "$work/$1.VCC" "$2"; }
+ours_run() { "$timer" run . "$1" "$2"; }
 sc_run() {   # KIND SWEEPS
   local i cmds=$work/recalc.$2
   [ -f "$cmds" ] || { for ((i = 0; i < $2; ++i)); do echo recalc; done > "$cmds"; }
-  sc "$work/$1.sc" < "$cmds"
+  sc "$1.sc" < "$cmds"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+mapfile -t kinds <<<"$kinds"
 for entry in "${kinds[@]}"; do
-  IFS='|' read -r kind ours scs n <<<"$entry"
-  make_sheets "$kind" "$ours" "$scs"
+  read -r kind n <<<"$entry"
+  "$timer" write "$kind" "$run"
   : > "$work/ours_sweep"; : > "$work/sc_sweep"; : > "$work/ours_load"; : > "$work/sc_load"
   for ((k = 0; k < runs; ++k)); do
     o0=$(cpu ours_run "$kind" 0); on=$(cpu ours_run "$kind" "$n")

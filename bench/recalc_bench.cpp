@@ -1,16 +1,18 @@
 // One full recalculation sweep of a 96 x 512 sheet in which every cell holds the same kind
-// of formula.
+// of formula, and an entry with its automatic sweep and redraw.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/sheet_kinds.h"
 #include "core/program_state.h"
 #include "formula/engine.h"
 #include "platform/platform.h"
-#include "tests/support/sheet_setup.h"
 #include "screen/grid.h"
+#include "tests/support/sheet_setup.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -52,6 +54,22 @@ void BM_Sum10Cells(benchmark::State& st) { sweep(st, "@SUM(A1:A10)"); }
 void BM_SumWholeColumn(benchmark::State& st) { sweep(st, "@SUM(A1:A512)"); }
 void BM_NestedIf(benchmark::State& st) { sweep(st, "@IF(A1>0,@IF(B1>0,1,2),3)"); }
 
+// An entry at (col, row) as value entry makes it on a sheet recalculated automatically: the
+// cell's text stored and evaluated, then the sweep and the redraw.
+void enter_and_redraw(ProgramState& s, int col, int row, const ByteString& text) {
+    s.cursor_col = static_cast<int16_t>(col);
+    s.cursor_row = static_cast<int16_t>(row);
+    s.text_at(col, row) = text;
+    s.work_text = text.substr(3);
+    s.eval_col = static_cast<int16_t>(col);
+    s.eval_row = static_cast<int16_t>(row);
+    evaluate_formula(s);
+    s.value_at(col, row) = s.eval_result;
+    recalculate_sheet(s);
+    redraw_sheet(s);
+    benchmark::DoNotOptimize(s.cell_value.data());
+}
+
 // What an entry on a full sheet of two-reference formulas costs: the entered formula
 // evaluated, the automatic sweep and the redraw.  Within one 60 Hz frame (16.7 ms).
 void BM_EntryRedrawTwoReferences(benchmark::State& state) {
@@ -62,19 +80,38 @@ void BM_EntryRedrawTwoReferences(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        s.cursor_col = 3;
-        s.cursor_row = 5;
-        s.text_at(3, 5) = flip ? "VG0A1+B3" : "VG0A1+B2";
-        s.work_text = s.text_at(3, 5).substr(3);
-        s.eval_col = 3;
-        s.eval_row = 5;
-        evaluate_formula(s);
-        s.value_at(3, 5) = s.eval_accumulator[0];
-        recalculate_sheet(s);
-        redraw_sheet(s);
-        benchmark::DoNotOptimize(s.cell_value.data());
+        enter_and_redraw(s, 3, 5, flip ? "VG0A1+B3" : "VG0A1+B2");
     }
 }
+
+// The same on the real program's sheets of every kind of bench/compare_sc.sh, in a run folder as
+// shipped (its external-function list included), loaded by Load: an entry at C5, in turn a
+// number and the cell's own contents, with its automatic sweep and redraw.  Within one 60 Hz
+// frame on every kind whose sweep in sc fits in one.
+void entry_redraw(benchmark::State& state, const bench::SheetKind& kind) {
+    testing_support::TempFolder dir;
+    const std::filesystem::path run = dir.path() / "run";
+    bench::prepare_run_folder(run);
+    const std::string name = upper_ascii(kind.name);
+    bench::write_worksheet_file(kind, run / "TAVOLK" / (name + ".VCC"));
+    const bool loaded = bench::run_on_loaded_sheet(run, name, [&](ProgramState& s) {
+        const int col = 2, row = 4;
+        const ByteString own = s.text_at(col, row);
+        bool flip = false;
+        for (auto _ : state) {
+            flip = !flip;
+            enter_and_redraw(s, col, row, flip ? ByteString("VG07") : own);
+        }
+    });
+    if (!loaded) state.SkipWithError("the sheet did not load");
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const bench::SheetKind& kind : bench::sheet_kinds())
+        benchmark::RegisterBenchmark(("BM_EntryRedraw/" + kind.name).c_str(), entry_redraw, kind)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 BENCHMARK(BM_ConstantExpression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoReferences)->Unit(benchmark::kMillisecond);

@@ -1,51 +1,61 @@
-// Loads a worksheet file as Load does (its records, then two recalculations and the redraw),
-// then runs a number of further recalculation sweeps; bench/compare_sc.sh times it from outside.
+// The sheets of bench/compare_sc.sh and this program's side of its timing.
 //
-//   sheet_timer FILE SWEEPS
+//   sheet_timer kinds                    every kind's name and sweep count, one a line
+//   sheet_timer write KIND FOLDER        FOLDER/TAVOLK/KIND.VCC and sc's FOLDER/KIND.sc
+//   sheet_timer run FOLDER KIND SWEEPS   the worksheet program (headless) in the run folder
+//                                        FOLDER: its start-up, Load of KIND, SWEEPS further
+//                                        recalculation sweeps, Quit
 //
-// Prints the sum of every cell value after the last sweep (a check that the work was done).
+// run prints the sum of every cell value after the last sweep (a check that the work was done).
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
+#include <exception>
 #include <string>
 
-#include "core/program_state.h"
-#include "platform/platform.h"
+#include "bench/sheet_kinds.h"
 #include "screen/grid.h"
-#include "storage/storage.h"
-#include "storage/worksheet_records.h"
-#include "tests/support/sheet_setup.h"
+
+namespace {
+
+int usage(const char* me) {
+    std::fprintf(stderr, "usage: %s kinds | write KIND FOLDER | run FOLDER KIND SWEEPS\n", me);
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace qm;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE SWEEPS\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path file = std::filesystem::absolute(argv[1]);
-    const int sweeps = std::atoi(argv[2]);
-    HeadlessPlatform plat(file.parent_path());
-    ProgramState s;
-    s.plat = &plat;
-    testing_support::set_up_formula_sheet(s);
-    s.default_col_width = 9;
-    s.layout_wide_mode = s.wide_mode;
-    s.split_kind = "N";
+    using namespace qm::bench;
+    if (argc < 2) return usage(argv[0]);
+    const std::string what = argv[1];
     try {
-        FileTable& files = plat.files();
-        files.open_file(file.filename().string(), FileMode::input, 1);
-        s.last_used_col = 0;
-        s.last_used_row = 0;
-        read_worksheet_records(s, files, 1, worksheet_reading(s));
-        finish_load(s);
-        for (int k = 0; k < sweeps; ++k) recalculate_sheet(s);
-    } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "%s: error %d\n", argv[0], e.code);
+        if (what == "kinds" && argc == 2) {
+            for (const SheetKind& k : sheet_kinds()) std::printf("%s %d\n", k.name.c_str(), k.sweeps);
+            return 0;
+        }
+        if (what == "write" && argc == 4) {
+            const SheetKind& kind = sheet_kind(argv[2]);
+            const std::filesystem::path folder = argv[3];
+            std::filesystem::create_directories(folder / "TAVOLK");
+            write_worksheet_file(kind, folder / "TAVOLK" / (upper_ascii(kind.name) + ".VCC"));
+            write_sc_file(kind, folder / (kind.name + ".sc"));
+            return 0;
+        }
+        if (what == "run" && argc == 5) {
+            const int sweeps = std::atoi(argv[4]);
+            double sum = 0;
+            const bool ran = run_on_loaded_sheet(std::filesystem::absolute(argv[2]), upper_ascii(argv[3]), [&](ProgramState& s) {
+                for (int k = 0; k < sweeps; ++k) recalculate_sheet(s);
+                for (float v : s.cell_value) sum += v;
+            });
+            if (!ran) return 1;
+            std::printf("%.9g\n", sum);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
-    double sum = 0;
-    for (float v : s.cell_value) sum += v;
-    std::printf("%.9g\n", sum);
-    return 0;
+    return usage(argv[0]);
 }

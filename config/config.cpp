@@ -35,10 +35,17 @@ void step(ConfigState& s, F&& body) {
     }
 }
 
-// "? " at the cursor, then one typed line.  A window closed while typing ends the program
-// at once, without a message and without saving.
+// "? " at the cursor, then one typed line over a cleared rest of the row, so that no earlier
+// answer shows through a shorter one.  A window closed while typing ends the program at once,
+// without a message and without saving.
 ByteString ask_line(ConfigState& s) {
-    step(s, [&] { s.plat->screen().print_text("? "); });
+    TextScreen& scr = s.plat->screen();
+    step(s, [&] {
+        scr.print_text("? ");
+        const int row = scr.cursor_row(), col = scr.cursor_column();
+        scr.print_text(std::string(static_cast<size_t>(scr.columns() - col + 1), ' '));
+        scr.set_cursor_position(row, col);
+    });
     try {
         return s.plat->input_line();
     } catch (ProgramClosed&) {

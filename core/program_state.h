@@ -22,7 +22,6 @@ namespace qm {
 
 class Platform;
 
-constexpr int kEvalLevels = 21;       // evaluator stack levels 0..20
 constexpr int kMaxExternal = 20;      // external functions
 constexpr double kMonoSegment = -20480;
 constexpr double kColourSegment = -18432;
@@ -34,11 +33,7 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     // The print range's marks, one per cell (element as in the stores).
     std::vector<int16_t> print_range_marks;
 
-    // Evaluator stacks and external functions.
-    std::vector<float> eval_accumulator;
-    std::vector<int16_t> level_operator;
-    std::vector<int16_t> level_function;
-    int16_t paren_level = 0;
+    // External functions.
     std::vector<ByteString> external_function_table;
     int16_t external_function_count = 0;
 
@@ -74,7 +69,7 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     int16_t entry_from_key = 0, keep_case = 0, edit_free_arrows = 0;
     ByteString edit_exit_key;
     ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
-    int16_t eval_error = 0, freeze_flag = 0, special_display = 0;
+    int16_t eval_error = 0, freeze_flag = 0;
     int16_t arg_col = 0, arg_row = 0;
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
     int16_t point_cancelled = 0;

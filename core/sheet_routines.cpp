@@ -35,8 +35,12 @@ void set_printer_codes(ProgramState& s) {
 }
 
 void read_cell_attr(ProgramState& s) {
-    const ByteString attr_char = mid(s.text_at(s.cursor_col, s.cursor_row), 3, 1);
-    s.cell_attr = static_cast<int16_t>(asc(attr_char + ByteString(1, '\0')) - 48);
+    const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
+    const ByteString attr_char = mid(text, 3, 1);
+    // An empty cell gives -48; a text too short to hold the character has no attribute.
+    s.cell_attr = text.empty() || !attr_char.empty()
+                      ? static_cast<int16_t>(asc(attr_char + ByteString(1, '\0')) - 48)
+                      : int16_t{0};
 }
 
 }  // namespace qm

@@ -1,4 +1,5 @@
 // The @-function table, the built-in functions and the external functions.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -6,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/program_state.h"
-#include "formula/engine.h"
+#include "formula/evaluation.h"
 #include "formula/functions.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
@@ -18,86 +18,94 @@ namespace {
 
 double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-void record_lchoose(ProgramState& s) {
+void record_lchoose(Evaluation& e) {
+    ProgramState& s = e.s;
     if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows)
         return;
     if (s.lchoose_target.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
         s.lchoose_target.assign(static_cast<size_t>(kSheetCols) * kSheetRows, -1);
     int32_t& slot = s.lchoose_target[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
+    const RangeResults& r = e.m.range;
     // Column and row kept apart so a chosen cell outside the sheet stays recognisable.
-    slot = (s.range_lchoose == kErrorValue || s.lchoose_col < 0)
+    slot = (r.lchoose == kErrorValue || r.lchoose_col < 0)
                ? -1
-               : static_cast<int32_t>(s.lchoose_row) * 65536 + s.lchoose_col;
+               : static_cast<int32_t>(r.lchoose_row) * 65536 + r.lchoose_col;
+}
+
+// A range pass that found nothing leaves the error value: the result is NA (the evaluated
+// cell's flags say which).
+double found_or_na(Evaluation& e, float found) {
+    int16_t& flags = e.s.flags_at(e.s.eval_col, e.s.eval_row);
+    if (found == kErrorValue) {
+        flags = kFlagsPlain + kFlagNa;
+        return 1;
+    }
+    flags = kFlagsPlain;
+    return found;
 }
 
 constexpr double kEv = kErrorValue;
 
 // Calls: the operand in, the value out.
-double fn_abs(ProgramState&, double v) { return std::fabs(v); }
-double fn_exp(ProgramState&, double v) { return v > 88 ? kEv : std::exp(v); }
-double fn_int(ProgramState&, double v) { return truncate_value(v); }
-double fn_ln(ProgramState&, double v) { return v <= 0 ? kEv : std::log(v); }
-double fn_log10(ProgramState&, double v) { return v <= 0 ? kEv : std::log(v) / std::log(10.0); }
-double fn_sqrt(ProgramState&, double v) { return v < 0 ? kEv : std::sqrt(v); }
-double fn_sin(ProgramState& s, double v) { return std::sin(v * static_cast<double>(s.degree_factor)); }
-double fn_cos(ProgramState& s, double v) { return std::cos(v * static_cast<double>(s.degree_factor)); }
-double fn_tan(ProgramState& s, double v) {
+double fn_abs(Evaluation&, double v) { return std::fabs(v); }
+double fn_exp(Evaluation&, double v) { return v > 88 ? kEv : std::exp(v); }
+double fn_int(Evaluation&, double v) { return truncate_value(v); }
+double fn_ln(Evaluation&, double v) { return v <= 0 ? kEv : std::log(v); }
+double fn_log10(Evaluation&, double v) { return v <= 0 ? kEv : std::log(v) / std::log(10.0); }
+double fn_sqrt(Evaluation&, double v) { return v < 0 ? kEv : std::sqrt(v); }
+double degrees(const Evaluation& e) { return static_cast<double>(e.s.degree_factor); }
+double fn_sin(Evaluation& e, double v) { return std::sin(v * degrees(e)); }
+double fn_cos(Evaluation& e, double v) { return std::cos(v * degrees(e)); }
+double fn_tan(Evaluation& e, double v) {
     const double q = v / 90.0;
     const bool odd_whole = q == std::floor(q) && std::fmod(std::fabs(q), 2.0) == 1.0;
-    return odd_whole ? kEv : std::tan(v * static_cast<double>(s.degree_factor));
+    return odd_whole ? kEv : std::tan(v * degrees(e));
 }
-double fn_atan(ProgramState& s, double v) { return std::atan(v) / static_cast<double>(s.degree_factor); }
-double fn_asin(ProgramState& s, double v) {
+double fn_atan(Evaluation& e, double v) { return std::atan(v) / degrees(e); }
+double fn_asin(Evaluation& e, double v) {
     if (std::fabs(v) > 1) return kEv;
     if (std::fabs(v) == 1) return 90 * sign_of(v);
-    return std::atan(v / std::sqrt(1 - v * v)) / static_cast<double>(s.degree_factor);
+    return std::atan(v / std::sqrt(1 - v * v)) / degrees(e);
 }
-double fn_acos(ProgramState& s, double v) {
+double fn_acos(Evaluation& e, double v) {
     if (std::fabs(v) > 1) return kEv;
     if (std::fabs(v) == 1) return (1 - v) * 90;
-    return 90 - std::atan(v / std::sqrt(1 - v * v)) / static_cast<double>(s.degree_factor);
+    return 90 - std::atan(v / std::sqrt(1 - v * v)) / degrees(e);
 }
-double fn_sgn(ProgramState&, double v) { return sign_of(v); }
-double fn_round(ProgramState& s, double v) {
-    const double p = std::pow(10.0, s.round_digits);
+double fn_sgn(Evaluation&, double v) { return sign_of(v); }
+double fn_round(Evaluation& e, double v) {
+    const double p = std::pow(10.0, e.round_digits);
     return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
 }
-double fn_sum(ProgramState& s, double) { return s.range_sum; }
-double fn_average(ProgramState& s, double) {
-    return s.range_count == 0 ? kEv : static_cast<double>(s.range_sum) / s.range_count;
+double fn_sum(Evaluation& e, double) { return e.m.range.sum; }
+double fn_average(Evaluation& e, double) {
+    const RangeResults& r = e.m.range;
+    return r.count == 0 ? kEv : static_cast<double>(r.sum) / r.count;
 }
-double fn_max(ProgramState& s, double) { return s.range_max; }
-double fn_min(ProgramState& s, double) { return s.range_min; }
-double fn_count(ProgramState& s, double) { return s.range_count; }
-double fn_npv(ProgramState& s, double) { return s.range_npv; }
-// A range pass that found nothing leaves the error value: the result is NA.
-double found_or_na(ProgramState& s, float found) {
-    s.operand_value = found;
-    sentinel_to_na(s);
-    return s.operand_value;
+double fn_max(Evaluation& e, double) { return e.m.range.max; }
+double fn_min(Evaluation& e, double) { return e.m.range.min; }
+double fn_count(Evaluation& e, double) { return e.m.range.count; }
+double fn_npv(Evaluation& e, double) { return e.m.range.npv; }
+double fn_lookup(Evaluation& e, double) { return found_or_na(e, e.m.range.lookup); }
+double fn_choose(Evaluation& e, double) { return found_or_na(e, e.m.range.choose); }
+double fn_not(Evaluation&, double v) { return v == 0 ? 1 : 0; }
+double fn_iserror(Evaluation& e, double) { return (e.s.flags_at(e.arg_col, e.arg_row) & kFlagError) ? 1 : 0; }
+double fn_isna(Evaluation& e, double) { return (e.s.flags_at(e.arg_col, e.arg_row) & kFlagNa) ? 1 : 0; }
+double fn_lchoose(Evaluation& e, double) {
+    record_lchoose(e);
+    return found_or_na(e, e.m.range.lchoose);
 }
-double fn_lookup(ProgramState& s, double) { return found_or_na(s, s.range_lookup); }
-double fn_choose(ProgramState& s, double) { return found_or_na(s, s.range_choose); }
-double fn_not(ProgramState&, double v) { return v == 0 ? 1 : 0; }
-double fn_iserror(ProgramState& s, double) { return (s.flags_at(s.arg_col, s.arg_row) & kFlagError) ? 1 : 0; }
-double fn_isna(ProgramState& s, double) { return (s.flags_at(s.arg_col, s.arg_row) & kFlagNa) ? 1 : 0; }
-double fn_lchoose(ProgramState& s, double) {
-    s.operand_value = s.range_lchoose;
-    record_lchoose(s);
-    sentinel_to_na(s);
-    return s.operand_value;
-}
-double fn_delta(ProgramState& s, double v) {
-    s.delta_flag = v == 0 ? 0 : 1;
+double fn_delta(Evaluation& e, double v) {
+    e.s.delta_flag = v == 0 ? 0 : 1;
     return v;
 }
-double fn_fact(ProgramState&, double v) {
+double fn_fact(Evaluation&, double v) {
     if (v < 0 || v > 33 || v != std::floor(v)) return kEv;
     float product = 1;
     for (int k = static_cast<int>(v); k >= 2; --k) product = to_single(static_cast<double>(product) * k);
     return product;
 }
-double fn_dotprod(ProgramState& s, double) { return s.dot_product; }
+double fn_dotprod(Evaluation& e, double) { return e.dot_product; }
 
 // Name-only functions: the value text put in the name's place.
 std::string nv_pi(ProgramState&) { return "3.141592654"; }
@@ -111,53 +119,85 @@ std::string nv_width(ProgramState& s) { return std::to_string(s.width_of(s.eval_
 
 using A = FunctionArgs;
 
-constexpr BuiltinFunction kFunctions[] = {
-    {"@ABS(", 1, A::value, kPlainValue, fn_abs, nullptr},
-    {"@EXP(", 2, A::value, kPlainValue, fn_exp, nullptr},
-    {"@INT(", 3, A::value, kPlainValue, fn_int, nullptr},
-    {"@LN(", 4, A::value, kPlainValue, fn_ln, nullptr},
-    {"@LOG10(", 5, A::value, kPlainValue, fn_log10, nullptr},
-    {"@SQRT(", 6, A::value, kPlainValue, fn_sqrt, nullptr},
-    {"@SIN(", 7, A::value, kPlainValue, fn_sin, nullptr},
-    {"@COS(", 8, A::value, kPlainValue, fn_cos, nullptr},
-    {"@TAN(", 9, A::value, kPlainValue, fn_tan, nullptr},
-    {"@ATAN(", 10, A::value, kPlainValue, fn_atan, nullptr},
-    {"@ASIN(", 11, A::value, kPlainValue, fn_asin, nullptr},
-    {"@ACOS(", 12, A::value, kPlainValue, fn_acos, nullptr},
-    {"@SGN(", 13, A::value, kPlainValue, fn_sgn, nullptr},
-    {"@ROUND(", 14, A::digits_value, 0, fn_round, nullptr},
+// The kinds of rows; a call's code is given by numbered() below.
+constexpr BuiltinFunction call(std::string_view name, FunctionArgs args, uint8_t marks, FunctionRoutine compute) {
+    return {name, 0, args, marks, compute, nullptr};
+}
+constexpr BuiltinFunction rewritten(std::string_view name, uint8_t marks) {
+    return {name, 0, A::rewritten, marks, nullptr, nullptr};
+}
+constexpr BuiltinFunction name_only(std::string_view name, uint8_t marks, NameOnlyValue value) {
+    return {name, 0, A::name_only, marks, nullptr, value};
+}
+
+// The rows with their codes: the calls numbered from 1 in table order.
+template <size_t N>
+constexpr std::array<BuiltinFunction, N> numbered(std::array<BuiltinFunction, N> rows) {
+    int16_t code = 0;
+    for (BuiltinFunction& f : rows)
+        if (f.compute) f.code = ++code;
+    return rows;
+}
+
+constexpr auto kFunctions = numbered(std::to_array<BuiltinFunction>({
+    call("@ABS(", A::value, kPlainValue, fn_abs),
+    call("@EXP(", A::value, kPlainValue, fn_exp),
+    call("@INT(", A::value, kPlainValue, fn_int),
+    call("@LN(", A::value, kPlainValue, fn_ln),
+    call("@LOG10(", A::value, kPlainValue, fn_log10),
+    call("@SQRT(", A::value, kPlainValue, fn_sqrt),
+    call("@SIN(", A::value, kPlainValue, fn_sin),
+    call("@COS(", A::value, kPlainValue, fn_cos),
+    call("@TAN(", A::value, kPlainValue, fn_tan),
+    call("@ATAN(", A::value, kPlainValue, fn_atan),
+    call("@ASIN(", A::value, kPlainValue, fn_asin),
+    call("@ACOS(", A::value, kPlainValue, fn_acos),
+    call("@SGN(", A::value, kPlainValue, fn_sgn),
+    call("@ROUND(", A::digits_value, 0, fn_round),
     // The rewriting turns every @SUM call into additions before the scanner runs.
-    {"@SUM(", 15, A::range, 0, fn_sum, nullptr},
-    {"@AVERAGE(", 16, A::range, 0, fn_average, nullptr},
-    {"@MAX(", 17, A::range, 0, fn_max, nullptr},
-    {"@MIN(", 18, A::range, 0, fn_min, nullptr},
-    {"@COUNT(", 19, A::range, 0, fn_count, nullptr},
-    {"@NPV(", 20, A::rate_range, 0, fn_npv, nullptr},
-    {"@LOOKUP(", 21, A::key_range, 0, fn_lookup, nullptr},
-    {"@CHOOSE(", 22, A::key_range, 0, fn_choose, nullptr},
-    {"@NOT(", 23, A::value, kShowsLogical | kPlainValue, fn_not, nullptr},
-    {"@ISERROR(", 24, A::value, kTestsStatus, fn_iserror, nullptr},
-    {"@ISNA(", 25, A::value, kTestsStatus, fn_isna, nullptr},
-    {"@LCHOOSE(", 26, A::key_range, kShowsChosenCell, fn_lchoose, nullptr},
-    {"@DELTA(", 27, A::value, 0, fn_delta, nullptr},
-    {"@FACT(", 28, A::value, kPlainValue, fn_fact, nullptr},
-    {"@DOTPROD(", 29, A::two_ranges, 0, fn_dotprod, nullptr},
+    call("@SUM(", A::range, 0, fn_sum),
+    call("@AVERAGE(", A::range, 0, fn_average),
+    call("@MAX(", A::range, 0, fn_max),
+    call("@MIN(", A::range, 0, fn_min),
+    call("@COUNT(", A::range, 0, fn_count),
+    call("@NPV(", A::rate_range, 0, fn_npv),
+    call("@LOOKUP(", A::key_range, 0, fn_lookup),
+    call("@CHOOSE(", A::key_range, 0, fn_choose),
+    call("@NOT(", A::value, kShowsLogical | kPlainValue, fn_not),
+    call("@ISERROR(", A::value, kTestsStatus, fn_iserror),
+    call("@ISNA(", A::value, kTestsStatus, fn_isna),
+    call("@LCHOOSE(", A::key_range, kShowsChosenCell, fn_lchoose),
+    call("@DELTA(", A::value, 0, fn_delta),
+    call("@FACT(", A::value, kPlainValue, fn_fact),
+    call("@DOTPROD(", A::two_ranges, 0, fn_dotprod),
     // Rewritten into the core syntax (formula/rewrite.cpp).
-    {"@IF(", 0, A::rewritten, kHidesLogical, nullptr, nullptr},
-    {"@OR(", 0, A::rewritten, 0, nullptr, nullptr},
-    {"@AND(", 0, A::rewritten, 0, nullptr, nullptr},
-    {"@MOD(", 0, A::rewritten, 0, nullptr, nullptr},
+    rewritten("@IF(", kHidesLogical),
+    rewritten("@OR(", 0),
+    rewritten("@AND(", 0),
+    rewritten("@MOD(", 0),
     // Name-only, replaced in this order.
-    {"@PI", 0, A::name_only, 0, nullptr, nv_pi},
-    {"@ERROR", 0, A::name_only, kCarriesError, nullptr, nv_error},
-    {"@NA", 0, A::name_only, kCarriesNa, nullptr, nv_one},
-    {"@TRUE", 0, A::name_only, kShowsLogical, nullptr, nv_one},
-    {"@FALSE", 0, A::name_only, kShowsLogical, nullptr, nv_zero},
-    {"@ROW", 0, A::name_only, kReadsCell, nullptr, nv_row},
-    {"@COL", 0, A::name_only, kReadsCell, nullptr, nv_col},
-    {"@ITERCNT", 0, A::name_only, 0, nullptr, nv_itercnt},
-    {"@WIDTH", 0, A::name_only, 0, nullptr, nv_width},
-};
+    name_only("@PI", 0, nv_pi),
+    name_only("@ERROR", kCarriesError, nv_error),
+    name_only("@NA", kCarriesNa, nv_one),
+    name_only("@TRUE", kShowsLogical, nv_one),
+    name_only("@FALSE", kShowsLogical, nv_zero),
+    name_only("@ROW", kReadsCell, nv_row),
+    name_only("@COL", kReadsCell, nv_col),
+    name_only("@ITERCNT", 0, nv_itercnt),
+    name_only("@WIDTH", 0, nv_width),
+}));
+
+// The highest built-in code; external function n has the code kBuiltinCount + n.
+constexpr int kBuiltinCount = [] {
+    int n = 0;
+    for (const BuiltinFunction& f : kFunctions) n = std::max<int>(n, f.code);
+    return n;
+}();
+static_assert([] {
+    for (int k = 0; k < kBuiltinCount; ++k)
+        if (kFunctions[static_cast<size_t>(k)].code != k + 1) return false;
+    return true;
+}(), "the calls come first in the table");
 
 // The table's indexes, built once: calls by collected name and by code, and the rows that
 // carry each mark.
@@ -269,23 +309,68 @@ float lchoose_code(int col, int row) {
     return to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
 }
 
-void lookup_function_name(ProgramState& s) {
-    s.function_code = 0;
-    const std::string_view collected = s.function_name;
+namespace {
+
+// @ROUND's digit count, read from the text after its "(": one digit, or the unary minus and one
+// digit, then ","; 2 without them.
+void read_round_digits(Evaluation& e) {
+    const int p = e.x;
+    const std::string& t = e.text;
+    const int third = code_at(t, p + 3);
+    if (third == ',' && code_at(t, p + 1) == kUnaryMinus) {
+        e.round_digits = static_cast<int16_t>(-(code_at(t, p + 2) - 48));
+        e.x = p + 3;
+    } else if (code_at(t, p + 2) == ',') {
+        e.round_digits = static_cast<int16_t>(code_at(t, p + 1) - 48);
+        e.x = p + 2;
+    } else {
+        e.round_digits = 2;
+    }
+}
+
+// The outside function of the entry: the last range's values go to the exchange file, the
+// interpreter runs, and the first item it left there is the value.
+float run_external_function(Evaluation& e, const std::string& entry) {
+    Platform& plat = *e.s.plat;
+    flush_exchange_file(e.s, e.m);
+    plat.save_screen_image("VIDEO.VID", 0, 4000);
+    // Started directly, with the whole entry as its one argument: nothing in the entry is
+    // ever read by a command interpreter.
+    plat.run_program("\\KV-DRELM\\KVDRELM", {entry});
+    plat.load_screen_image("VIDEO.VID");
+    FileTable& files = plat.files();
+    files.open_file("ZQDATA.DAT", FileMode::input, 1);
+    float value;
+    try {
+        value = files.read_single_item(1);
+    } catch (RuntimeError& error) {
+        files.close_file(1);
+        if (error.code == err::input_past_end) return kErrorValue;   // no result in the file
+        throw;
+    }
+    files.close_file(1);
+    return value;
+}
+
+}  // namespace
+
+void lookup_function_name(Evaluation& e) {
+    e.function_code = 0;
+    const std::string_view collected = e.function_name;
     if (const BuiltinFunction* f = find_builtin_call(collected)) {
-        s.function_code = f->code;
+        e.function_code = f->code;
         switch (f->args) {
-            case FunctionArgs::digits_value: read_round_digits(s); break;
-            case FunctionArgs::key_range: read_first_function_argument(s); break;
+            case FunctionArgs::digits_value: read_round_digits(e); break;
+            case FunctionArgs::key_range: read_first_function_argument(e); break;
             case FunctionArgs::rate_range:
-                read_first_function_argument(s);
-                if (s.function_code != 0) s.key_value = to_single(static_cast<double>(s.key_value) + 1);
+                read_first_function_argument(e);
+                if (e.function_code != 0) e.m.key_value = to_single(static_cast<double>(e.m.key_value) + 1);
                 break;
-            case FunctionArgs::two_ranges: evaluate_dotprod(s); break;
+            case FunctionArgs::two_ranges: evaluate_dotprod(e); break;
             default: break;
         }
     }
-    if (const int external = external_function_code(s, collected)) s.function_code = static_cast<int16_t>(external);
+    if (const int external = external_function_code(e.s, collected)) e.function_code = static_cast<int16_t>(external);
 }
 
 int external_function_code(const ProgramState& s, std::string_view collected) {
@@ -300,56 +385,18 @@ int external_function_code(const ProgramState& s, std::string_view collected) {
     return 0;
 }
 
-void read_round_digits(ProgramState& s) {
-    const int p = s.formula_x;
-    const std::string& t = s.work_text;
-    int third = code_at(t, p + 3);
-    if (third == ',' && code_at(t, p + 1) == kUnaryMinus) {
-        s.round_digits = static_cast<int16_t>(-(code_at(t, p + 2) - 48));
-        s.formula_x = p + 3;
-    } else if (code_at(t, p + 2) == ',') {
-        s.round_digits = static_cast<int16_t>(code_at(t, p + 1) - 48);
-        s.formula_x = p + 2;
-    } else {
-        s.round_digits = 2;
-    }
-}
-
-void apply_function(ProgramState& s) {
-    const int c = s.level_function[s.paren_level];
+void apply_function(Evaluation& e) {
+    ProgramState& s = e.s;
+    const int c = e.level_function[e.paren_level];
     if (c > kBuiltinCount && s.external_function_count > 0 && s.skip_external_call == 0) {
-        s.external_command_entry = s.external_function_table.at(c - kBuiltinCount);
-        run_external_function(s);
+        e.operand = run_external_function(e, s.external_function_table.at(c - kBuiltinCount));
         return;
     }
     s.skip_external_call = 0;
     // An external code whose program is not run takes the first function's routine.
     const BuiltinFunction* f = builtin_by_code(c > kBuiltinCount ? 1 : c);
     if (f == nullptr || f->compute == nullptr) return;
-    s.operand_value = to_single(f->compute(s, s.operand_value));
-}
-
-void run_external_function(ProgramState& s) {
-    Platform& plat = *s.plat;
-    flush_exchange_file(s);
-    plat.save_screen_image("VIDEO.VID", 0, 4000);
-    // Started directly, with the whole entry as its one argument: nothing in the entry is
-    // ever read by a command interpreter.
-    plat.run_program("\\KV-DRELM\\KVDRELM", {s.external_command_entry});
-    plat.load_screen_image("VIDEO.VID");
-    FileTable& files = plat.files();
-    files.open_file("ZQDATA.DAT", FileMode::input, 1);
-    try {
-        s.operand_value = files.read_single_item(1);
-    } catch (RuntimeError& e) {
-        files.close_file(1);
-        if (e.code == err::input_past_end) {   // no result in the file
-            s.operand_value = kErrorValue;
-            return;
-        }
-        throw;
-    }
-    files.close_file(1);
+    e.operand = to_single(f->compute(e, e.operand));
 }
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 // The built-in @-functions: one table.  A row gives the function's name as written in a
-// formula, the scanner's code for it, how it takes its arguments, what the displays and the
-// status carrying read from its presence in a formula, and the routine that computes it.
-// Adding a function is one row here and one routine in formula/functions.cpp.
+// formula, how it takes its arguments, what the displays and the status carrying read from its
+// presence in a formula, and the routine that computes it; the scanner's codes and their count
+// follow from the rows.  Adding a function is one row and one routine in formula/functions.cpp.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -11,6 +11,7 @@
 
 namespace qm {
 
+struct Evaluation;
 struct ProgramState;
 
 // How a function takes its arguments.
@@ -38,24 +39,23 @@ enum FunctionMark : uint8_t {
     kReadsCell = 128,       // a name-only one whose value is the evaluated cell's row or column
 };
 
-// A call's value from its operand (and what its argument reading left in the state).
-using FunctionRoutine = double (*)(ProgramState& s, double operand);
+// A call's value from its operand (and what its argument reading left in the evaluation).
+using FunctionRoutine = double (*)(Evaluation& e, double operand);
 // A name-only function's value text in the cell being evaluated.
 using NameOnlyValue = std::string (*)(ProgramState& s);
 
 struct BuiltinFunction {
     std::string_view name;   // as written: "@ABS(" for a call, "@PI" for a name-only one
-    int16_t code;            // the scanner's code (1 up); 0 when the scanner never meets it
+    int16_t code;            // the scanner's code (1 up, the calls in table order); 0 when the
+                             // scanner never meets it
     FunctionArgs args;
     uint8_t marks;
     FunctionRoutine compute;       // calls with a code
     NameOnlyValue value_text;      // name-only functions
 };
 
-// Every built-in function, calls in code order first.
+// Every built-in function, the calls first: the call with code k is row k - 1.
 std::span<const BuiltinFunction> builtin_functions();
-// The highest built-in code; external function n has the code kBuiltinCount + n.
-constexpr int kBuiltinCount = 29;
 
 // The call whose name (without "@", with "(") the scanner collected; nullptr when none.
 const BuiltinFunction* find_builtin_call(std::string_view collected_name);

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program_state.h"
-#include "formula/engine.h"
+#include "formula/evaluation.h"
 #include "formula/reference.h"
 
 namespace qm {
@@ -256,8 +255,9 @@ constexpr int kMaxPasses = 32;
 constexpr size_t kKeptBufferBytes = 64 * 1024;
 
 template <class Pass>
-void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
-    if (find_text(s.work_text, name) == std::string::npos) return;
+void repeat_pass(Evaluation& e, const std::string& name, Pass&& pass) {
+    std::string& text = e.text;
+    if (find_text(text, name) == std::string::npos) return;
     // Every rewriting reuses one set of buffers (the program rewrites one formula at a time);
     // what a text near the length bound made them hold is given back afterwards.
     static thread_local PassBuffers b;
@@ -269,21 +269,21 @@ void repeat_pass(ProgramState& s, const std::string& name, Pass&& pass) {
     } give_back{b};
     try {
         for (int n = 0;; ++n) {
-            if (n == kMaxPasses || s.work_text.size() > kMaxRewrittenLength) throw TooLong{};
+            if (n == kMaxPasses || text.size() > kMaxRewrittenLength) throw TooLong{};
             bool last = false;
-            pass(s.work_text, b, last);
-            const bool same = b.out == s.work_text;
-            s.work_text.swap(b.out);   // the text before this pass keeps its memory for the next
-            if (same || last || find_text(s.work_text, name) == std::string::npos) return;
+            pass(text, b, last);
+            const bool same = b.out == text;
+            text.swap(b.out);   // the text before this pass keeps its memory for the next
+            if (same || last || find_text(text, name) == std::string::npos) return;
         }
     } catch (const TooLong&) {
-        s.rewrite_too_long = true;
+        e.rewrite_too_long = true;
     }
 }
 
-bool too_long(ProgramState& s) {
-    if (s.work_text.size() > kMaxRewrittenLength) s.rewrite_too_long = true;
-    return s.rewrite_too_long;
+bool too_long(Evaluation& e) {
+    if (e.text.size() > kMaxRewrittenLength) e.rewrite_too_long = true;
+    return e.rewrite_too_long;
 }
 
 // Replaces every occurrence of what, left to right.  No replacement text of the table can form
@@ -331,79 +331,98 @@ void replace_exponent(std::string& t, const std::string& mark, const std::string
     t = std::move(out);
 }
 
-}  // namespace
+// Inlines the "#" references of s.work_text: the text read so far, and the text still to read
+// as a stack of pieces (an inserted formula's unread part on top of the rest); every character
+// is read once.
+class HashInliner {
+public:
+    explicit HashInliner(Evaluation& e) : e_(e), unread_{{e.s.work_text, 0}}, unread_size_(e.s.work_text.size()) {}
 
-void inline_hash_references(ProgramState& s) {
-    const std::string& t = s.work_text;
-    if (!holds_byte(t, '#')) return;
-    // The text read so far, and the text still to read as a stack of pieces (an inserted
-    // formula's unread part on top of the rest); every character is read once.
+    // The text with its references inlined.
+    std::string run() {
+        while (!unread_.empty()) {
+            Unread& u = unread_.back();
+            if (u.pos == u.text.size()) {
+                unread_.pop_back();
+                continue;
+            }
+            const char c = u.text[u.pos++];
+            --unread_size_;
+            if (start_ != kNone && c == '#') {
+                if (!inline_reference()) {
+                    // Too many or too long: the rest stays as written, for the scanner to refuse.
+                    out_ += c;
+                    for (auto it = unread_.rbegin(); it != unread_.rend(); ++it) out_.append(it->text, it->pos);
+                    break;
+                }
+                continue;
+            }
+            out_ += c;
+            if (is_upper(c)) {
+                if (out_.size() == 1 || !is_upper(out_[out_.size() - 2])) start_ = out_.size() - 1;
+            } else if (!(c >= '0' && c <= '9')) {
+                start_ = kNone;
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
     struct Unread {
         std::string text;
         size_t pos;
     };
-    std::vector<Unread> unread{{t, 0}};
-    size_t unread_size = t.size(), inserted_size = 0;
-    std::string out;
-    size_t start = kNone;   // index in out where the open reference starts
-    while (!unread.empty()) {
-        Unread& u = unread.back();
-        if (u.pos == u.text.size()) {
-            unread.pop_back();
-            continue;
-        }
-        const char c = u.text[u.pos++];
-        --unread_size;
-        if (start != kNone && c == '#') {
-            const size_t ref_len = out.size() - start;
-            int16_t keep_col = s.eval_col, keep_row = s.eval_row;
-            s.cell_body = out.substr(start);
-            s.loop_i = 1;
-            s.scan_char = s.cell_body.substr(0, 1);
-            decode_reference(s);
-            const int16_t col = s.eval_col, row = s.eval_row;
-            s.eval_col = keep_col;
-            s.eval_row = keep_row;
-            const std::string& cell = s.text_at(col, row);
-            const size_t body = cell.size() > 3 ? cell.size() - 3 : 0;
-            if (s.hash_inlinings >= kMaxHashInlinings ||
-                out.size() + 1 + unread_size > kMaxRewrittenLength ||
-                inserted_size + body > kMaxRewrittenLength) {
-                // Too many or too long: the rest stays as written, for the scanner to refuse.
-                out += c;
-                for (auto it = unread.rbegin(); it != unread.rend(); ++it) out.append(it->text, it->pos);
-                s.work_text = std::move(out);
-                return;
-            }
-            ++s.hash_inlinings;
-            inserted_size += body;
-            const std::string inserted = "(" + mid(cell, 4) + ")";
-            // The scan goes on after the inserted text when it is shorter than what it replaced,
-            // else inside it, after the position where the "#" stood.
-            const size_t skip = std::min(ref_len + 1, inserted.size());
-            out.resize(start);
-            out.append(inserted, 0, skip);
-            if (skip < inserted.size()) {
-                unread.push_back({inserted, skip});
-                unread_size += inserted.size() - skip;
-            }
-            start = kNone;
-            continue;
-        }
-        out += c;
-        if (is_upper(c)) {
-            if (out.size() == 1 || !is_upper(out[out.size() - 2])) start = out.size() - 1;
-        } else if (!(c >= '0' && c <= '9')) {
-            start = kNone;
-        }
-    }
-    s.work_text = std::move(out);
-}
 
-void rewrite_or_and_calls(ProgramState& s) {
+    // The text of the cell named by the open reference (read as the reference parser reads
+    // names; the evaluated cell is kept).
+    const std::string& named_cell() {
+        ProgramState& s = e_.s;
+        const int16_t keep_col = s.eval_col, keep_row = s.eval_row;
+        s.cell_body = out_.substr(start_);
+        s.loop_i = 1;
+        s.scan_char = s.cell_body.substr(0, 1);
+        decode_reference(s);
+        const int16_t col = s.eval_col, row = s.eval_row;
+        s.eval_col = keep_col;
+        s.eval_row = keep_row;
+        return s.text_at(col, row);
+    }
+    // Puts the named cell's formula, in brackets, in place of the open reference and its "#";
+    // false when the inlinings would be too many or the text too long.
+    bool inline_reference() {
+        const size_t ref_len = out_.size() - start_;
+        const std::string& cell = named_cell();
+        const size_t body = cell.size() > 3 ? cell.size() - 3 : 0;
+        if (e_.hash_inlinings >= kMaxHashInlinings || out_.size() + 1 + unread_size_ > kMaxRewrittenLength ||
+            inserted_size_ + body > kMaxRewrittenLength)
+            return false;
+        ++e_.hash_inlinings;
+        inserted_size_ += body;
+        const std::string inserted = "(" + mid(cell, 4) + ")";
+        // The scan goes on after the inserted text when it is shorter than what it replaced,
+        // else inside it, after the position where the "#" stood.
+        const size_t skip = std::min(ref_len + 1, inserted.size());
+        out_.resize(start_);
+        out_.append(inserted, 0, skip);
+        if (skip < inserted.size()) {
+            unread_.push_back({inserted, skip});
+            unread_size_ += inserted.size() - skip;
+        }
+        start_ = kNone;
+        return true;
+    }
+
+    Evaluation& e_;
+    std::vector<Unread> unread_;
+    size_t unread_size_, inserted_size_ = 0;
+    std::string out_;
+    size_t start_ = kNone;   // index in out_ where the open reference starts
+};
+
+void rewrite_or_and_calls(Evaluation& e) {
     for (const char* call_name : {"@OR(", "@AND("}) {
         const char* joiner = call_name[1] == 'O' ? ")+(" : ")*(";
-        repeat_pass(s, call_name, [&](const std::string& t, PassBuffers& b, bool&) {
+        repeat_pass(e, call_name, [&](const std::string& t, PassBuffers& b, bool&) {
             expand_calls(t, call_name, b, [&](size_t, const std::vector<size_t>& cuts) {
                 if (cuts.size() > 11) raise_error(err::subscript_out_of_range, "argument positions");
                 const bool closed = cuts.back() < t.size();
@@ -421,12 +440,12 @@ void rewrite_or_and_calls(ProgramState& s) {
                 return r;
             });
         });
-        if (s.rewrite_too_long) return;
+        if (e.rewrite_too_long) return;
     }
 }
 
-void rewrite_if_calls(ProgramState& s) {
-    repeat_pass(s, "@IF(", [&](const std::string& t, PassBuffers& b, bool&) {
+void rewrite_if_calls(Evaluation& e) {
+    repeat_pass(e, "@IF(", [&](const std::string& t, PassBuffers& b, bool&) {
         expand_calls(t, "@IF(", b, [&](size_t, const std::vector<size_t>& cuts) {
             CallRewrite r;
             if (cuts.size() < 4) {   // fewer than two commas: left for the scanner to refuse
@@ -448,8 +467,8 @@ void rewrite_if_calls(ProgramState& s) {
     });
 }
 
-void rewrite_mod_calls(ProgramState& s) {
-    repeat_pass(s, "@MOD(", [&](const std::string& t, PassBuffers& b, bool& last_pass) {
+void rewrite_mod_calls(Evaluation& e) {
+    repeat_pass(e, "@MOD(", [&](const std::string& t, PassBuffers& b, bool& last_pass) {
         expand_calls(t, "@MOD(", b, [&](size_t at, const std::vector<size_t>& cuts) {
             CallRewrite r;
             const size_t open = cuts.front(), end = cuts.back();
@@ -474,12 +493,12 @@ void rewrite_mod_calls(ProgramState& s) {
     });
 }
 
-void rewrite_token_replacements(ProgramState& s) {
-    std::string& t = s.work_text;
+void rewrite_token_replacements(Evaluation& e) {
+    std::string& t = e.text;
     replace_exponent(t, "E-", "/");
-    if (too_long(s)) return;
+    if (too_long(e)) return;
     replace_exponent(t, "E+", "*");
-    if (too_long(s)) return;
+    if (too_long(e)) return;
     replace_all(t, "..", ":");
     replace_all(t, ">=", std::string(1, static_cast<char>(kGreaterEqual)));
     replace_all(t, "<=", std::string(1, static_cast<char>(kLessEqual)));
@@ -501,23 +520,23 @@ void rewrite_token_replacements(ProgramState& s) {
                 if (name_at(t, at, names[i]->name)) present |= uint64_t{1} << i;
         for (size_t i = 0; i < names.size(); ++i)
             if (present >> i & 1) {
-                if (names[i]->marks & kReadsCell) s.rewrite_read_cell = true;
-                replace_all(t, std::string(names[i]->name), names[i]->value_text(s));
+                if (names[i]->marks & kReadsCell) e.rewrite_read_cell = true;
+                replace_all(t, std::string(names[i]->name), names[i]->value_text(e.s));
             }
     }
-    too_long(s);
+    too_long(e);
 }
 
-void rewrite_signs(ProgramState& s) {
-    std::string& t = s.work_text;
+void rewrite_signs(Evaluation& e) {
+    std::string& t = e.text;
     static const std::string before = "+-*/^(";
     for (size_t i = 0; i + 1 < t.size(); ++i)
         if (t[i + 1] == '-' && before.find(t[i]) != std::string::npos)
             t[i + 1] = static_cast<char>(kUnaryMinus);
 }
 
-void rewrite_sum_calls(ProgramState& s) {
-    repeat_pass(s, "@SUM(", [&](const std::string& t, PassBuffers& b, bool&) {
+void rewrite_sum_calls(Evaluation& e) {
+    repeat_pass(e, "@SUM(", [&](const std::string& t, PassBuffers& b, bool&) {
         expand_calls(t, "@SUM(", b, [&](size_t, const std::vector<size_t>& cuts) {
             // The arguments joined by "+" in parentheses; an unclosed call loses its last
             // argument and everything after it.
@@ -536,47 +555,68 @@ void rewrite_sum_calls(ProgramState& s) {
     });
 }
 
-void rewrite_formula_text(ProgramState& s) {
-    s.cell_body = s.work_text;
-    s.rewrite_too_long = false;
-    s.rewrite_read_cell = false;
-    if (s.work_text.empty()) return;
+// The cache entry of the evaluated cell, nullptr outside the sheet.
+RewriteCacheEntry* cache_entry(Evaluation& e) {
+    const ProgramState& s = e.s;
+    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
+    std::vector<RewriteCacheEntry>& cache = e.m.rewrite_cache;
+    if (cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
+        cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
+    return &cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
+}
 
-    // Cached result for this cell, keyed on its exact source text and the other inputs.
-    FormulaFields::RewriteCacheEntry* entry = nullptr;
-    int16_t width = 0;
-    if (!s.rewrite_uncached && s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 &&
-        s.eval_row < kSheetRows) {
-        if (s.rewrite_cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
-            s.rewrite_cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
-        entry = &s.rewrite_cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
-        width = s.width_or_zero(s.eval_col);
-        if (entry->valid && entry->iter == s.iteration_count && entry->width == width &&
-            entry->col == s.eval_col && entry->row == s.eval_row && entry->source == s.work_text) {
-            s.work_text = entry->rewritten;
-            s.rewrite_too_long = entry->too_long;
-            s.rewrite_read_cell = true;   // not known: the text is this cell's own
-            return;
-        }
-    }
+// Whether the entry holds the rewritten text of the source with the rewriting's other inputs.
+bool entry_holds(const RewriteCacheEntry& entry, const ProgramState& s, int16_t width) {
+    return entry.valid && entry.iter == s.iteration_count && entry.width == width && entry.col == s.eval_col &&
+           entry.row == s.eval_row && entry.source == s.work_text;
+}
 
-    // Each step runs only on a text within the length bound.
-    bool has_at = s.work_text.find('@') != std::string::npos;
+// The rewriting of e.text, each step on a text within the length bound.
+void rewrite_steps(Evaluation& e) {
+    const bool has_at = e.text.find('@') != std::string::npos;
     if (has_at) {
-        if (!too_long(s)) rewrite_or_and_calls(s);
-        if (!too_long(s)) rewrite_if_calls(s);
-        if (!too_long(s)) rewrite_mod_calls(s);
+        if (!too_long(e)) rewrite_or_and_calls(e);
+        if (!too_long(e)) rewrite_if_calls(e);
+        if (!too_long(e)) rewrite_mod_calls(e);
     }
-    if (!too_long(s)) rewrite_token_replacements(s);
-    if (!s.rewrite_too_long) {
-        rewrite_signs(s);
-        if (has_at) rewrite_sum_calls(s);
+    if (!too_long(e)) rewrite_token_replacements(e);
+    if (!e.rewrite_too_long) {
+        rewrite_signs(e);
+        if (has_at) rewrite_sum_calls(e);
     }
-    too_long(s);
+    too_long(e);
+}
+
+}  // namespace
+
+void inline_hash_references(Evaluation& e) {
+    if (!holds_byte(e.s.work_text, '#')) return;
+    e.s.work_text = HashInliner(e).run();
+}
+
+void rewrite_formula_text(Evaluation& e, bool cached) {
+    const ProgramState& s = e.s;
+    e.rewrite_too_long = false;
+    e.rewrite_read_cell = false;
+    if (s.work_text.empty()) {
+        e.text.clear();
+        return;
+    }
+    // Cached result for this cell, keyed on its exact source text and the other inputs.
+    RewriteCacheEntry* const entry = cached ? cache_entry(e) : nullptr;
+    const int16_t width = entry ? s.width_or_zero(s.eval_col) : 0;
+    if (entry && entry_holds(*entry, s, width)) {
+        e.text = entry->rewritten;
+        e.rewrite_too_long = entry->too_long;
+        e.rewrite_read_cell = true;   // not known: the text is this cell's own
+        return;
+    }
+    e.text = s.work_text;
+    rewrite_steps(e);
     if (entry) {
-        entry->source = s.cell_body;
-        entry->rewritten = s.rewrite_too_long ? std::string() : s.work_text;
-        entry->too_long = s.rewrite_too_long;
+        entry->source = s.work_text;
+        entry->rewritten = e.rewrite_too_long ? std::string() : e.text;
+        entry->too_long = e.rewrite_too_long;
         entry->col = s.eval_col;
         entry->row = s.eval_row;
         entry->iter = s.iteration_count;

@@ -94,6 +94,8 @@ void attribute_command(ProgramState& s) {
         return;
     }
     if (!copy.empty()) {
+        // A text too short to hold its attribute character gets one.
+        if (copy.size() < kAttributePos) copy.resize(kAttributePos, '0');
         overwrite(copy, kAttributePos, chr(48 + code), 1);
         s.text_at(s.cursor_col, s.cursor_row) = copy;
     }

@@ -57,18 +57,22 @@ std::vector<std::string> components(const std::string& name) {
     return parts;
 }
 
-// The entry of folder dir named part: exact name first, then ignoring case.
+// The entry of folder dir named part: that name exactly, else the one entry whose name
+// matches it ignoring case (none when several do).
 std::optional<std::string> find_entry(const fs::path& dir, const std::string& part) {
     std::error_code ec;
     if (fs::exists(dir / part, ec)) return part;
     fs::directory_iterator it(dir, ec), end;
     if (ec) return std::nullopt;
+    std::optional<std::string> found;
     for (; it != end; it.increment(ec)) {
         if (ec) break;
         const std::string entry = it->path().filename().string();
-        if (same_ignoring_case(entry, part)) return entry;
+        if (!same_ignoring_case(entry, part)) continue;
+        if (found) return std::nullopt;
+        found = entry;
     }
-    return std::nullopt;
+    return found;
 }
 
 bool bad_name_char(unsigned char c, bool wildcards_allowed) {
@@ -77,6 +81,8 @@ bool bad_name_char(unsigned char c, bool wildcards_allowed) {
     if (!wildcards_allowed && (c == '*' || c == '?')) return true;
     return false;
 }
+
+bool is_separator(unsigned char c) { return c == '\\' || c == '/' || c == ':'; }
 
 void check_name(const std::string& name, const std::string& what, bool wildcards_allowed) {
     const auto parts = components(name);
@@ -90,6 +96,13 @@ void check_name(const std::string& name, const std::string& what, bool wildcards
 }
 
 }  // namespace
+
+bool is_plain_file_name(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name)
+        if (bad_name_char(c, false) || is_separator(c)) return false;
+    return true;
+}
 
 int error_number_for(int e, const fs::path& path) {
     switch (e) {
@@ -181,15 +194,25 @@ bool append_file(const fs::path& from, const fs::path& to) {
     return ok;
 }
 
-// The collected job goes to the spooler, else to the fallback file.  A job that reaches
-// neither stays in its spool file, so it is never lost.
-bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir) {
-    const std::optional<int> rc = start_and_wait("lp", {"-o", "raw", spool.string()}, dir, true);
-    const bool printed = rc && *rc == 0;
+// The collected job goes to the spooler, else to the fallback file.  A spooler that has not
+// ended within the limit counts as refusing the job; it is left to end on its own and keeps
+// the spool file it reads until then.  The spool file never outlives the job otherwise, even
+// when neither the spooler nor the fallback file took it.  True when the job was printed, or
+// kept without a spooler to refuse it.
+bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir,
+                         std::chrono::milliseconds limit) {
+    const LimitedRun lp = start_and_wait_at_most("lp", {"-o", "raw", spool.string()}, dir, true, limit);
+    const bool printed = lp.exit_code == 0;
     const bool kept = printed || append_file(spool, fallback);
-    std::error_code ec;
-    if (kept) fs::remove(spool, ec);
-    return kept && (printed || !rc);
+    auto remove_spool = [spool] {
+        std::error_code ec;
+        fs::remove(spool, ec);
+    };
+    if (lp.still_running())
+        let_run_on(lp, remove_spool);
+    else
+        remove_spool();
+    return printed || (kept && !lp.started);
 }
 
 }  // namespace
@@ -392,7 +415,7 @@ bool FileTable::close_file(int number) {
     finish_output(*f, "close #" + std::to_string(number) + " " + f->name);
     if (f->spool.empty()) return true;
     const fs::path spool = std::exchange(f->spool, fs::path());
-    return hand_over_print_job(spool, f->fallback, root_);
+    return hand_over_print_job(spool, f->fallback, root_, spooler_time_limit_);
 }
 
 void FileTable::discard_file(int number) { open_.erase(number); }
@@ -609,7 +632,16 @@ std::vector<fs::path> matching_files(const PatternParts& p, bool folders_too = f
 
 void FileTable::delete_files(const std::string& pattern) {
     const std::string what = "delete_files " + pattern;
-    const auto found = matching_files(split_pattern(*this, pattern, what));
+    const PatternParts parts = split_pattern(*this, pattern, what);
+    std::vector<fs::path> found;
+    if (parts.pattern.find_first_of("*?") != std::string::npos) {
+        found = matching_files(parts);
+    } else {
+        // A name without wildcards is one file, found as every name is (map_path).
+        std::error_code ec;
+        const fs::path path = map(pattern);
+        if (fs::is_regular_file(path, ec)) found.push_back(path);
+    }
     if (found.empty()) raise_error(err::file_not_found, what);
     for (const fs::path& p : found) {
         std::error_code ec;

@@ -1,5 +1,6 @@
 // Sequential files by number, with the item syntax of the programs' data files.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,9 +15,13 @@ enum class FileMode { input, output, append };
 
 // Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
 // "\\" becomes "/", a drive letter is dropped, a leading "/" means root; "." is skipped and ".."
-// steps back but never above root; existing components are found by exact name first, then
-// case-insensitively; new names are kept as built.
+// steps back but never above root; an existing component is found by its exact name, else as
+// the one entry whose name matches it ignoring case; new names are kept as built.
 std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
+
+// A name that open_file and delete_files take as one file of a folder: not empty, no control
+// character, none of " < > | * ? : \ /.
+bool is_plain_file_name(const std::string& name);
 
 // The run-time error number for an operating-system error (errno) met on path: a missing file
 // 53, a missing folder 76, refused 70, a bad name 64, anything else 75.
@@ -43,9 +48,10 @@ public:
     void open_file(const std::string& name, FileMode mode, int number);
     // A number not open: nothing.  Closing a printer job hands its bytes to the spooler
     // ("lp -o raw FILE", lp looked up on the PATH only, started directly); when there is no
-    // lp or it refuses the job, the bytes are appended to the device's fallback file
-    // (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job or the bytes
-    // could not be delivered anywhere.
+    // lp, it refuses the job or it has not ended within the spooler time limit (then it is
+    // left to end on its own), the bytes are appended to the device's fallback file
+    // (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job (or ran out of
+    // time) or the bytes could not be delivered anywhere.
     // Every step of the closing is checked: a file that could not be written whole raises the
     // error met (61 for a full disk or a file-size limit), its temporary file is removed and
     // the named file stays as it was.
@@ -85,7 +91,8 @@ public:
     // Folder operations.
     bool exists(const std::string& name) const;
     // Patterns take "*" and "?" in the last component, case ignored ("*.*" also matches names
-    // without a point).  Error 53 when nothing matches, the folder missing included.
+    // without a point); a last component without them is the one file it names (map_path).
+    // Error 53 when nothing matches, the folder missing included.
     void delete_files(const std::string& pattern);
     // The names matching pattern, sorted by bytes; with folders_too the matching subfolders
     // are listed with the files.
@@ -94,6 +101,8 @@ public:
 
     // Printer devices: the fallback file (appended; relative paths below root).
     void set_device_path(const std::string& device, std::filesystem::path target);
+    // How long closing a printer job waits for the spooler (30 seconds; tests shorten it).
+    void set_spooler_time_limit(std::chrono::milliseconds limit) { spooler_time_limit_ = limit; }
 
 private:
     struct OpenFile;
@@ -102,6 +111,7 @@ private:
     std::map<int, std::unique_ptr<OpenFile>> open_;
     std::map<std::string, std::filesystem::path> devices_;
     std::function<int(const std::string&)> fault_hook_;
+    std::chrono::milliseconds spooler_time_limit_{std::chrono::seconds(30)};
     int fault(const char* step) const { return fault_hook_ ? fault_hook_(step) : 0; }
     void finish_output(OpenFile& f, const std::string& operation);
     bool temp_in_use(const std::filesystem::path& temp) const;

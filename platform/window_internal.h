@@ -77,10 +77,38 @@ Painted render_screen(const TextScreen::Snapshot& snap, const GlyphAtlas& atlas,
                       const TextScreen::Snapshot* previous = nullptr);
 // True when something on the screen blinks: a character with the blink bit, or the text cursor.
 bool has_blinking(const TextScreen::Snapshot& snap);
+// True when two copies of the screen look the same: the same cells, and the same text cursor
+// (its place counts only while it shows).
+bool same_picture(const TextScreen::Snapshot& a, const TextScreen::Snapshot& b);
 
 // freeglut input -> KeyCode ("" when the key never reaches the queue).
 std::string key_from_char(unsigned char key);
 std::string key_from_special(int glut_key, bool ctrl);
+
+// The program thread's call to the window's main loop, through a pipe the loop waits on beside
+// the display's connection: once the program has done a key's work and waits for the next key,
+// a screen that changed since the last call wakes the window to draw it at once (rather than at
+// its next tick); a screen merely rewritten with the same contents wakes nothing, so an idle
+// program lets the window sleep.
+class FrameWake {
+public:
+    FrameWake();
+    ~FrameWake();
+    FrameWake(const FrameWake&) = delete;
+    FrameWake& operator=(const FrameWake&) = delete;
+    // Readable while a call waits.
+    int fd() const { return fds_[0]; }
+    // Program thread: wakes the window when the screen looks different from the last call's,
+    // when the window's look (font, error report) changed, or `always`.  True when it woke it.
+    bool wake_if_changed(const TextScreen& screen, uint64_t look, bool always = false);
+    void wake();
+    // Window thread: takes every waiting call.
+    void take();
+private:
+    int fds_[2] = {-1, -1};
+    uint64_t woken_version_ = ~0ull, woken_look_ = ~0ull;
+    TextScreen::Snapshot woken_;
+};
 
 // Tones through OpenAL on a thread of their own: play() never waits, a tone asked for while
 // one plays is dropped, and without an audio device nothing sounds and nothing fails.

@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,12 +22,14 @@ namespace qm {
 
 namespace {
 
-// How often the window looks for changes: 30 times a second while keys come or the screen
-// changes, 10 times a second when all is quiet (an idle program costs next to nothing).
-constexpr int kFrameMs = 33;
-constexpr int kQuietFrameMs = 100;
-constexpr auto kBusySpell = std::chrono::milliseconds(400);
-constexpr int kWindowCheckTicks = 5;    // how often it makes sure its window still exists
+// A screen changed by a key is drawn as soon as the program has done the key's work (the program
+// thread wakes the window).  Besides, a tick shows the changes made during long work, 30 times a
+// second while the program works or a key has just come, and otherwise twice a second makes sure
+// the window still exists (and blinks what blinks in time), so an idle program costs next to
+// nothing.
+constexpr auto kFrame = std::chrono::milliseconds(33);
+constexpr auto kQuietTick = std::chrono::milliseconds(500);
+constexpr auto kKeySpell = std::chrono::milliseconds(100);   // busy ticks after a key, until the program takes it
 constexpr int kBlinkMs = 500;
 constexpr double kTickSeconds = 1.0 / 18.2;
 
@@ -37,8 +40,17 @@ public:
 
     void idle_wait(std::chrono::milliseconds max_wait) override {
         if (closed_) throw ProgramClosed{};
+        show_changes();
+        waiting_ = true;
         keys_.wait_for(max_wait);
+        waiting_ = false;
         if (closed_) throw ProgramClosed{};
+    }
+
+    // A message shown before the pause is seen during it.
+    void pause(std::chrono::milliseconds d) override {
+        show_changes();
+        Platform::pause(d);
     }
 
     void set_window_title(const std::string& title) override {
@@ -114,6 +126,18 @@ public:
         }
     }
 
+    // The program thread has done its work for now: what it changed is drawn at once.
+    void show_changes() {
+        uint64_t look = 0;
+        bool window_change = false;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            look = look_;
+            window_change = pending_title_.has_value() || resize_to_fit_;
+        }
+        wake_.wake_if_changed(screen(), look, window_change);
+    }
+
     // Window side (main thread).
     void close() {
         closed_ = true;
@@ -123,8 +147,10 @@ public:
     const WindowOptions options_;
     std::atomic<bool> closed_{false};
     std::atomic<bool> logic_done_{false};
+    std::atomic<bool> waiting_{false};   // the program waits for a key
     std::atomic<int> clicked_{-1};   // the error box's button clicked: 0 Yes, 1 No
     int exit_code_ = 0;
+    win::FrameWake wake_;
 
     std::mutex mu_;   // guards what follows
     std::optional<std::string> pending_title_;
@@ -155,7 +181,7 @@ struct View {
     Window xwin = 0;
     bool lost = false;   // the window was destroyed from outside
     int pressed_button = -1;   // the error box's button under the mouse when it was pressed
-    std::chrono::steady_clock::time_point last_activity{};
+    std::chrono::steady_clock::time_point last_input{}, last_window_check{};
 };
 View g_view;
 
@@ -180,10 +206,7 @@ bool refresh_texture(bool force) {
     }
     if (!force && !blink_changed && version == g_view.shown_version && look == g_view.shown_look) return false;
     TextScreen::Snapshot snap = p.screen().snapshot();
-    if (!force && !blink_changed && look == g_view.shown_look && snap.cols == g_view.shown.cols &&
-        snap.rows == g_view.shown.rows && snap.cells == g_view.shown.cells &&
-        snap.text_cursor == g_view.shown.text_cursor &&
-        (!snap.text_cursor || (snap.cur_row == g_view.shown.cur_row && snap.cur_col == g_view.shown.cur_col))) {
+    if (!force && !blink_changed && look == g_view.shown_look && win::same_picture(snap, g_view.shown)) {
         g_view.shown_version = version;   // rewritten with the same contents
         return false;
     }
@@ -259,7 +282,7 @@ void on_reshape(int w, int h) {
 }
 
 void push_key(const std::string& k) {
-    g_view.last_activity = std::chrono::steady_clock::now();
+    g_view.last_input = std::chrono::steady_clock::now();
     if (!k.empty()) g_view.plat->keys().push(k);   // a full queue drops the key
 }
 
@@ -275,7 +298,7 @@ void on_close() { g_view.plat->close(); }
 // chooses it.
 void on_mouse(int button, int state, int x, int y) {
     if (button != GLUT_LEFT_BUTTON) return;
-    g_view.last_activity = std::chrono::steady_clock::now();
+    g_view.last_input = std::chrono::steady_clock::now();
     WindowPlatform& p = *g_view.plat;
     const int ww = glutGet(GLUT_WINDOW_WIDTH), wh = glutGet(GLUT_WINDOW_HEIGHT);
     if (ww <= 0 || wh <= 0) return;
@@ -314,14 +337,10 @@ bool window_exists() {
     return XGetWindowAttributes(g_view.dpy, g_view.xwin, &attrs) != 0 && !g_view.lost;
 }
 
-void on_timer(int) {
+// The window's title and size, and the screen's picture brought up to date (the display
+// callback shows it).
+void update_window() {
     WindowPlatform& p = *g_view.plat;
-    static int ticks = 0;
-    if (++ticks % kWindowCheckTicks == 0 && !window_exists()) p.close();   // destroyed by another program: closed like any window
-    if (p.logic_done_ || p.closed_) {
-        glutLeaveMainLoop();
-        return;
-    }
     std::optional<std::string> title;
     bool fit = false;
     {
@@ -330,16 +349,57 @@ void on_timer(int) {
         std::swap(fit, p.resize_to_fit_);
     }
     if (title) glutSetWindowTitle(title->empty() ? p.options_.program.c_str() : title->c_str());
-    const auto now = std::chrono::steady_clock::now();
-    if (refresh_texture(false)) {
-        glutPostRedisplay();
-        g_view.last_activity = now;
-    }
+    if (refresh_texture(false)) glutPostRedisplay();
     if (fit) {   // a new font: the window takes the size of 80 x 25 of its cells once
         const auto atlas = current_atlas();
         glutReshapeWindow(80 * atlas->cell_w, TextScreen::kRows * atlas->cell_h);
     }
-    glutTimerFunc(now - g_view.last_activity < kBusySpell ? kFrameMs : kQuietFrameMs, on_timer, 0);
+}
+
+void on_tick(std::chrono::steady_clock::time_point now) {
+    if (now - g_view.last_window_check >= kQuietTick) {   // destroyed by another program: closed like any window
+        g_view.last_window_check = now;
+        if (!window_exists()) g_view.plat->close();
+    }
+    update_window();
+}
+
+// When the next tick is due after one at `last`.
+std::chrono::steady_clock::time_point next_tick_after(std::chrono::steady_clock::time_point last,
+                                                      std::chrono::steady_clock::time_point now) {
+    const bool busy = !g_view.plat->waiting_ || now - g_view.last_input < kKeySpell;
+    auto next = last + (busy ? kFrame : kQuietTick);
+    if (g_view.blinking) next = std::min(next, g_view.next_blink);
+    return next;
+}
+
+// freeglut's events and redraws, the tick and the program thread's wake-ups, until the window
+// is closed or the program ends.  Between them the loop sleeps on the display's connection and
+// the wake-up pipe.
+void run_window_loop() {
+    WindowPlatform& p = *g_view.plat;
+    using Clock = std::chrono::steady_clock;
+    const int x_fd = ConnectionNumber(g_view.dpy);
+    Clock::time_point last_tick = Clock::now();
+    for (;;) {
+        glutMainLoopEvent();   // the events read, then the redraw asked for
+        if (p.logic_done_ || p.closed_) return;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point next_tick = next_tick_after(last_tick, now);
+        if (now >= next_tick) {
+            last_tick = now;
+            on_tick(now);
+            continue;
+        }
+        if (XPending(g_view.dpy)) continue;   // events already taken off the connection
+        pollfd fds[2] = {{x_fd, POLLIN, 0}, {p.wake_.fd(), POLLIN, 0}};
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now);
+        if (::poll(fds, 2, static_cast<int>(wait.count())) > 0 && (fds[1].revents & POLLIN)) {
+            p.wake_.take();
+            if (p.logic_done_ || p.closed_) return;
+            update_window();
+        }
+    }
 }
 
 // True when there is a display with OpenGL to open the window on; otherwise says what to do,
@@ -408,7 +468,6 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
     glutSpecialFunc(on_special);
     glutCloseFunc(on_close);
     glutMouseFunc(on_mouse);
-    glutTimerFunc(kFrameMs, on_timer, 0);
 
     std::mutex done_mu;
     std::condition_variable done_cv;
@@ -435,11 +494,13 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
             plat.exit_code_ = code;
             plat.logic_done_ = true;
         }
+        plat.wake_.wake();   // the window closes now
         done_cv.notify_all();
     });
 
-    glutMainLoop();   // returns with the window destroyed
-    plat.close();     // a logic still waiting for a key ends now
+    run_window_loop();
+    glutExit();     // the window destroyed
+    plat.close();   // a logic still waiting for a key ends now
 
     // The logic ends at its next wait; one that does not come back soon is not waited for.
     {

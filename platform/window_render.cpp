@@ -222,6 +222,11 @@ void draw_fallback_glyph(int ch, int w, int h, uint8_t* cov) {
                     }
 }
 
+bool same_picture(const TextScreen::Snapshot& a, const TextScreen::Snapshot& b) {
+    return a.cols == b.cols && a.rows == b.rows && a.cells == b.cells && a.text_cursor == b.text_cursor &&
+           (!a.text_cursor || (a.cur_row == b.cur_row && a.cur_col == b.cur_col));
+}
+
 bool has_blinking(const TextScreen::Snapshot& snap) {
     if (snap.text_cursor) return true;
     for (size_t i = 1; i < snap.cells.size(); i += 2)

@@ -1,7 +1,9 @@
 // The key wait, the half-second pause and the top-line editor.  The edited text lives in the
 // screen cells of the edit line (row 1, rows 1 and 2 at 40 columns) and is read back from
 // them when the edit ends.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "core/program_state.h"
 #include "core/pure_functions.h"
@@ -13,7 +15,6 @@ namespace qm {
 namespace {
 
 constexpr int kLastEditColumn = 80;
-constexpr std::chrono::milliseconds kIdlePoll{200};
 
 TextScreen& screen_of(ProgramState& s) { return s.plat->screen(); }
 
@@ -24,6 +25,14 @@ int edit_offset(int c) { return 2 * (c - 1); }
 void cursor_to_edit_column(ProgramState& s, int c) {
     const int width = line_width(s);
     screen_of(s).set_cursor_position(1 + (c - 1) / width, (c - 1) % width + 1);
+}
+
+// How long the key wait sleeps when no key comes: until the clock's next second, which it then
+// shows (the clock's ticks come 18.2 times a second, so it may wake a tick early and once more).
+std::chrono::milliseconds until_next_second(ProgramState& s) {
+    const double secs = s.plat->seconds_since_midnight();
+    const auto ms = static_cast<int>(std::ceil((std::floor(secs) + 1 - secs) * 1000));
+    return std::chrono::milliseconds(std::clamp(ms, 1, 1000));
 }
 
 // Reads columns 1 to the extent back into work_text, control codes 64 higher, trailing
@@ -113,7 +122,8 @@ void run_edit_loop(ProgramState& s) {
         }
         if (k == "\"" || k.size() != 1) continue;
         cursor_to_edit_column(s, c);
-        scr.print_text(k);
+        // A control key shows as its character: it never moves, scrolls or clears the screen.
+        scr.print_characters(k);
         s.edit_column = static_cast<int16_t>(c + 1);
         raise_extent(s, s.edit_column);
     }
@@ -150,7 +160,7 @@ void wait_key(ProgramState& s) {
         s.work_text = s.plat->poll_key();
         show_clock(s);
         if (!s.work_text.empty()) break;
-        s.plat->idle_wait(kIdlePoll);
+        s.plat->idle_wait(until_next_second(s));
     }
     if (s.keep_case != 0) return;
     if (s.work_text.size() == 1) {
@@ -175,7 +185,7 @@ void continue_top_line_edit(ProgramState& s) {
 }
 
 void edit_top_line_from_key(ProgramState& s) {
-    screen_of(s).print_text(s.work_text);
+    screen_of(s).print_characters(s.work_text);
     s.edit_column = 2;
     s.edit_extent = 2;
     run_edit_loop(s);

@@ -9,10 +9,10 @@ run_pkgs=(build-essential cmake pkg-config
           freeglut3-dev libfreetype-dev libfontconfig-dev fontconfig libopenal-dev
           libx11-dev libgl1-mesa-dri fonts-dejavu-core fonts-liberation2
           xterm cups-client)
-# Testing: GoogleTest, Google Benchmark, Xvfb with xdotool and imagemagick, the fuzzing
-# compiler, and the peers ssconvert (gnumeric) and sc.
+# Testing: GoogleTest, Google Benchmark, Xvfb with xdotool and imagemagick, XTest and XDamage
+# for the key-to-frame benchmark, the fuzzing compiler, and the peers ssconvert (gnumeric) and sc.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev
-           xvfb xdotool x11-apps imagemagick
+           xvfb xdotool x11-apps imagemagick libxtst-dev libxdamage-dev
            clang libclang-rt-dev gnumeric sc)
 case "${1:-all}" in
   run) pkgs=("${run_pkgs[@]}") ;;

@@ -14,33 +14,48 @@ const char* const kListFile = "TAVOLK.VID";
 // The bare names matching `pattern` (matching subfolders too), one per line in
 // "TAVOLK.VID", read back into file_list; the listing file and the screen image that the
 // command shell leaves go afterwards, other ".VID" files of the current folder stay.  The
-// folder is read directly: no command line is built from the folder's name.
+// folder is read directly: no command line is built from the folder's name.  Names that no
+// file command could open as they stand are left out.
 void list_directory(ProgramState& s, const std::string& pattern) {
     FileTable& files = s.plat->files();
-    const FileGivenUp list_file(files, 1);
     std::vector<std::string> names;
     try {
         names = files.list_files(pattern, true);
     } catch (const RuntimeError&) {
         names.clear();   // no folder or no matching file: an empty listing
     }
-    files.open_file(kListFile, FileMode::output, 1);
-    for (const std::string& n : names) {
-        files.write_text(1, n);
-        files.write_line_end(1);
+    std::erase_if(names, [](const std::string& n) { return !is_plain_file_name(n); });
+    std::vector<std::string> listed;
+    try {
+        files.open_file(kListFile, FileMode::output, 1);
+        for (const std::string& n : names) {
+            files.write_text(1, n);
+            files.write_line_end(1);
+        }
+        files.close_file(1);
+        files.open_file(kListFile, FileMode::input, 1);
+        while (!files.at_end_of_file(1)) listed.push_back(files.read_line(1));
+        files.close_file(1);
+    } catch (const RuntimeError&) {
+        // A listing file that cannot be written (a full disk, a folder that takes no new
+        // file) does not stop the command: the names are offered as read.
+        files.discard_file(1);
+        listed = names;
     }
-    files.close_file(1);
-    files.open_file(kListFile, FileMode::input, 1);
     int count = 0;
-    while (!files.at_end_of_file(1)) {
-        s.work_text = files.read_line(1);
+    for (const std::string& name : listed) {
+        s.work_text = name;
         ++count;
         if (count > kMaxListed) raise_error(err::subscript_out_of_range, "file list");
         s.file_list[count] = s.work_text;
     }
-    files.close_file(1);
-    for (const char* own : {kListFile, kScreenImageFile})
-        if (files.exists(own)) files.delete_files(own);
+    for (const char* own : {kListFile, kScreenImageFile}) {
+        try {
+            if (files.exists(own)) files.delete_files(own);
+        } catch (const RuntimeError&) {
+            // left for the next listing
+        }
+    }
     s.listed_count = static_cast<int16_t>(count);
 }
 
@@ -69,6 +84,7 @@ void choose_file_name(ProgramState& s) {
     list_directory(s, s.storage_folder + "\\*" + s.chooser_extension);
     int browse_index = 0;
     std::string chosen_name;
+    s.chosen_file = "";
     s.name_chosen = -1;
     std::string last_key;
     if (s.listed_count == 0) {
@@ -100,14 +116,17 @@ void choose_file_name(ProgramState& s) {
             }
         }
     }
+    if (s.name_chosen != 0) s.chosen_file = chosen_name;   // the caller opens it as listed
     if (last_key == "\x1b" || s.name_chosen != 0) {
-        const int at = instr(chosen_name, s.chooser_extension);
+        // Listed names keep their case: the extension is found ignoring it.
+        const int at = instr(upper_ascii(chosen_name), upper_ascii(s.chooser_extension));
         if (at != 0) chosen_name = left(chosen_name, at - 1);
     }
     s.work_text = chosen_name;
 }
 
 bool edit_name_from(ProgramState& s) {
+    s.chosen_file = "";   // the answer is typed
     TextScreen& scr = s.plat->screen();
     scr.set_text_colour(7, 0);
     scr.set_cursor_position(1, 1);

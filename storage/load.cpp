@@ -34,7 +34,7 @@ void storage_load(ProgramState& s) {
 
     FileTable& files = s.plat->files();
     try {
-        files.open_file(worksheet_path(s, s.work_text), FileMode::input, 1);
+        files.open_file(answered_file(s, s.work_text + ".VCC"), FileMode::input, 1);
     } catch (const RuntimeError&) {
         // Whatever keeps the file from opening: the error tone and one message; the sheet stays.
         error_beep(s);
@@ -55,8 +55,12 @@ void storage_load(ProgramState& s) {
     } catch (const RuntimeError& e) {
         cover_every_cell(s);
         // Only the end of the data goes on to the closing steps; every other error ends the
-        // command.
-        if (e.code != err::input_past_end) throw;
+        // command.  A settings record refused (they follow the cells) still leaves the cells
+        // read so far recalculated and shown before its message.
+        if (e.code != err::input_past_end) {
+            if (left(s.record_line, 1) != ">") finish_load(s);
+            throw;
+        }
     }
     finish_load(s);
 }

@@ -30,9 +30,12 @@ void storage_file_list(ProgramState& s) {
         p.screen().clear_screen();
         p.list_files_on_screen(s.storage_folder + "\\*.*");
     } catch (const RuntimeError& e) {
-        // A missing folder or an empty one ends the command with "File non trovato !"; any
-        // other failure of the listing goes on to the closing steps.
-        if (e.code == err::file_not_found) throw;
+        // A missing folder or an empty one shows "File non trovato !" under the listing's first
+        // line; the closing steps follow as for any failure of the listing.
+        if (e.code == err::file_not_found) {
+            s.prompt_text = "File non trovato !";
+            show_prompt(s);
+        }
     }
     finish_file_list(s);
 }
@@ -48,7 +51,7 @@ void storage_delete_file(ProgramState& s) {
     show_prompt(s);
     s.chooser_extension = ".*";
     if (!ask_chosen_name(s)) return;
-    s.plat->files().delete_files(s.storage_folder + "\\" + s.work_text);
+    s.plat->files().delete_files(answered_file(s, s.work_text));
     move_cursor(s);
 }
 
@@ -83,13 +86,26 @@ void storage_set_path(ProgramState& s) {
 
 void storage_shell(ProgramState& s) {
     Platform& p = *s.plat;
-    p.save_screen_image(kScreenImageFile, 0, kScreenImageLength);
     TextScreen& scr = p.screen();
+    // A screen copy that cannot be written (a full disk) is kept in memory instead.
+    const std::vector<uint8_t> image = scr.image_bytes(0, kScreenImageLength);
+    bool image_saved = true;
+    try {
+        p.save_screen_image(kScreenImageFile, 0, kScreenImageLength);
+    } catch (const RuntimeError&) {
+        image_saved = false;
+    }
     scr.clear_screen();
     scr.print_text("DIGITARE 'EXIT' PER TORNARE", true);
     scr.print_text("", true);
     const bool started = p.run_interactive_shell();
-    p.load_screen_image(kScreenImageFile);
+    // Keys that reached the sheet's window while the terminal had the user (the EXIT meant
+    // for the shell, typed into the wrong window) are not commands for the sheet.
+    p.keys().clear();
+    if (image_saved)
+        p.load_screen_image(kScreenImageFile);
+    else
+        scr.load_image_bytes(0, image);
     show_sheet_again(s);
     if (!started) {
         s.prompt_text = "Terminale non disponibile (xterm)";

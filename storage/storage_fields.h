@@ -16,6 +16,7 @@ struct StorageFields {
     int16_t name_chosen = 0;      // -1 when a listed name was taken with Enter
     std::vector<std::string> file_list;
     int16_t listed_count = 0;
+    std::string chosen_file;      // the listed name taken with Enter, whole; "" for a typed one
 
     // DIF exchange: the file, the orientation ("R" or "C") and the block's size.
     std::string dif_file_name;

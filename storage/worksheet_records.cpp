@@ -177,28 +177,35 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     if ((head == "/WV" || head == "/WH") && p != 0) {
         const int q = instr(p + 1, line, s.field_sep);
         if (q != 0) {
-            // A split of both kinds holds both counts: "/WV3/WH5:...".
-            const int both = head == "/WV" ? instr(4, line, "/WH") : 0;
-            const bool has_rows = both != 0 && both < p;
-            int16_t count = number_in(line, 4, has_rows ? both : p);
-            const int16_t row_count = has_rows ? number_in(line, both + 3, p) : int16_t{0};
+            // A split line may hold both counts ("/WV3/WH5:..."), the writers put "/WV" first.
+            const bool head_vertical = head == "/WV";
+            const int other = instr(4, line, head_vertical ? "/WH" : "/WV");
+            const bool both = other != 0 && other < p;
+            const int16_t count = number_in(line, 4, both ? other : p);
+            const int16_t other_count = both ? number_in(line, other + 3, p) : int16_t{0};
             int16_t cell_col = 0, cell_row = 0;
             decode_name(s, mid_view(line, p + 1, q - p - 1), o, true, cell_col, cell_row);
             decode_name(s, mid_view(line, q + 1), o, true, col, row);
-            const bool vertical = head == "/WV";
-            const int shown = vertical ? kMaxShownCols : kShownRows;
-            const int start = vertical ? cell_col - col : cell_row - row;
-            check_setting(o, count >= 1 && count < shown, "split count");
-            check_setting(o, start >= 1 && start < shown, "split cell");
-            check_setting(o, !has_rows || (row_count >= 1 && row_count < kShownRows), "split count");
-            if (head == "/WV") {
-                s.split_col_count = count;
-                s.split_kind = "V";
-                if (has_rows) s.split_row_count = row_count;
-            } else {
-                s.split_row_count = count;
-                s.split_kind = "H";
-            }
+            // The split cell lies right of the second window's first cell for a vertical split,
+            // below it for a horizontal one; a line with both counts is of the kind whose cell
+            // lies so (its own head's kind when both do).
+            auto starts_inside = [&](bool vertical) {
+                const int start = vertical ? cell_col - col : cell_row - row;
+                return start >= 1 && start < (vertical ? kMaxShownCols : kShownRows);
+            };
+            const bool vertical =
+                both && !starts_inside(head_vertical) && starts_inside(!head_vertical)
+                    ? !head_vertical
+                    : head_vertical;
+            const int16_t col_count = head_vertical ? count : other_count;
+            const int16_t row_count = head_vertical ? other_count : count;
+            auto fits = [](int n, int shown) { return n >= 1 && n < shown; };
+            check_setting(o, (!head_vertical && !both) || fits(col_count, kMaxShownCols), "split count");
+            check_setting(o, (head_vertical && !both) || fits(row_count, kShownRows), "split count");
+            check_setting(o, starts_inside(vertical), "split cell");
+            if (head_vertical || both) s.split_col_count = col_count;
+            if (!head_vertical || both) s.split_row_count = row_count;
+            s.split_kind = vertical ? "V" : "H";
             if (o.set_window_split) s.window_split = -1;
             s.split_cell_col = cell_col;
             s.split_cell_row = cell_row;
@@ -209,9 +216,10 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
     if (line.substr(0, 1) == ">") {
         decode_name(s, p == 0 ? std::string_view() : mid_view(line, 2, p - 2), o, false, col, row);
         const std::string_view tail = mid_view(line, p + 1);
-        // "(" and the type, format and attribute characters at least: a shorter cell text
-        // would be indexed past its end by every routine that shows or evaluates it.
-        if (tail.size() < 4)
+        // "(" and two characters at least: every record the writers make from a text of one
+        // character or more ("(L)" from "L" gives the text "L)").  The routines that read a
+        // text's type, format and attribute characters take a missing one as none.
+        if (tail.size() < 3)
             raise_error(err::illegal_function_call, "worksheet record: cell text too short");
         // The type characters, then the text after ")", written over the cell's old text.
         std::string& text = s.text_at(col, row);

@@ -290,10 +290,33 @@ TEST(ConfigRoundTrip, PrinterTextsReadBackWholeInBothPrograms) {
     }
 }
 
-TEST_F(ConfigRun, OptionPromptRowIsNeverBlanked) {
-    dir.write("TAVOLK.INI", kShipped);
-    EXPECT_FALSE(run({"2", "12345", "80"}));
-    EXPECT_EQ(plat.text(17).substr(2, 16), "Opzione 2? 80345");
+// Each answer starts on a cleared answer line: a refused or earlier answer never shows
+// through a shorter one, at an option or at the menu.
+TEST_F(ConfigRun, EachAnswerStartsOnAClearedLine) {
+    struct Case {
+        std::vector<std::string> lines;
+        std::string typing;   // typed without Enter
+        int row, col;
+        std::string shown;
+    } cases[] = {
+        {{"4", "xyz1"}, "D:", kOptionRow, kOptionColumn, "Opzione 4? D:"},
+        {{"2", "12345", "80", "5"}, "", kOptionRow, kOptionColumn, "Opzione 5? "},   // an earlier option's answer
+        {{"12"}, "3", kMenuRow, kMenuColumn, "? 3"},
+        {{"4", "C:"}, "", kMenuRow, kMenuColumn, "? "},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        copy_screen_images(folder);
+        folder.write("TAVOLK.INI", kShipped);
+        FontWatchPlatform p(folder.path());
+        ConfigState st;
+        st.plat = &p;
+        p.lines(c.lines);
+        p.type(c.typing);
+        EXPECT_THROW(start_config(st), KeysExhausted) << c.shown;
+        const std::string rest = p.text(c.row).substr(static_cast<size_t>(c.col - 1));
+        EXPECT_EQ(rest, c.shown + std::string(81 - c.col - c.shown.size(), ' ')) << c.lines[0];
+    }
 }
 
 TEST_F(ConfigRun, WideValuesShowPercentAndLeaveTheirSurplus) {

@@ -163,6 +163,16 @@ TEST_F(Converter, ASettingWithoutACellNameIsReportedAndTheRunGoesOn) {
                             "-1 \r\n-1 \r\n" + kCopyNoLayout);
 }
 
+// A cell text of one character is written as ">B1:(L)", read back as "L)" and copied.
+TEST_F(Converter, AOneCharacterCellTextIsConvertedAndCopied) {
+    dump("ONE.VCX", kHeader9 + "1,0,0,7,L\r\n-1\r\n-1\r\n" + kNoLayout);
+    run("ONE");
+    EXPECT_TRUE(reported().empty());
+    EXPECT_EQ(out("ONE.VCC"), ">B1:(L)\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n");
+    EXPECT_EQ(out("ONE.TTT"), " 0 \r 0 \r 0 \r 0 \r 0 \r 0 \r 9 \r\n 1 \r 0 \r 0 \r 7 \r\nL)\r\n"
+                              "-1 \r\n-1 \r\n" + kCopyNoLayout);
+}
+
 TEST_F(Converter, MissingFolderIsReportedAndNothingIsWritten) {
     fs::remove_all(dir.path() / "TAVOLK");
     run("D");

@@ -35,7 +35,7 @@ TEST(MakeCellName, ColumnLettersThenBareRowDigits) {
 
 TEST(ReadCellAttr, ThirdCharacterReadUnsigned) {
     struct Case { ByteString text; int attr; };
-    const Case cases[] = {{"", -48},    {"L", -48},   {"LR0abc", 0},          {"VG5", 5},
+    const Case cases[] = {{"", -48},    {"L", 0},     {"LR0abc", 0},          {"VG5", 5},
                           {"LL:x", 10}, {"VI?1", 15}, {"LL\xE9x", 233 - 48}};
     ProgramState s = with_stores();
     s.cursor_col = 7;

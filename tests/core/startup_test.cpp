@@ -27,7 +27,6 @@ TEST_F(Startup, ShippedFilesGiveTheStartingState) {
     EXPECT_EQ(s.cell_value.size(), 96u * 512u);
     EXPECT_EQ(s.print_range_marks.size(), 96u * 512u);
     EXPECT_EQ(s.column_width.size(), 96u);
-    EXPECT_EQ(s.eval_accumulator.size(), 21u);
     EXPECT_EQ(s.external_function_table.size(), 21u);
     EXPECT_TRUE(std::all_of(s.cell_flags.begin(), s.cell_flags.end(), [](int16_t f) { return f == 7; }));
     EXPECT_TRUE(std::all_of(s.column_width.begin(), s.column_width.end(), [](int16_t w) { return w == 9; }));

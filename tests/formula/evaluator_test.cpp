@@ -136,7 +136,9 @@ TEST_F(Evaluator, RunTimeErrorsEndTheEvaluation) {
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.code, 5);
     }
-    EXPECT_FALSE(s.evaluating);
+    // A range pass before the error still reaches the exchange file.
+    EXPECT_THROW(eval("(A1:A3)-18^0.5"), RuntimeError);
+    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 5 \r\n 2 \r\n 3 \r\n");
     // A ROUND( with fewer than two characters after it.
     EXPECT_THROW(eval("@ROUND(1"), RuntimeError);
 }

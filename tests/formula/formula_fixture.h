@@ -7,6 +7,7 @@
 
 #include "core/program_state.h"
 #include "formula/engine.h"
+#include "formula/evaluation.h"
 #include "formula/reference.h"
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
@@ -58,7 +59,12 @@ protected:
         s.eval_col = static_cast<int16_t>(c);
         s.eval_row = static_cast<int16_t>(r);
         evaluate_formula(s, {.formula_error = show_formula_error});
-        return s.eval_accumulator[0];
+        return s.eval_result;
+    }
+    // The "#" references of work_text inlined, as an evaluation starts.
+    void inline_hashes() {
+        Evaluation e(s);
+        inline_hash_references(e);
     }
     std::string prompt_line() const { return row(24); }   // the whole row, blanks kept
 };

@@ -215,8 +215,10 @@ TEST_F(External, AfterLoadTheFirstFunctionSkipsTheCall) {
 }
 
 TEST_F(External, AnExternalNameOverridesABuiltinAfterItsPreStep) {
+    std::string exchanged;
     plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
         calls.push_back(a);
+        exchanged = read("ZQDATA.DAT");
         write("ZQDATA.DAT", "42\r\n");
         return 0;
     };
@@ -225,7 +227,8 @@ TEST_F(External, AnExternalNameOverridesABuiltinAfterItsPreStep) {
     EXPECT_EQ(eval("@ROUND(1,A1:A3)"), 42);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], std::vector<std::string>{"XROUND"});
-    EXPECT_EQ(s.round_digits, 1);
+    // The digit count "1," was read first: the program gets the range after it.
+    EXPECT_EQ(exchanged, " 3 \r\n 1 \r\n 5 \r\n 9 \r\n");
 }
 
 TEST_F(External, ProvidedInterpreterComputesNamedFunctions) {

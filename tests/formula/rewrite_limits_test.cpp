@@ -70,7 +70,7 @@ TEST_F(RewriteLimits, CellsInliningThemselvesStopAtTheBound) {
     formula("C1", "D1#");
     formula("D1", "7");
     s.work_text = "C1#+D1#";
-    inline_hash_references(s);
+    inline_hashes();
     EXPECT_EQ(s.work_text, "(D1#)+(7)");
 }
 

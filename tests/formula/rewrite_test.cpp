@@ -1,7 +1,6 @@
 // Rewriting of typed formulas into the scanner's syntax, "#" inlining, and the cell-name
 // reader and re-writer.
 #include "tests/formula/formula_fixture.h"
-#include "formula/engine.h"
 
 namespace qm::testing_support {
 namespace {
@@ -13,9 +12,10 @@ protected:
         s.eval_col = static_cast<int16_t>(c);
         s.eval_row = static_cast<int16_t>(r);
         s.work_text = text;
-        rewrite_formula_text(s);
-        EXPECT_EQ(s.cell_body, text);
-        return s.work_text;
+        Evaluation e(s);
+        rewrite_formula_text(e);
+        EXPECT_EQ(s.work_text, text);
+        return e.text;
     }
 };
 
@@ -93,18 +93,18 @@ TEST_F(Rewrite, HashInlinesTheReferencedFormula) {
     s.work_text = "A1#";
     s.eval_col = 4;
     s.eval_row = 4;
-    inline_hash_references(s);
+    inline_hashes();
     EXPECT_EQ(s.work_text, "(2*B1)");
     s.work_text = "AB12#+C1#";
-    inline_hash_references(s);
+    inline_hashes();
     EXPECT_EQ(s.work_text, "(5)+(7)");
     EXPECT_EQ(s.eval_col, 4);   // the evaluated cell is kept
     EXPECT_EQ(s.eval_row, 4);
     s.work_text = "D9#";   // empty cell
-    inline_hash_references(s);
+    inline_hashes();
     EXPECT_EQ(s.work_text, "()");
     s.work_text = "A0#";
-    EXPECT_THROW(inline_hash_references(s), RuntimeError);
+    EXPECT_THROW(inline_hashes(), RuntimeError);
 }
 
 TEST_F(Rewrite, EndlessHashCycleStopsAndIsRefused) {

@@ -1,4 +1,6 @@
 // The Print command's dialogue, its range checks and the end of a job.
+#include <vector>
+
 #include "print_fixture.h"
 #include "screen/prompt_status.h"
 #include "screen/cursor.h"
@@ -41,6 +43,28 @@ TEST_F(PrintCommand, WrongKeysAndAbandonedNames) {
     then([&] { EXPECT_EQ(prompt_line(), "Print: Printer,File,Settings"); });
     type("X");
     for (const char* name : {".PRF", "AB.PRF", "OUT.PRF"}) EXPECT_FALSE(exists(name)) << name;
+}
+
+// A control key typed into a name shows as its character and changes nothing else on the
+// screen (Ctrl+L is no form feed); it reads back as its letter.
+TEST_F(PrintCommand, ControlKeysInTheNameEditorsShowAsCharacters) {
+    type("\"Totale\r");
+    std::vector<std::string> before;
+    for (int r = 1; r <= 25; ++r) before.push_back(masked(r));
+    const std::string ctrl_l = "\x0c";
+    for (const char* prompt : {"Print: Nome file", "Print: Porta Stampante"}) {
+        keys(std::string("/P") + (prompt[7] == 'N' ? "F" : "S") + ctrl_l);
+        then([&] {
+            EXPECT_EQ(chr_at(1, 1), 12) << prompt;
+            EXPECT_EQ(row(1).substr(1), std::string(79, ' ')) << prompt;
+            for (int r = 2; r <= 23; ++r) EXPECT_EQ(masked(r), before[r - 1]) << prompt << " row " << r;
+            EXPECT_EQ(prompt_line(), prompt);
+            EXPECT_EQ(masked(25), before[24]) << prompt;
+        });
+        type(kEsc + "X");
+    }
+    type("/PF" + ctrl_l + "OUT\rFA1\r");
+    EXPECT_TRUE(exists("LOUT.PRF"));
 }
 
 TEST_F(PrintCommand, FileNamesAreCutToEightBeforeTheExtension) {

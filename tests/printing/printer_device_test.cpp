@@ -1,8 +1,14 @@
 // Jobs for the printer devices: handed to the print spooler, or kept in the port's file.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "print_fixture.h"
 #include "tests/support/stand_in_lp.h"
@@ -12,6 +18,7 @@ namespace {
 
 using testing_support::StandInLp;
 using testing_support::TempFolder;
+namespace fs = std::filesystem;
 
 class PrinterDevice : public PrintRun {
 protected:
@@ -101,6 +108,68 @@ TEST_F(PrinterDevice, RealLpWithoutAServer) {
     EXPECT_EQ(read("LPT1.PRN"), job);
     EXPECT_EQ(prompt_line(), "Errore 68");
     EXPECT_FALSE(plat->files().is_open(1));
+}
+
+// The children of this process that have ended and not been collected.
+int zombie_children() {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t close = line.rfind(')');   // the name may hold blanks
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == getpid() && state == "Z") ++n;
+    }
+    return n;
+}
+
+// Waits (up to 20 s) until done() holds.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A spooler that has not ended within its time limit counts as refusing the job: the job goes
+// to the port's file and is reported, while the spooler is left to end on its own with the
+// job's copy, which goes once it has ended; nothing is left behind.
+TEST_F(PrinterDevice, ASpoolerPastItsTimeLimitCountsAsRefused) {
+    StandInLp hanging(0, true, 1);
+    TempFolder temp;   // the job's copy is made here
+    ScopedEnv env;
+    env.set("TMPDIR", temp.path().c_str());
+    plat->files().set_spooler_time_limit(std::chrono::milliseconds(100));
+    type("/PPFA1\r");
+    EXPECT_EQ(read("LPT1.PRN"), job);
+    EXPECT_EQ(prompt_line(), "Errore 68");
+    EXPECT_FALSE(plat->files().is_open(1));
+    type("\"y\r");                 // the sheet takes keys meanwhile
+    EXPECT_EQ(s.text_at(0, 0), "LL0y");
+    ASSERT_TRUE(eventually([&] { return fs::is_empty(temp.path()); }));
+    EXPECT_EQ(hanging.job(), job);   // it read the copy before it went
+    EXPECT_EQ(zombie_children(), 0);
+}
+
+// A job that neither the spooler nor the port's file takes is reported, and its temporary copy
+// does not stay behind.
+TEST_F(PrinterDevice, AJobNobodyTakesLeavesNoCopy) {
+    StandInLp refusing(1);
+    TempFolder temp;   // the job's copy is made here
+    ScopedEnv env;
+    env.set("TMPDIR", temp.path().c_str());
+    plat->files().set_device_path("LPT1:", dir.path() / "GONE" / "LPT1.PRN");   // cannot be written
+    type("/PPFA1\r");
+    EXPECT_EQ(refusing.job(), job);
+    EXPECT_EQ(prompt_line(), "Errore 68");
+    EXPECT_TRUE(fs::is_empty(temp.path()));
 }
 
 }  // namespace

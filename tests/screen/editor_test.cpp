@@ -71,7 +71,7 @@ TEST_F(Editor, KeysOfTheLine) {
         {"end goes after typed text", cat({chars("ABCDE"), {key::home, key::end}, chars("F"), {en}}), "ABCDEF", 7},
         {"left and right move, up and down do nothing", cat({chars("ABC"), {key::left, key::left, key::up, key::down}, chars("x"), {en}}), "AXC", 3},
         {"left stops in column 1", {key::left, "A", en}, "A", 2},
-        {"a tab goes to the screen and the column advances by one", {"A", key::tab, "B", en}, "A B", 4},
+        {"a tab shows as its character and reads back 64 higher", {"A", key::tab, "B", en}, "AIB", 4},
     };
     for (const Case& c : cases) {
         setup(80);

@@ -23,6 +23,7 @@ TEST_F(DamagedFile, TooShortCellRecordsAreRefusedAndTheProgramGoesOn) {
         {">A1:\r\n", ""},
         {">B1:(LL0)ok\r\n>A1:(V", ""},
         {">A1:(LL0\r\n", "LL0"},     // without the closing bracket: still a whole head
+        {">A1:(L)\r\n", "L)"},       // as written from a text of one character
     };
     for (const auto& c : cases) {
         s.text_at(0, 0).clear();
@@ -37,6 +38,24 @@ TEST_F(DamagedFile, TooShortCellRecordsAreRefusedAndTheProgramGoesOn) {
     write("TAVOLK/SHORT.VCC", ">A1:(V\r\n");
     type("/SLSHORT\r");
     EXPECT_EQ(prompt_line(), "Errore 5");
+}
+
+// The shortest records the writers make (from texts of one character) load, and the cells
+// they give work like any other: a missing attribute character counts as none.
+TEST_F(DamagedFile, TheShortestWrittenRecordsLoadAndTheirCellsWork) {
+    write("TAVOLK/SHORT.VCC", ">C1:(V)\r\n>B1:(L)\r\n>A1:(LL0)after\r\n/X>A1:>B1\r\n");
+    type("/SLSHORT\r");
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(s.text_at(1, 0), "L)");
+    EXPECT_EQ(s.text_at(2, 0), "V)");
+    EXPECT_EQ(row(4).substr(0, 8), "  1after");   // read on past them and shown
+    type("/E" "abc\r");                            // Edit on B1 keeps its format character
+    EXPECT_EQ(s.text_at(1, 0), "L)0abc");
+    go(2, 0);
+    type("/APS");                                  // C1 protected: the attribute is added
+    EXPECT_EQ(s.text_at(2, 0), "V)1");
+    type("/SSSHORT\rS");
+    EXPECT_EQ(read("TAVOLK/SHORT.VCC").substr(0, 41), ">C1:(V)1)\r\n>B1:(L)0)abc\r\n>A1:(LL0)after\r\n");
 }
 
 TEST_F(DamagedFile, AnyFaultReachingTheKeyLoopBecomesAMessage) {

@@ -283,7 +283,7 @@ TEST_F(SaveLoadMore, EmptyAndShortFilesLoad) {
     EXPECT_EQ(s.last_used_row, 0);
 
     // Cut off inside a record: the records before it stay, the cut one is refused.
-    write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(LL");
+    write("TAVOLK/CUT.VCC", ">B1:(LL0)uno\r\n>A3:(L");
     type("/SLCUT\r");
     EXPECT_EQ(s.text_at(1, 0), "LL0uno");
     EXPECT_EQ(s.text_at(0, 2), "");
@@ -329,6 +329,61 @@ TEST_F(SaveLoadMore, OddSettingsFromAFileAreRefusedAndTheProgramGoesOn) {
     EXPECT_EQ(type("/SSODD\rS"), "");
     EXPECT_NE(read("TAVOLK/ODD.VCC").find("/GC9\r\n/XM8\r\n/W1\r\n"), std::string::npos)
         << read("TAVOLK/ODD.VCC");
+}
+
+// Whatever window settings Save writes load back the same, so that Save, Load and Save give
+// the same bytes; a split that two split records leave holds both counts.
+TEST_F(SaveLoadMore, WindowSettingsComeBackFromWhatSaveWrites) {
+    struct Case {
+        const char* records;   // loaded first
+        const char* saved;     // the window and title records Save then writes
+        const char* kind;
+    } cases[] = {
+        {"/WV3:F1:A1\r\n/WS\r\n", "/WV3:F1:A1\r\n/WS\r\n", "V"},
+        {"/WH5:A16:A1\r\n/WU\r\n", "/WH5:A16:A1\r\n/WU\r\n", "H"},
+        {"/WV3:F1:A1\r\n/WH5:A16:A1\r\n/WU\r\n", "/WV3/WH5:A16:A1\r\n/WU\r\n", "H"},
+        {"/WH5:A16:A1\r\n/WV3:F1:A1\r\n/WS\r\n", "/WV3/WH5:F1:A1\r\n/WS\r\n", "V"},
+        {"/TH2:A1\r\n/TV1:A1\r\n", "/W1\r\n/TH2:A1\r\n/TV1:A1\r\n", "N"},
+        {"/WH5:A16:A1\r\n/WS\r\n/TH2:A1\r\n", "/WH5:A16:A1\r\n/WS\r\n/TH2:A1\r\n", "H"},
+    };
+    const std::string head = ">A1:(VG0)5\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n";
+    auto settings = [this] {
+        return std::vector<int>{s.window_split,  s.split_col_count, s.split_row_count,
+                                s.split_cell_col, s.split_cell_row, s.win2_left_col,
+                                s.win2_top_row,   s.windows_synced, s.title_rows,
+                                s.title_cols,     s.title_left_col, s.title_top_row};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        clear_window_split(s);
+        clear_locked_titles(s);
+        write("TAVOLK/WIN.VCC", head + c.records);
+        type("/SLWIN\r");
+        EXPECT_EQ(prompt_line(), "");
+        EXPECT_EQ(s.split_kind, c.kind);
+        const std::vector<int> loaded = settings();
+        type("/SSWIN\rS");
+        const std::string saved = read("TAVOLK/WIN.VCC");
+        EXPECT_EQ(saved.substr(saved.find("/XM8\r\n") + 6), c.saved);
+        type("/SLWIN\r");
+        EXPECT_EQ(prompt_line(), "");
+        EXPECT_EQ(s.split_kind, c.kind);
+        EXPECT_EQ(settings(), loaded);
+        type("/SSWIN\rS");
+        EXPECT_EQ(read("TAVOLK/WIN.VCC"), saved);
+    }
+}
+
+// A settings record refused stops the Load there, but the cells read before it are
+// recalculated and shown.
+TEST_F(SaveLoadMore, ARefusedSplitLeavesTheCellsReadShown) {
+    write("TAVOLK/HALF.VCC", ">A2:(VG0)A1+1\r\n>A1:(VG0)5\r\n/X>A1:>A1\r\n/WV200:A1:A1\r\n/WS\r\n");
+    type("/SLHALF\r");
+    EXPECT_EQ(prompt_line(), "Errore 9");
+    EXPECT_EQ(s.value_at(0, 1), 6.0f);
+    EXPECT_EQ(row(5).substr(0, 12), "  2        6");
+    EXPECT_EQ(s.split_kind, "N");
+    EXPECT_FALSE(plat->files().is_open(1));
 }
 
 TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
@@ -420,15 +475,6 @@ TEST_F(Chooser, EscKeepsTheShownNameForEditing) {
     type("\x1b" "BAR\r");   // FOO without its extension, the cursor after it
     EXPECT_EQ(s.sheet_name, "FOOBAR");
     EXPECT_EQ(s.text_at(0, 0), "LL0foobar");
-}
-
-TEST_F(Chooser, ALowerCaseListedNameKeepsItsExtension) {
-    write("TAVOLK/low.vcc", ">A1:(LL0)low\r\n");
-    keys("/SL");
-    key_code(key::right);
-    type("\r");
-    EXPECT_EQ(s.sheet_name, "low.vcc");   // not cut by ".VCC"; the open then fails
-    EXPECT_EQ(prompt_line(), "File non trovato");
 }
 
 TEST_F(Chooser, MoreThanEightyNamesEndTheCommand) {

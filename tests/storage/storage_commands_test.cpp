@@ -1,4 +1,5 @@
 // The Storage menu's F, D, M and C, and the file chooser's listing, driven by keys.
+#include <cerrno>
 #include <cstdlib>
 
 #include "screen/display.h"
@@ -11,6 +12,12 @@ namespace {
 
 const std::string kEsc = "\x1b";
 namespace fs = std::filesystem;
+
+// A DIF file of one label, as another program writes it.
+std::string one_label_dif(const std::string& label) {
+    return "TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,1\r\n\"\"\r\nTUPLES\r\n0,1\r\n\"\"\r\n"
+           "DATA\r\n0,0\r\n\"\"\r\n-1,0\r\nBOT\r\n1,0\r\n\"" + label + "\"\r\n-1,0\r\nEOD\r\n";
+}
 
 class StorageCommands : public ProgramRun {
 protected:
@@ -39,14 +46,26 @@ TEST_F(StorageCommands, FileListShowsTheFolderUntilAKey) {
     EXPECT_EQ(s.sheet_name, "BUDGET");
 }
 
+// A file list that finds nothing ends as one that finds names: the message stays until a key,
+// which is consumed, and the sheet screen comes back whole.
 TEST_F(StorageCommands, FileListOfAnEmptyOrMissingFolder) {
-    type("/SF");
-    EXPECT_EQ(prompt_line(), "File non trovato !");
-    EXPECT_EQ(trim_right(row(1)), "C:\\");   // the cleared screen stays until a redraw
-    s.data_path = "NOPE";
-    s.has_data_path = 1;
-    type("/SF");
-    EXPECT_EQ(prompt_line(), "File non trovato !");
+    type("\"Totale\r");
+    const std::string status = masked(25);
+    for (const char* folder : {"", "NOPE"}) {
+        SCOPED_TRACE(folder);
+        s.data_path = folder;
+        s.has_data_path = *folder ? 1 : 0;
+        keys("/SF");
+        then([&] {
+            EXPECT_EQ(prompt_line(), "File non trovato !");
+            EXPECT_EQ(trim_right(row(1)), "C:\\");
+        });
+        type("A");
+        EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+        EXPECT_EQ(trim_right(row(1)), "Totale");
+        EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");
+        EXPECT_EQ(masked(25), status);
+    }
 }
 
 TEST_F(StorageCommands, FileListThatFailsOtherwiseStillEndsOnAKey) {
@@ -97,6 +116,106 @@ TEST_F(StorageCommands, DeletedNameTypedOverAStaleTopLine) {
     type("/SDD" "EMO\r");   // a typed first letter; the stale "Totale" must not join
     EXPECT_FALSE(exists("TAVOLK/DEMO"));
     EXPECT_TRUE(exists("TAVOLK/DEMO.DIF"));
+}
+
+// Names keep their case and their length: a name taken from the list opens (or deletes)
+// exactly the file listed; a typed name that matches no file exactly takes the one file that
+// matches it ignoring case.
+TEST_F(StorageCommands, ListedNamesOpenExactlyTheFileListed) {
+    write("TAVOLK/LONGNAME.VCC", ">A1:(LL0)eight\r\n");
+    write("TAVOLK/LONGNAME1.VCC", ">A1:(LL0)nine\r\n");
+    write("TAVOLK/low.vcc", ">A1:(LL0)low\r\n");
+    write("TAVOLK/LONGNAME.DIF", one_label_dif("eight"));
+    write("TAVOLK/LONGNAME1.DIF", one_label_dif("nine"));
+    write("TAVOLK/data.dif", one_label_dif("data"));
+    struct Case {
+        std::string before;   // keys before the Right arrows
+        int rights;
+        std::string after;
+        const char* a1;
+    } cases[] = {
+        {"/SL", 2, "\r", "LL0nine"},          // LONGNAME1.VCC
+        {"/SL", 3, "\r", "LL0low"},           // low.vcc
+        {"/S#L", 2, "\rR", "LL0nine"},        // LONGNAME1.DIF
+        {"/S#L", 3, "\rR", "LL0data"},        // data.dif
+        {"/SL", 3, kEsc + "\r", "LL0low"},    // shown, then typed: low
+        {"/SLLOW\r", 0, "", "LL0low"},
+        {"/S#LDATA\rR", 0, "", "LL0data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + std::to_string(c.rights));
+        s.text_at(0, 0).clear();
+        keys(c.before);
+        for (int i = 0; i < c.rights; ++i) key_code(key::right);
+        type(c.after);
+        EXPECT_EQ(prompt_line(), "");
+        EXPECT_EQ(s.text_at(0, 0), c.a1);
+    }
+    EXPECT_EQ(s.sheet_name, "LOW");
+
+    write("TAVOLK/DATA.DIF", "x");
+    keys("/SD");
+    key_code(key::right);   // DATA.DIF, listed first
+    type("\r");
+    EXPECT_FALSE(exists("TAVOLK/DATA.DIF"));
+    EXPECT_TRUE(exists("TAVOLK/data.dif"));
+    type("/SDDATA.DIF\r");
+    EXPECT_FALSE(exists("TAVOLK/data.dif"));
+
+    // Two files that match a typed name ignoring case: neither is taken.
+    write("TAVOLK/Twin.vcc", ">A1:(LL0)x\r\n");
+    write("TAVOLK/tWIN.VCC", ">A1:(LL0)y\r\n");
+    type("/SLTWIN\r");
+    EXPECT_EQ(prompt_line(), "File non trovato");
+    type("/SDTWIN.VCC\r");
+    EXPECT_EQ(prompt_line(), "File non trovato !");
+    EXPECT_TRUE(exists("TAVOLK/Twin.vcc"));
+    EXPECT_TRUE(exists("TAVOLK/tWIN.VCC"));
+}
+
+// On a full disk or in a folder that takes no new file, the chooser offers the names from
+// memory and the command shell keeps the screen in memory: Load, DIF import, Delete and the
+// shell work.
+TEST_F(StorageCommands, CommandsWorkWhenTheListingAndScreenCopyCannotBeWritten) {
+    for (int way : {ENOSPC, EROFS, 0}) {   // 0: folders in the way of both files
+        SCOPED_TRACE(way);
+        write("TAVOLK/A.VCC", ">A1:(LL0)loaded\r\n");
+        write("TAVOLK/B.DIF", one_label_dif("dif"));
+        s.text_at(0, 0).clear();
+        s.text_at(0, 1).clear();
+        if (way != 0) {
+            plat->files().set_fault_hook([way](const std::string&) { return way; });
+        } else {
+            fs::create_directories(dir.path() / "TAVOLK.VID");
+            fs::create_directories(dir.path() / "VIDEO.VID");
+        }
+        keys("/SL");
+        key_code(key::right);
+        type("\r");
+        EXPECT_EQ(s.text_at(0, 0), "LL0loaded");
+        go(0, 1);
+        keys("/S#L");
+        key_code(key::right);
+        type("\rR");
+        EXPECT_EQ(s.text_at(0, 1), "LL0dif");
+        keys("/SD");
+        key_code(key::right);   // A.VCC
+        type("\r");
+        EXPECT_FALSE(exists("TAVOLK/A.VCC"));
+        EXPECT_EQ(prompt_line(), "");
+
+        const std::string sheet = screen_text().substr(0, 24 * 81);
+        const int shells = plat->shells_run;
+        type("/SC");
+        EXPECT_EQ(plat->shells_run, shells + 1);
+        EXPECT_EQ(screen_text().substr(0, 24 * 81), sheet);
+
+        plat->files().set_fault_hook(nullptr);
+        fs::remove_all(dir.path() / "TAVOLK.VID");
+        fs::remove_all(dir.path() / "VIDEO.VID");
+        EXPECT_FALSE(exists("TAVOLK.$$$"));
+        EXPECT_FALSE(exists("VIDEO.$$$"));
+    }
 }
 
 TEST_F(StorageCommands, FolderCommandAndItsEffectOnSaveAndLoad) {
@@ -186,6 +305,24 @@ TEST_F(StorageCommands, ShellStartsTheTerminalInTheRunFolder) {
     type("/SC");
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(prompt_line(), "Terminale non disponibile (xterm)");
+}
+
+// Keys that reach the sheet's window while the terminal runs (EXIT and Enter meant for the
+// shell) are dropped: the sheet comes back with an empty key queue and the cell unchanged.
+TEST_F(StorageCommands, KeysTypedIntoTheSheetWhileTheShellRunsAreDropped) {
+    type("\"Totale\r");
+    testing_support::StandInProgram xterm("xterm", "exit 0\n");
+    plat->on_run_shell = [&] {
+        plat->type("EXIT\r");   // into the sheet's key queue, while the terminal is open
+        return plat->Platform::run_interactive_shell();
+    };
+    type("/SC");
+    EXPECT_TRUE(plat->keys().empty());
+    EXPECT_EQ(s.text_at(0, 0), "LL0Totale");
+    EXPECT_EQ(trim_right(row(1)), "Totale");
+    EXPECT_EQ(prompt_line(), "");
+    type("\"Dopo\r");   // keys typed once the sheet is back are taken
+    EXPECT_EQ(s.text_at(0, 0), "LL0Dopo");
 }
 
 TEST_F(StorageCommands, ShellEndsWhenTheScreenImageIsGone) {

@@ -22,16 +22,12 @@ inline void fill_sheet_stores(ProgramState& s, const ByteString& fill_text = "",
 }
 
 // The stores filled as above, made ready for the formula engine on a headless 80 x 25 screen:
-// evaluator levels, external function table, screen geometry and number picture.  s.plat
-// must already be set.
+// external function table, screen geometry and number picture.  s.plat must already be set.
 inline void set_up_formula_sheet(ProgramState& s, const ByteString& fill_text = "",
                                  float fill_value = 0.0f) {
     const int cells = kSheetCols * kSheetRows;
     fill_sheet_stores(s, fill_text, fill_value);
     s.print_range_marks.assign(cells, 0);
-    s.eval_accumulator.assign(kEvalLevels, 0.0f);
-    s.level_operator.assign(kEvalLevels, 0);
-    s.level_function.assign(kEvalLevels, 0);
     s.external_function_table.assign(kMaxExternal + 1, "");
     s.screen_rows = 25;
     s.screen_cols = 80;

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/key_queue.h"
@@ -282,6 +284,47 @@ TEST(WindowPicture, TextCursorBlinksAtTheCursorAndMovesCleanly) {
     std::vector<uint8_t> whole;
     render_screen(hidden, *atlas, nullptr, true, whole, w, h);
     EXPECT_EQ(rgba, whole);
+}
+
+// The program thread wakes the window once it has done a key's work: only when the screen, the
+// text cursor or the window's look changed since the last call; a screen rewritten with the
+// same contents, or a cursor moved while no text cursor shows, lets the window sleep.
+TEST(WindowWake, OnlyAChangedScreenWakesTheWindow) {
+    TextScreen screen;
+    FrameWake wake;
+    auto woken = [&] {
+        pollfd pfd{wake.fd(), POLLIN, 0};
+        const bool readable = ::poll(&pfd, 1, 0) == 1;
+        wake.take();
+        return readable;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint64_t look;
+        bool wakes;
+    };
+    const Step steps[] = {
+        {"the first screen", [] {}, 0, true},
+        {"nothing new", [] {}, 0, false},
+        {"a text printed", [&] { screen.set_cursor_position(1, 1); screen.print_text("Ciao"); }, 0, true},
+        {"rewritten alike", [&] { screen.set_cursor_position(1, 1); screen.print_text("Ciao"); }, 0, false},
+        {"the cursor moved, no text cursor", [&] { screen.set_cursor_position(5, 5); }, 0, false},
+        {"the text cursor shown", [&] { screen.show_text_cursor(true); }, 0, true},
+        {"the text cursor moved", [&] { screen.set_cursor_position(6, 6); }, 0, true},
+        {"one cell changed", [&] { screen.write_memory_byte(0, 'c'); }, 0, true},
+        {"a new look (font, report)", [] {}, 1, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(wake.wake_if_changed(screen, step.look), step.wakes) << step.what;
+        EXPECT_EQ(woken(), step.wakes) << step.what;
+    }
+    EXPECT_TRUE(wake.wake_if_changed(screen, 1, true));   // a new title wakes it whatever the screen
+    EXPECT_TRUE(woken());
+    for (int i = 0; i < 10000; ++i) wake.wake();   // calls beyond what the pipe holds are dropped
+    EXPECT_TRUE(woken());
+    EXPECT_FALSE(woken());
 }
 
 TEST(WindowErrorBox, TitleMessageAndButtonsStandInsideTheScreen) {

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # The worksheet program in a real window under Xvfb: type a label, a number and a formula,
-# save the sheet through the Storage menu, quit, and compare the saved file byte for byte.
+# save the sheet through the Storage menu and compare the saved file byte for byte; open the
+# shell, type EXIT into the sheet's window meanwhile, save again (the same bytes), quit.
 #   quillmor_save.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
+# A stand-in terminal for the Storage menu's shell: it opens no window, so typed keys go to the
+# sheet's window, and it stays until the test lets it close.
+mkdir -p "$X11_TMP/bin"
+cat >"$X11_TMP/bin/xterm" <<'EOF_XTERM'
+#!/bin/sh
+touch shell-open
+i=0
+while [ ! -f shell-close ] && [ "$i" -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+rm -f shell-open shell-close
+EOF_XTERM
+chmod +x "$X11_TMP/bin/xterm"
+export PATH="$X11_TMP/bin:$PATH"
 x11_open "QUILLMOR 2.1 for DUXO"
 sleep 1
 
@@ -11,7 +24,20 @@ x11_type "$win" 'Totale'; x11_key "$win" Return Down     # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Right        # A2: a number
 x11_type "$win" '+A2*2'; x11_key "$win" Return           # B2: a formula
 x11_type "$win" '/SSbudget'; x11_key "$win" Return       # Save as BUDGET
-x11_wait_bytes "$run/TAVOLK/BUDGET.VCC" '>B2:(VG0)A2*2\r\n>A2:(VG0)12\r\n>A1:(LL0)Totale\r\n/X>A1:>B2\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
+saved='>B2:(VG0)A2*2\r\n>A2:(VG0)12\r\n>A1:(LL0)Totale\r\n/X>A1:>B2\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
+x11_wait_bytes "$run/TAVOLK/BUDGET.VCC" "$saved"
+
+# The shell: EXIT and Enter typed into the sheet's window while the terminal runs are dropped,
+# so the cursor cell B2 keeps its formula (saved again under a name typed over BUDGET).
+x11_type "$win" '/SC'
+for i in $(seq 100); do [ -f "$run/shell-open" ] && break; sleep 0.1; done
+[ -f "$run/shell-open" ] || x11_fail "the shell did not start"
+x11_type "$win" 'EXIT'; x11_key "$win" Return
+touch "$run/shell-close"
+for i in $(seq 100); do [ -f "$run/shell-open" ] || break; sleep 0.1; done
+sleep 0.5
+x11_type "$win" '/SSsecond'; x11_key "$win" Return
+x11_wait_bytes "$run/TAVOLK/SECOND.VCC" "$saved"
 
 # The sheet is on the screen: the picture is not blank.
 x11_screenshot "$X11_TMP/sheet.png"

@@ -1,0 +1,167 @@
+#include "bench/sheet_kinds.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/pure_functions.h"
+#include "app/startup.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "storage/worksheet_records.h"
+#include "tests/support/sheet_setup.h"
+
+namespace qm::bench {
+
+namespace fs = std::filesystem;
+
+std::string Dialect::cell(int col, int row) const {
+    return column_letters(static_cast<int16_t>(col)) + std::to_string(sc ? row : row + 1);
+}
+
+std::string Dialect::fn(const std::string& name) const {
+    if (!sc) return name;
+    if (name == "@AVERAGE") return "@avg";
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return lower;
+}
+
+namespace {
+
+KindCell formula(std::string body) { return {KindCell::formula, std::move(body)}; }
+KindCell number(int n) { return {KindCell::number, std::to_string(n)}; }
+
+// One formula in every cell, the same text throughout.
+SheetKind same_text(std::string name, std::string holds, int sweeps,
+                    std::function<std::string(const Dialect&)> text) {
+    return {std::move(name), std::move(holds), sweeps,
+            [text](const Dialect& d, int, int) { return formula(text(d)); }};
+}
+
+std::vector<SheetKind> make_kinds() {
+    std::vector<SheetKind> kinds;
+    kinds.push_back(same_text("const", "`1+2*3-4/5`", 600, [](const Dialect&) { return "1+2*3-4/5"; }));
+    kinds.push_back(same_text("refs", "`A1+A2`", 1500,
+                              [](const Dialect& d) { return d.cell(0, 0) + "+" + d.cell(0, 1); }));
+    for (int n : {10, 100, 512}) {
+        const int sweeps = n == 10 ? 600 : n == 100 ? 80 : 15;
+        kinds.push_back(same_text("sum" + std::to_string(n), "`@SUM` of " + std::to_string(n) + " cells",
+                                  sweeps, [n](const Dialect& d) { return d.fn("@SUM") + "(" + d.range(0, 0, n - 1) + ")"; }));
+    }
+    kinds.push_back(same_text("nestedif", "nested `@IF(A1>0,@IF(B1>0,1,2),3)`", 300, [](const Dialect& d) {
+        return d.fn("@IF") + "(" + d.cell(0, 0) + ">0," + d.fn("@IF") + "(" + d.cell(1, 0) + ">0,1,2),3)";
+    }));
+    // Formulas that differ from cell to cell, as Replicate makes them.
+    kinds.push_back({"relrefs", "its own left and upper neighbours, `(B3+C2)/2`", 800,
+                     [](const Dialect& d, int c, int r) {
+                         if (r == 0) return formula(d.cell(c - 1, 0) + "/2");
+                         return formula("(" + d.cell(c - 1, r) + "+" + d.cell(c, r - 1) + ")/2");
+                     }});
+    kinds.push_back({"chain", "its left neighbour plus one, `B3+1`: a chain through every column", 1500,
+                     [](const Dialect& d, int c, int r) { return formula(d.cell(c - 1, r) + "+1"); }});
+    kinds.push_back({"lookup", "`@LOOKUP(A<row>,A1:A100)`", 60, [](const Dialect& d, int, int r) {
+                         return formula(d.fn("@LOOKUP") + "(" + d.cell(0, r) + "," + d.range(0, 0, 99) + ")");
+                     }});
+    kinds.push_back({"avgmax", "numbers in rows 1-50, then `@AVERAGE` and `@MAX` (alternate columns) of the 50 cells above", 120,
+                     [](const Dialect& d, int c, int r) {
+                         if (r < 50) return number(r + c);
+                         return formula(d.fn(c % 2 ? "@AVERAGE" : "@MAX") + "(" + d.range(c, r - 50, r - 1) + ")");
+                     }});
+    kinds.push_back({"mixed", "groups of four columns: a label, two numbers, `C1*D1`", 4000,
+                     [](const Dialect& d, int c, int r) -> KindCell {
+                         switch ((c - 1) % 4) {
+                             case 0: return {KindCell::label, "Item" + std::to_string(r + 1)};
+                             case 1: return number(r + 1);
+                             case 2: return number(c);
+                             default: return formula(d.cell(c - 2, r) + "*" + d.cell(c - 1, r));
+                         }
+                     }});
+    return kinds;
+}
+
+}  // namespace
+
+const std::vector<SheetKind>& sheet_kinds() {
+    static const std::vector<SheetKind> kinds = make_kinds();
+    return kinds;
+}
+
+const SheetKind& sheet_kind(const std::string& name) {
+    for (const SheetKind& k : sheet_kinds())
+        if (k.name == name) return k;
+    throw std::invalid_argument("no sheet kind " + name);
+}
+
+KindCell kind_cell(const SheetKind& kind, const Dialect& d, int col, int row) {
+    return col == 0 ? number(row + 1) : kind.cell(d, col, row);
+}
+
+void write_worksheet_file(const SheetKind& kind, const fs::path& file) {
+    HeadlessPlatform plat(file.parent_path());
+    ProgramState s;
+    s.plat = &plat;
+    testing_support::set_up_formula_sheet(s);
+    s.default_col_width = 9;
+    s.split_kind = "N";
+    const Dialect ours;
+    for (int c = 0; c < kSheetCols; ++c) {
+        for (int r = 0; r < kSheetRows; ++r) {
+            const KindCell cell = kind_cell(kind, ours, c, r);
+            s.text_at(c, r) = (cell.type == KindCell::label ? "LL0" : "VG0") + cell.body;
+        }
+    }
+    s.last_used_col = kSheetCols - 1;
+    s.last_used_row = kSheetRows - 1;
+    FileTable& files = plat.files();
+    files.open_file(file.filename().string(), FileMode::output, 1);
+    write_worksheet_records(s, files, 1, worksheet_writing(s));
+    files.close_file(1);
+}
+
+void write_sc_file(const SheetKind& kind, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    const Dialect sc{true};
+    for (int r = 0; r < kSheetRows; ++r) {
+        for (int c = 0; c < kSheetCols; ++c) {
+            const KindCell cell = kind_cell(kind, sc, c, r);
+            if (cell.type == KindCell::label)
+                out << "leftstring " << sc.cell(c, r) << " = \"" << cell.body << "\"\n";
+            else
+                out << "let " << sc.cell(c, r) << " = " << cell.body << "\n";
+        }
+    }
+    out << "goto A0 A0\n";
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+void prepare_run_folder(const fs::path& folder) {
+    const fs::path script = fs::path(QM_SOURCE_DIR) / "scripts" / "prepare_run_folder.sh";
+    const fs::path data = fs::path(QM_BINARY_DIR) / "data";
+    const std::optional<int> rc = start_and_wait(script.string(), {data.string(), folder.string()}, fs::current_path(), false);
+    if (rc != 0) throw std::runtime_error("cannot prepare the run folder " + folder.string());
+}
+
+bool run_on_loaded_sheet(const fs::path& folder, const std::string& name,
+                         const std::function<void(ProgramState&)>& loaded) {
+    HeadlessPlatform plat(folder);
+    ProgramState s;
+    s.plat = &plat;
+    bool ran = false;
+    plat.type("/SL" + name + "\r");
+    plat.then([&] {
+        if (s.last_used_col == 0 && s.last_used_row == 0) return;   // nothing loaded
+        loaded(s);
+        ran = true;
+    });
+    plat.type("/SQS ");   // Quit, confirmed; any key ends the program
+    try {
+        run_worksheet_program(s);
+    } catch (const KeysExhausted&) {
+    }
+    if (!ran) std::fprintf(stderr, "the worksheet %s did not load in %s\n", name.c_str(), folder.c_str());
+    return ran;
+}
+
+}  // namespace qm::bench

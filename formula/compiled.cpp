@@ -1,0 +1,396 @@
+// The compiled steps: the steps that the scanner takes over a rewritten text, worked out once
+// per cell from the text alone and run through the scanner's own routines, so that values,
+// flags, range results and reports come out the same.  A lean formula (references, numbers,
+// brackets, operators other than "^") takes a leaner run of the same steps.
+//
+// Handed back to the scanner: a text the steps do not cover (calls that read their arguments
+// from the text, @ROUND, @LOOKUP, @CHOOSE, @LCHOOSE, @NPV and @DOTPROD; a name that is no cell;
+// an "@" at the end; a rewritten text cut at the length bound), and the rest of a text after a
+// literal's operator step ended in an overflow (the scanner goes on from there).  The lean run
+// hands anything out of the ordinary (a formula error, a run-time error) back to the full run
+// of the steps, which takes the formula from its start.
+#include "formula/compiled.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/evaluation.h"
+
+namespace qm {
+
+namespace {
+
+// The step of an @-name whose "@" stands at x; false when the steps do not cover it.
+bool compile_function(const std::string& t, int& x, CompiledStep& step, std::string& names) {
+    static thread_local std::string name;
+    if (!read_function_name_at(t, x, name)) return false;
+    const BuiltinFunction* f = find_builtin_call(name);
+    if (f) {
+        switch (f->args) {
+            case FunctionArgs::digits_value:
+            case FunctionArgs::key_range:
+            case FunctionArgs::rate_range:
+            case FunctionArgs::two_ranges: return false;
+            default: break;
+        }
+    }
+    if (name.size() > 32767) return false;
+    step.kind = StepKind::function;
+    step.a = f ? f->code : 0;
+    step.b = static_cast<int16_t>(name.size());
+    step.resume_x = static_cast<int32_t>(names.size());
+    names += name;
+    return true;
+}
+
+// The step of the token whose first character c stands at x, x left on its last character;
+// false when the steps do not cover it.
+bool compile_step(const std::string& t, int& x, int c, CompiledStep& step, std::string& names) {
+    const int len = static_cast<int>(t.size());
+    if (c == '@') return compile_function(t, x, step, names);
+    if (c >= 'A' && c <= 'Z') {
+        int col = 0;
+        int16_t row = 0;
+        if (!read_cell_name_at(t, x, c, col, row) || !names_sheet_cell(col, row)) return false;
+        step.kind = StepKind::reference;
+        step.a = static_cast<int16_t>(col);
+        step.b = static_cast<int16_t>(row - 1);
+        step.at_end = x == len;
+    } else if ((c >= '0' && c <= '9') || c == '.' || c == kUnaryMinus) {
+        const NumberToken number = read_number_at(t, x);
+        step.kind = StepKind::literal;
+        step.value = number.value;
+        step.at_end = number.at_end;
+        x = number.next;
+        if (!number.at_end) {
+            step.resume_x = x;
+            x -= 1;
+        }
+    } else if (c == '(') {
+        step.kind = StepKind::open;
+    } else if (c == ')') {
+        step.kind = StepKind::close;
+        step.at_end = x == len;
+    } else {
+        step.op = operator_of(c);
+        step.kind = step.op == Operator::none ? StepKind::bad_character : StepKind::operation;
+        if (step.op == Operator::none) step.a = static_cast<int16_t>(c);
+    }
+    return true;
+}
+
+// The steps of text, as the scanner would read it; false for a text they do not cover.
+bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::string& names) {
+    steps.clear();
+    names.clear();
+    const int len = static_cast<int>(t.size());
+    for (int x = 1;; ++x) {
+        const int c = code_at(t, x);
+        if (c == ' ') continue;
+        if (x > len) return true;
+        CompiledStep step;
+        if (!compile_step(t, x, c, step, names)) return false;
+        steps.push_back(step);
+        // The scan ends at these steps, one way or another.
+        if (step.at_end || step.kind == StepKind::bad_character) return true;
+    }
+}
+
+// Whether a lean program covers the steps: references, numbers, brackets, operators other
+// than "^" (the one that can fail) and calls of plain functions (`calls` tells whether there
+// are any: the lean run takes the steps only without them).
+bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
+    calls = false;
+    for (const CompiledStep& step : steps) {
+        switch (step.kind) {
+            case StepKind::reference:
+            case StepKind::literal:
+            case StepKind::open:
+            case StepKind::close: break;
+            case StepKind::operation:
+                if (step.op == Operator::power) return false;
+                break;
+            case StepKind::function: {
+                const BuiltinFunction* f = builtin_by_code(step.a);
+                if (f == nullptr || !(f->marks & kPlainValue)) return false;
+                calls = true;
+                break;
+            }
+            default: return false;
+        }
+    }
+    return true;
+}
+
+// The lean run of a formula's steps: the levels worked on in place and no function levels to
+// look at.  Whatever is out of the ordinary (a formula error to report, a run-time error)
+// puts back what the run changed and gives up: the full run then takes the formula from its
+// start and meets the same case.
+class LeanRun {
+public:
+    explicit LeanRun(Evaluation& e)
+        : e_(e), target_(static_cast<size_t>(ProgramState::cell_index(e.s.eval_col, e.s.eval_row))),
+          flags_before_(e.s.cell_flags[target_]), special_before_(e.special_display),
+          ref_col_before_(e.m.last_ref_col), ref_row_before_(e.m.last_ref_row) {}
+
+    // Runs the steps; false when it gave up.
+    bool run(const std::vector<CompiledStep>& steps) {
+        try {
+            for (const CompiledStep& step : steps) {
+                if (e_.s.eval_error != 0) break;
+                if (take(step)) break;
+            }
+            // The end of the formula.
+            if (e_.s.eval_error == 0) {
+                apply();
+                if (e_.s.eval_error == 0 && level_ == 0) return true;
+            }
+        } catch (const RuntimeError&) {
+        }
+        give_up();
+        return false;
+    }
+
+private:
+    // apply_pending_operator without function levels.
+    __attribute__((always_inline)) void apply() {
+        const Operator op = e_.level_operator[level_];
+        e_.level_operator[level_] = pending_;
+        pending_ = Operator::none;
+        float& value = e_.level_value[level_];
+        value = op == Operator::range ? range_operator(e_) : combine_single(op, value, operand_);
+        operand_ = 0;
+    }
+    // One step; true when the formula ended at it.
+    bool take(const CompiledStep& step) {
+        switch (step.kind) {
+            case StepKind::reference:
+                operand_ = e_.s.cell_value[static_cast<size_t>(step.b) * kSheetCols + step.a];
+                e_.m.last_ref_col = e_.arg_col = step.a;
+                e_.m.last_ref_row = e_.arg_row = step.b;
+                propagate_error_flags(e_);
+                apply();
+                return step.at_end;
+            case StepKind::literal:
+                operand_ = step.value;
+                if (!step.at_end) apply();
+                return step.at_end;
+            case StepKind::open:
+                if (level_ + 1 > kEvalLevels - 1) {
+                    e_.s.eval_error = ferr::too_many_parens;
+                    return false;
+                }
+                level_ += 1;
+                e_.level_operator[level_] = kFirstOperator;
+                e_.level_value[level_] = 0;
+                return false;
+            case StepKind::close:
+                if (level_ == 0) {
+                    e_.s.eval_error = ferr::unbalanced_parens;
+                    return false;
+                }
+                level_ -= 1;
+                operand_ = e_.level_value[level_ + 1];
+                apply();
+                return step.at_end;
+            default:   // an operation
+                pending_ = step.op;
+                if (pending_ == Operator::range) {
+                    e_.range_start_col = e_.m.last_ref_col;
+                    e_.range_start_row = e_.m.last_ref_row;
+                }
+                apply();
+                return false;
+        }
+    }
+    // What the run changed that the full run reads, back as the evaluation started it.
+    void give_up() {
+        ProgramState& s = e_.s;
+        s.cell_flags[target_] = flags_before_;
+        e_.special_display = special_before_;
+        e_.m.last_ref_col = ref_col_before_;
+        e_.m.last_ref_row = ref_row_before_;
+        s.eval_error = 0;
+        e_.level_value[0] = 0;
+        e_.level_operator[0] = kFirstOperator;
+    }
+
+    Evaluation& e_;
+    const size_t target_;
+    const int16_t flags_before_, special_before_, ref_col_before_, ref_row_before_;
+    int level_ = 0;
+    Operator pending_ = Operator::none;   // the operator just read
+    float operand_ = 0;                   // the operand just read
+};
+
+// A function step: its name taken from the form's joined names (an outside function of that
+// name stands in for a built-in one), its level opened.
+void run_function_step(Evaluation& e, const CompiledFormula& f, const CompiledStep& step) {
+    e.function_code = step.a;
+    if (e.s.external_function_count > 0) {
+        const std::string_view name(f.text.data() + f.source_size + step.resume_x, static_cast<size_t>(step.b));
+        if (const int external = external_function_code(e.s, name)) e.function_code = static_cast<int16_t>(external);
+    }
+    if (e.function_code == 0) formula_error(e, ferr::bad_function);
+    open_level(e);
+}
+
+// A literal step that does not end the text.  An overflow in its operator step leaves the
+// rest of the text to the scanner, from where the step stopped; true then (the formula ended).
+bool run_literal_step(Evaluation& e, const CompiledStep& step) {
+    try {
+        apply_pending_operator(e);
+    } catch (RuntimeError& error) {
+        end_step_on_overflow(e, error);
+        // The rewriting reads the same inputs as when the steps were made.
+        rewrite_formula_text(e);
+        e.x = step.resume_x;
+        scan(e);
+        return true;
+    }
+    return false;
+}
+
+// One step of the full run; true when the formula ended at it.
+bool run_step(Evaluation& e, const CompiledFormula& f, const CompiledStep& step) {
+    switch (step.kind) {
+        case StepKind::function: run_function_step(e, f, step); return false;
+        case StepKind::reference:
+            take_reference(e, step.a, step.b);
+            return (e.s.eval_error != 0 || step.at_end) && end_of_formula(e);
+        case StepKind::literal:
+            e.operand = step.value;
+            if (step.at_end) return end_of_formula(e);
+            return run_literal_step(e, step);
+        case StepKind::open: open_level(e); return false;
+        case StepKind::close:
+            close_level(e);
+            return (e.s.eval_error != 0 || step.at_end) && end_of_formula(e);
+        case StepKind::operation: take_operator(e, step.op); return false;
+        case StepKind::bad_character: formula_error(e, ferr::bad_character, step.a);
+    }
+    return false;
+}
+
+// The cell's form taken from the last form worked out, when that was of the same text with the
+// same inputs: what the rewriting and the steps gave then, with the references to this cell
+// marked.  False when it was not.
+bool take_last_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t target) {
+    const CompiledTemplate& last = e.m.last_compiled;
+    const std::string& source = e.s.work_text;
+    if (!form_of_source(last.form, e.s.iteration_count, width, source.data(), source.size())) return false;
+    e.text = last.rewritten;
+    e.rewrite_too_long = last.too_long;
+    f = last.form;
+    mark_own_references(f, target);
+    return true;
+}
+
+// The lean parts of a usable form worked out from its steps.
+void work_out_lean_form(const ProgramState& s, CompiledFormula& f, const std::vector<CompiledStep>& steps,
+                        uint32_t target) {
+    const std::string& source = s.work_text;
+    const bool lean = lean_steps(steps, f.lean_calls);
+    f.lean = lean && !f.lean_calls;
+    static thread_local std::vector<LeanOp> lean_ops;
+    uint32_t last_reference = kNoReference;
+    f.sweepable = lean && !holds_byte(source, '#') &&
+                  lean_program(steps, static_cast<int>(target), lean_ops, last_reference);
+    f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
+    f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
+    if (!f.sweepable) return;
+    f.lean_ops = std::make_shared<const std::vector<LeanOp>>(lean_ops.begin(), lean_ops.end());
+    bool error = false, na = false;
+    if (holds_byte(source, '@')) carried_status(source, error, na);
+    f.own_status = static_cast<uint8_t>((error ? kMarkError : 0) | (na ? kMarkNa : 0));
+}
+
+// The cell's form worked out anew: the text rewritten (e.text), its steps and lean program; kept
+// as the last form unless the rewriting read the cell's position.
+void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t target) {
+    const std::string& source = e.s.work_text;
+    f.valid = false;
+    f.sweepable = false;
+    // The cache of rewritten texts is left alone: a formula that compiles never reads it.
+    rewrite_formula_text(e, false);
+    f.iter = e.s.iteration_count;
+    f.width = width;
+    // Worked out in a scratch form, then copied at its exact size.
+    static thread_local std::vector<CompiledStep> steps;
+    static thread_local std::string names;
+    f.usable = !e.rewrite_too_long && compile_steps(e.text, steps, names);
+    f.source_size = static_cast<uint32_t>(source.size());
+    f.steps.reset();
+    f.lean_ops.reset();
+    f.lean = f.lean_calls = false;
+    if (f.usable) {
+        f.text.reserve(source.size() + names.size());
+        f.text.assign(source);
+        f.text += names;
+        f.steps = std::make_shared<const std::vector<CompiledStep>>(steps.begin(), steps.end());
+        work_out_lean_form(e.s, f, steps, target);
+    } else {
+        f.text = source;
+    }
+    f.valid = true;
+    if (!e.rewrite_read_cell) {
+        CompiledTemplate& last = e.m.last_compiled;
+        last.form = f;
+        mark_own_references(last.form, kNoReference);
+        last.rewritten = e.text;
+        last.too_long = e.rewrite_too_long;
+    }
+}
+
+}  // namespace
+
+void run_compiled(Evaluation& e, const CompiledFormula& f) {
+    if (f.lean && LeanRun(e).run(*f.steps)) return;
+    for (const CompiledStep& step : *f.steps) {
+        if (e.s.eval_error != 0) stop_on_formula_error();
+        e.function_code = 0;
+        try {
+            if (run_step(e, f, step)) return;
+        } catch (RuntimeError& error) {
+            end_step_on_overflow(e, error);
+        }
+    }
+    if (e.s.eval_error != 0) stop_on_formula_error();
+    end_of_formula(e);
+}
+
+void mark_own_references(CompiledFormula& f, uint32_t target) {
+    if (!f.lean_ops) return;
+    bool change = false;
+    for (const LeanOp& o : *f.lean_ops)
+        change = change || (lean_source(o.code) == from_reference && o.own != (o.data == target));
+    if (!change) return;
+    auto marked = std::make_shared<std::vector<LeanOp>>(*f.lean_ops);
+    for (LeanOp& o : *marked)
+        if (lean_source(o.code) == from_reference) o.own = o.data == target;
+    f.lean_ops = std::move(marked);
+}
+
+void let_steps_go_if_swept(const ProgramState& s, CompiledFormula& f) {
+    if (f.sweepable && (!f.lean_calls || s.external_function_count == 0)) f.steps.reset();
+}
+
+CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep) {
+    const ProgramState& s = e.s;
+    rewritten = false;
+    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
+    CompiledFormula& f = form_at(e.m, s.eval_col, s.eval_row);
+    const int16_t width = s.width_or_zero(s.eval_col);
+    const std::string& source = s.work_text;
+    if (form_of_source(f, s.iteration_count, width, source.data(), source.size()) && (f.steps || !f.usable))
+        return &f;
+    rewritten = true;
+    const uint32_t target = static_cast<uint32_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
+    if (!take_last_form(e, f, width, target)) work_out_form(e, f, width, target);
+    if (for_sweep) let_steps_go_if_swept(s, f);
+    return &f;
+}
+
+}  // namespace qm

@@ -1,0 +1,87 @@
+// What the formula engine keeps from one evaluation to the next: what the scanner carries over
+// (the last reference, the lookup key, the last range pass's results and the range exchange
+// file's contents) and the caches (rewritten texts, compiled forms, the last form worked out,
+// a sweep's marks).  The program state holds it through a pointer, so that only formula/ sees
+// this type.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/sheet_state.h"
+#include "formula/compiled.h"
+
+namespace qm {
+
+struct ProgramState;
+
+// The results of the last range pass, kept until the next one (a range function without a
+// range of its own reads them), and what the range exchange file must hold.
+struct RangeResults {
+    float sum = 0;
+    int16_t count = 0;
+    float max = 0, min = 0, npv = 0;
+    int16_t npv_period = 0;
+    float lookup = 0, choose = 0, lchoose = 0;
+    int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the pass chose
+    // The exchange file: the count line (when the range had a shape) and the values; written
+    // out before anything may read the file.
+    bool exchange_has_count = false;
+    int16_t exchange_count = 0;
+    std::vector<float> exchange_values;
+    bool exchange_pending = false;   // not yet written out
+    // A lean formula's range pass in a sweep leaves the maximum, minimum, lookup value and
+    // count owed, worked out from exchange_values when the sweep next lets anything read them:
+    // the pass's first cell (row * 96 + column) and the step to the next.
+    bool owed = false;
+    uint32_t owed_first = 0, owed_step = 0;
+};
+
+// Rewritten text of each cell, keyed on the exact source text and the inputs the rewriting
+// reads.
+struct RewriteCacheEntry {
+    std::string source;
+    std::string rewritten;
+    int16_t col = -1, row = -1, iter = 0, width = 0;
+    bool too_long = false;   // the rewriting stopped at the length bound
+    bool valid = false;
+};
+
+// What a sweep reads of each cell's text (row * 96 + column), worked out on first use: the
+// texts do not change while it runs.
+constexpr uint8_t kMarkValue = 1;   // the text starts with "V"
+constexpr uint8_t kMarkError = 2;   // names @ERROR
+constexpr uint8_t kMarkNa = 4;      // names @NA
+constexpr uint8_t kMarkKnown = 8;   // the cell's mark is worked out
+
+struct FormulaMemory {
+    // Carried by the scanner from one evaluation to the next.
+    int16_t last_ref_col = 0, last_ref_row = 0;   // the last reference read (a ":" before any
+                                                  // reference starts its range there)
+    float key_value = 0;                          // the last lookup key read; every range pass
+                                                  // reads it
+    RangeResults range;
+
+    // Caches.  Entry per cell: row * 96 + column for the rewritten texts, column * 512 + row
+    // (the order of a sweep by columns) for the compiled forms.
+    std::vector<RewriteCacheEntry> rewrite_cache;
+    std::vector<CompiledFormula> compiled_formulas;
+    CompiledTemplate last_compiled;
+    // false: every formula goes through the scanner, reading the texts as it goes (kept to
+    // compare the compiled forms with)
+    bool use_compiled_formulas = true;
+    // Empty outside a sweep.
+    std::vector<uint8_t> sweep_marks;
+};
+
+// The engine's memory in the program state, made on first use.
+FormulaMemory& formula_memory(ProgramState& s);
+
+// The compiled form kept for cell (col, row); the store is made on first use.
+inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (m.compiled_formulas.size() != cells) m.compiled_formulas.assign(cells, {});
+    return m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+}
+
+}  // namespace qm
