@@ -3,7 +3,8 @@
 // idle program may use (2% of a core).
 #include <benchmark/benchmark.h>
 
-#include "platform/window_internal.h"
+#include "platform/window_font.h"
+#include "platform/window_render.h"
 
 using namespace qm;
 

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/window_internal.h"
+#include "platform/window_font.h"
+#include "platform/window_render.h"
 
 namespace qm::win {
 

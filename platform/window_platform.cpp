@@ -16,7 +16,10 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "platform/window_internal.h"
+#include "platform/window_font.h"
+#include "platform/window_render.h"
+#include "platform/window_sound.h"
+#include "platform/window_wake.h"
 
 namespace qm {
 

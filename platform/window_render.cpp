@@ -8,7 +8,7 @@
 
 #include "platform/key_queue.h"
 #include "platform/runtime_error.h"
-#include "platform/window_internal.h"
+#include "platform/window_render.h"
 
 namespace qm::win {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/window_internal.h"
+#include "platform/window_sound.h"
 
 namespace qm::win {
 

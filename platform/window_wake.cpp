@@ -5,7 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/window_internal.h"
+#include "platform/window_render.h"
+#include "platform/window_wake.h"
 
 namespace qm::win {
 

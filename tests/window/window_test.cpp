@@ -16,7 +16,10 @@
 
 #include "platform/key_queue.h"
 #include "platform/runtime_error.h"
-#include "platform/window_internal.h"
+#include "platform/window_font.h"
+#include "platform/window_render.h"
+#include "platform/window_sound.h"
+#include "platform/window_wake.h"
 
 #include <GL/freeglut.h>
 
