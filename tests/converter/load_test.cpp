@@ -1,6 +1,6 @@
 // Worksheet files written by the converter, loaded by the worksheet program's Load.
 #include "converter_fixtures.h"
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "editing/editing.h"
 #include "tests/support/sheet_setup.h"
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_editing {
 

@@ -1,5 +1,5 @@
 // Formulas typed into cells through the whole program: what is stored, shown and reported.
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing {
 namespace {

@@ -1,5 +1,5 @@
 // Format and Attribute on the cursor cell, through the whole program.
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 #include "screen/cursor.h"
 
 namespace qm::testing_layout {

@@ -5,7 +5,7 @@
 
 #include "core/sheet_routines.h"
 #include "printing/printing.h"
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/sheet_setup.h"
 
 namespace qm::testing_printing {

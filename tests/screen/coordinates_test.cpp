@@ -1,5 +1,5 @@
 // Cell-coordinate input and the ">" go-to-cell prompt, driven through the headless platform.
-#include "tests/core/core_fixture.h"
+#include "tests/support/program_run.h"
 #include "screen/coordinates.h"
 #include "screen/cursor.h"
 #include "screen/prompt_status.h"

@@ -2,7 +2,7 @@
 #include "core/program_state.h"
 #include "platform/key_queue.h"
 #include "screen/prompt_status.h"
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 #include "screen/key_wait.h"
 
 namespace qm::testing {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "screen/display.h"
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Prompt line, top lines, status line fields, clock and error tone.
 #include "screen/prompt_status.h"
 
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/main_loop.h"
 #include "storage/dif_import.h"
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -1,6 +1,6 @@
 // The DIF command: the dialogue and the export's bytes, read by another program too.
 #include "platform/process.h"
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

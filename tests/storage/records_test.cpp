@@ -5,7 +5,7 @@
 #include "formula/reference.h"
 #include "screen/display.h"
 #include "storage/worksheet_records.h"
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -1,7 +1,7 @@
 // Save and Load through the Storage menu, driven by keys on the headless platform.
 #include "app/main_loop.h"
 #include "platform/number_text.h"
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "screen/display.h"
 #include "screen/prompt_status.h"
-#include "storage_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/stand_in_program.h"
 
 namespace qm::testing_storage {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/startup.h"
-#include "core_fixture.h"
+#include "tests/support/program_run.h"
 #include "platform/number_text.h"
 #include "screen/display.h"
 

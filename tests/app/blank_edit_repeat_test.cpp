@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/core/core_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_core {
 namespace {

@@ -1,6 +1,6 @@
 // The "/" menu chain, the Storage menu, Clear and Quit, driven by keys.
 #include "app/main_loop.h"
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

@@ -1,16 +1,57 @@
-// The prompt line, the key wait, the top-line editor, the entries and the main key loop on the
-// headless platform: a worksheet set up by hand (BareScreen), or the whole program started from
-// its settings and colour files (WholeProgram).
+// The whole worksheet program on the headless platform, as the program tests drive it: set up by
+// hand as the start-up leaves it (StorageState, BareScreen), or started from the files of its
+// run folder and driven with keys (ProgramRun, RunFolder, WholeProgram).  All build on
+// HeadlessRun (tests/support/headless_run.h).
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
+#include "app/startup.h"
 #include "core/control.h"
 #include "core/program_state.h"
-#include "app/startup.h"
-#include "app/main_loop.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/sheet_setup.h"
+
+namespace qm::testing_storage {
+
+// The worksheet set up as after the start-up (80 x 25), without running the start-up.
+class StorageState : public testing_support::HeadlessRun {
+protected:
+    StorageState() { fresh_sheet(); }
+};
+
+// The whole worksheet program on a run folder with the shipped settings and colour files
+// and an empty "TAVOLK" folder.
+class ProgramRun : public testing_support::HeadlessRun {
+protected:
+    ProgramRun() {
+        shipped_files();
+        std::filesystem::create_directories(dir.path() / "TAVOLK");
+    }
+};
+
+}  // namespace qm::testing_storage
+
+namespace qm::testing_core {
+
+class RunFolder : public testing_support::HeadlessRun {
+protected:
+    // Runs the start-up until the main key loop asks for a key that is not there.
+    void start() { EXPECT_EQ(HeadlessRun::start(), "") << "the start-up did not end waiting for a key"; }
+    // Lets the main key loop run until it asks for a key that is not there.
+    void loop() { EXPECT_EQ(run([&] { main_loop(s); }), "") << "the key loop did not end waiting for a key"; }
+    // Puts a cell's text and value in place and shows it as the cursor cell.
+    void put_cursor_cell(int col, int row_index, const std::string& text, float value = 0) {
+        s.text_at(col, row_index) = text;
+        s.value_at(col, row_index) = value;
+        go(col, row_index);
+    }
+};
+
+}  // namespace qm::testing_core
 
 namespace qm::testing {
 

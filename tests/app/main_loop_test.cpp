@@ -1,7 +1,7 @@
 // The main key loop: dispatch, ignored keys, queued keys, recalculation with iteration and the
 // error path, through the whole program on the headless platform.
 #include "platform/key_queue.h"
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The error handler: the message for each error number, and the files it gives up.
 #include "app/error_handler.h"
 #include "platform/number_text.h"
-#include "tests/storage/storage_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
 namespace {

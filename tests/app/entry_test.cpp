@@ -1,7 +1,7 @@
 // Label and value entry through the whole program: keys typed in the main key loop, cells and
 // screen rows read back.
 #include "platform/key_queue.h"
-#include "tests/screen/key_script_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace qm::testing {
 namespace {
