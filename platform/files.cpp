@@ -450,6 +450,34 @@ void FileTable::write_whole_file(const fs::path& path, const std::string& bytes,
     finish_output(f, what);
 }
 
+void FileTable::write_scratch_file(const std::string& name, const std::string& bytes) {
+    const std::string what = "open_file " + name;
+    check_name(name, what, false);
+    const fs::path path = map(name);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
+    // A read-only file is refused as open_file refuses it, even to a user whom the system
+    // would let write it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        raise_error(err::permission_denied, what);
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) raise_error(error_number_for(errno, path), what);
+    int e = fault("write");
+    errno = 0;
+    if (e == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        e = errno != 0 ? errno : EIO;
+    if (e == 0) e = fault("flush");
+    errno = 0;
+    if (e == 0 && std::fflush(out) != 0) e = errno != 0 ? errno : EIO;
+    const int injected = e == 0 ? fault("close") : 0;
+    errno = 0;
+    const bool closed = std::fclose(out) == 0;
+    if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
+    if (e != 0) raise_error(write_error_number(e, path), "close " + name);
+}
+
 bool FileTable::is_open(int number) const { return open_.count(number) != 0; }
 
 FileTable::OpenFile& FileTable::get(int number, const char* operation) {

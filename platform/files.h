@@ -63,6 +63,11 @@ public:
     // Writes bytes as a file opened for output and closed is written: whole or not at all.
     void write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                           const std::string& operation);
+    // Writes bytes over the file `name` in place, for another program to read at once (a
+    // scratch exchange, never the user's data): no temporary file, no sync, no rename, but
+    // every step checked, with open_file's and close_file's error numbers (70 for a file
+    // without write permission, which stays as it was; 61 for a full disk).
+    void write_scratch_file(const std::string& name, const std::string& bytes);
     // Fault injection for tests: called before each step of writing a file ("write", "flush",
     // "sync", "close", "rename"); a non-zero errno it returns makes that step fail with it.
     void set_fault_hook(std::function<int(const std::string& step)> hook) { fault_hook_ = std::move(hook); }

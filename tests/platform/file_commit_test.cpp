@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/runtime_error.h"
@@ -111,6 +113,40 @@ TEST(FileCommit, AWholeFileIsWrittenTheSameWay) {
     files.write_whole_file(dir.path() / "IMAGE.BLD", "new", "image");
     EXPECT_EQ(dir.read("IMAGE.BLD"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A scratch file for another program is written in place: no temporary file, no sync, no
+// rename, but every step checked.
+TEST(FileCommit, AScratchFileIsWrittenInPlaceAndChecked) {
+    TempFolder dir;
+    FileTable files(dir.path());
+    std::vector<std::string> steps;
+    files.set_fault_hook([&](const std::string& step) {
+        steps.push_back(step);
+        return 0;
+    });
+    files.write_scratch_file("DATA.DAT", "new");
+    EXPECT_EQ(dir.read("DATA.DAT"), "new");
+    EXPECT_EQ(steps, (std::vector<std::string>{"write", "flush", "close"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    const struct {
+        const char* step;
+        int os_error, code;
+    } cases[] = {{"write", ENOSPC, 61}, {"flush", EDQUOT, 61}, {"close", EIO, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        files.set_fault_hook([&](const std::string& step) { return step == c.step ? c.os_error : 0; });
+        EXPECT_EQ(error_code_of([&] { files.write_scratch_file("DATA.DAT", "more"); }), c.code);
+    }
+    files.set_fault_hook(nullptr);
+    const fs::path path = dir.path() / "DATA.DAT";
+    dir.write("DATA.DAT", "old");
+    chmod(path.c_str(), 0444);
+    EXPECT_EQ(error_code_of([&] { files.write_scratch_file("DATA.DAT", "new"); }), 70);
+    EXPECT_EQ(dir.read("DATA.DAT"), "old");
+    chmod(path.c_str(), 0644);
+    fs::create_directories(dir.path() / "FOLDER.DAT");
+    EXPECT_EQ(error_code_of([&] { files.write_scratch_file("FOLDER.DAT", "new"); }), 75);
 }
 
 }  // namespace
