@@ -3,12 +3,12 @@
 // flags, range results and reports come out the same.  A lean formula (references, numbers,
 // brackets, operators other than "^") takes a leaner run of the same steps.
 //
-// Handed back to the scanner: a text the steps do not cover (calls that read their arguments
-// from the text, @ROUND, @LOOKUP, @CHOOSE, @LCHOOSE, @NPV and @DOTPROD; a name that is no cell;
-// an "@" at the end; a rewritten text cut at the length bound), and the rest of a text after a
-// literal's operator step ended in an overflow (the scanner goes on from there).  The lean run
-// hands anything out of the ordinary (a formula error, a run-time error) back to the full run
-// of the steps, which takes the formula from its start.
+// Handed back to the scanner: a text the steps do not cover (calls that read more than a key
+// from the text: @ROUND and @DOTPROD; a key that is no number and names no cell of the sheet; a
+// name that is no cell; an "@" at the end; a rewritten text cut at the length bound), and the
+// rest of a text after a literal's operator step ended in an overflow (the scanner goes on from
+// there).  The lean run hands anything out of the ordinary (a formula error, a run-time error)
+// back to the full run of the steps, which takes the formula from its start.
 #include "formula/compiled.h"
 
 #include <cstring>
@@ -22,6 +22,30 @@ namespace qm {
 
 namespace {
 
+// The key that a call whose "(" stands at x reads from the text up to its ",", into the step;
+// x is left on the ",".  False when the steps do not cover it.
+bool compile_key(const std::string& t, int& x, bool rate, CompiledStep& step) {
+    const size_t comma = t.find(',', static_cast<size_t>(x));
+    if (comma == std::string::npos) return false;
+    KeyText key;
+    try {
+        key = read_key_text(t.substr(static_cast<size_t>(x), comma - static_cast<size_t>(x)));
+    } catch (const RuntimeError&) {
+        return false;
+    }
+    if (key.kind == KeyKind::cell) {
+        if (key.col < 0 || key.col >= kSheetCols || key.row < 0 || key.row >= kSheetRows) return false;
+        step.key_col = key.col;
+        step.key_row = key.row;
+    } else {
+        step.value = rate ? to_single(static_cast<double>(key.value) + 1) : key.value;
+    }
+    step.key = key.kind;
+    step.rate = rate;
+    x = static_cast<int>(comma) + 1;
+    return true;
+}
+
 // The step of an @-name whose "@" stands at x; false when the steps do not cover it.
 bool compile_function(const std::string& t, int& x, CompiledStep& step, std::string& names) {
     static thread_local std::string name;
@@ -30,9 +54,11 @@ bool compile_function(const std::string& t, int& x, CompiledStep& step, std::str
     if (f) {
         switch (f->args) {
             case FunctionArgs::digits_value:
+            case FunctionArgs::two_ranges: return false;
             case FunctionArgs::key_range:
             case FunctionArgs::rate_range:
-            case FunctionArgs::two_ranges: return false;
+                if (!compile_key(t, x, f->args == FunctionArgs::rate_range, step)) return false;
+                break;
             default: break;
         }
     }
@@ -99,8 +125,8 @@ bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::
 }
 
 // Whether a lean program covers the steps: references, numbers, brackets, operators other
-// than "^" (the one that can fail) and calls of plain functions (`calls` tells whether there
-// are any: the lean run takes the steps only without them).
+// than "^" (the one that can fail) and calls of plain functions and range functions (`calls`
+// tells whether there are any: the lean run takes the steps only without them).
 bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
     calls = false;
     for (const CompiledStep& step : steps) {
@@ -114,7 +140,7 @@ bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
                 break;
             case StepKind::function: {
                 const BuiltinFunction* f = builtin_by_code(step.a);
-                if (f == nullptr || !(f->marks & kPlainValue)) return false;
+                if (f == nullptr || !(f->marks & (kPlainValue | kRangeResult))) return false;
                 calls = true;
                 break;
             }
@@ -225,10 +251,23 @@ private:
     float operand_ = 0;                   // the operand just read
 };
 
-// A function step: its name taken from the form's joined names (an outside function of that
-// name stands in for a built-in one), its level opened.
+// A call's key as the scanner reads it when it meets the call's name.
+void take_key(Evaluation& e, const CompiledStep& step) {
+    if (step.key == KeyKind::number) {
+        e.m.key_value = step.value;
+        return;
+    }
+    e.m.last_ref_col = step.key_col;
+    e.m.last_ref_row = step.key_row;
+    const float v = e.s.cell_value[static_cast<size_t>(step.key_row) * kSheetCols + step.key_col];
+    e.m.key_value = step.rate ? to_single(static_cast<double>(v) + 1) : v;
+}
+
+// A function step: its key read, its name taken from the form's joined names (an outside
+// function of that name stands in for a built-in one), its level opened.
 void run_function_step(Evaluation& e, const CompiledFormula& f, const CompiledStep& step) {
     e.function_code = step.a;
+    if (step.key != KeyKind::none) take_key(e, step);
     if (e.s.external_function_count > 0) {
         const std::string_view name(f.text.data() + f.source_size + step.resume_x, static_cast<size_t>(step.b));
         if (const int external = external_function_code(e.s, name)) e.function_code = static_cast<int16_t>(external);
@@ -274,9 +313,24 @@ bool run_step(Evaluation& e, const CompiledFormula& f, const CompiledStep& step)
     return false;
 }
 
+// The lean parts of a usable form worked out from its steps, for the cell `target`.
+void work_out_lean_form(Evaluation& e, CompiledFormula& f, const std::vector<CompiledStep>& steps, uint32_t target) {
+    bool calls = false;
+    const bool lean = lean_steps(steps, calls);
+    f.lean = lean && !calls;
+    f.sweepable = false;
+    f.program.reset();
+    f.constant = 0;
+    if (!lean || holds_byte(e.s.work_text, '#')) return;
+    static thread_local LeanProgram made;
+    if (!lean_program(steps, made)) return;
+    f.program = shared_lean_program(e.m, made, target, f.constant);
+    f.sweepable = true;
+}
+
 // The cell's form taken from the last form worked out, when that was of the same text with the
-// same inputs: what the rewriting and the steps gave then, with the references to this cell
-// marked.  False when it was not.
+// same inputs: what the rewriting and the steps gave then, its lean program made for this
+// cell.  False when it was not.
 bool take_last_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t target) {
     const CompiledTemplate& last = e.m.last_compiled;
     const std::string& source = e.s.work_text;
@@ -284,27 +338,8 @@ bool take_last_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t t
     e.text = last.rewritten;
     e.rewrite_too_long = last.too_long;
     f = last.form;
-    mark_own_references(f, target);
+    if (f.usable) work_out_lean_form(e, f, *f.steps, target);
     return true;
-}
-
-// The lean parts of a usable form worked out from its steps.
-void work_out_lean_form(const ProgramState& s, CompiledFormula& f, const std::vector<CompiledStep>& steps,
-                        uint32_t target) {
-    const std::string& source = s.work_text;
-    const bool lean = lean_steps(steps, f.lean_calls);
-    f.lean = lean && !f.lean_calls;
-    static thread_local std::vector<LeanOp> lean_ops;
-    uint32_t last_reference = kNoReference;
-    f.sweepable = lean && !holds_byte(source, '#') &&
-                  lean_program(steps, static_cast<int>(target), lean_ops, last_reference);
-    f.lean_ref_col = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference % kSheetCols);
-    f.lean_ref_row = last_reference == kNoReference ? -1 : static_cast<int16_t>(last_reference / kSheetCols);
-    if (!f.sweepable) return;
-    f.lean_ops = std::make_shared<const std::vector<LeanOp>>(lean_ops.begin(), lean_ops.end());
-    bool error = false, na = false;
-    if (holds_byte(source, '@')) carried_status(source, error, na);
-    f.own_status = static_cast<uint8_t>((error ? kMarkError : 0) | (na ? kMarkNa : 0));
 }
 
 // The cell's form worked out anew: the text rewritten (e.text), its steps and lean program; kept
@@ -323,14 +358,14 @@ void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t ta
     f.usable = !e.rewrite_too_long && compile_steps(e.text, steps, names);
     f.source_size = static_cast<uint32_t>(source.size());
     f.steps.reset();
-    f.lean_ops.reset();
-    f.lean = f.lean_calls = false;
+    f.program.reset();
+    f.lean = false;
     if (f.usable) {
         f.text.reserve(source.size() + names.size());
         f.text.assign(source);
         f.text += names;
         f.steps = std::make_shared<const std::vector<CompiledStep>>(steps.begin(), steps.end());
-        work_out_lean_form(e.s, f, steps, target);
+        work_out_lean_form(e, f, steps, target);
     } else {
         f.text = source;
     }
@@ -338,7 +373,6 @@ void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t ta
     if (!e.rewrite_read_cell) {
         CompiledTemplate& last = e.m.last_compiled;
         last.form = f;
-        mark_own_references(last.form, kNoReference);
         last.rewritten = e.text;
         last.too_long = e.rewrite_too_long;
     }
@@ -361,20 +395,8 @@ void run_compiled(Evaluation& e, const CompiledFormula& f) {
     end_of_formula(e);
 }
 
-void mark_own_references(CompiledFormula& f, uint32_t target) {
-    if (!f.lean_ops) return;
-    bool change = false;
-    for (const LeanOp& o : *f.lean_ops)
-        change = change || (lean_source(o.code) == from_reference && o.own != (o.data == target));
-    if (!change) return;
-    auto marked = std::make_shared<std::vector<LeanOp>>(*f.lean_ops);
-    for (LeanOp& o : *marked)
-        if (lean_source(o.code) == from_reference) o.own = o.data == target;
-    f.lean_ops = std::move(marked);
-}
-
-void let_steps_go_if_swept(const ProgramState& s, CompiledFormula& f) {
-    if (f.sweepable && (!f.lean_calls || s.external_function_count == 0)) f.steps.reset();
+void let_steps_go_if_swept(const FormulaMemory& m, CompiledFormula& f) {
+    if (f.sweepable && (!f.program || (f.program->calls & m.shadowed_calls) == 0)) f.steps.reset();
 }
 
 CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep) {
@@ -387,9 +409,12 @@ CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep
     if (form_of_source(f, s.iteration_count, width, source.data(), source.size()) && (f.steps || !f.usable))
         return &f;
     rewritten = true;
+    // The cell's sweep entry names this form's program and text: it goes with them.
+    if (!e.m.sweep_entries.empty()) entry_at(e.m, s.eval_col, s.eval_row).size = 0;
     const uint32_t target = static_cast<uint32_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
     if (!take_last_form(e, f, width, target)) work_out_form(e, f, width, target);
-    if (for_sweep) let_steps_go_if_swept(s, f);
+    f.stored.clear();
+    if (for_sweep) let_steps_go_if_swept(e.m, f);
     return &f;
 }
 

@@ -1,6 +1,7 @@
 // The compiled form of a cell's formula: the steps the scanner takes over its rewritten text,
 // worked out once (formula/compiled.cpp), and the lean program a sweep runs for a formula of
-// references, numbers, brackets, operators and plain calls (formula/lean_sweep.cpp).
+// references, numbers, brackets, operators, plain calls and range functions
+// (formula/lean_sweep.cpp).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -14,32 +15,41 @@ namespace qm {
 
 struct Evaluation;
 struct ProgramState;
+struct FormulaMemory;
 
 enum class StepKind : uint8_t { function, reference, literal, open, close, operation, bad_character };
+
+// The leading argument (the key) that a call reads from the text before its range.
+enum class KeyKind : uint8_t { none, number, cell };
 
 struct CompiledStep {
     StepKind kind = StepKind::function;
     bool at_end = false;       // the step's last character ends the text
     Operator op = Operator::none;   // an operation's operator
+    KeyKind key = KeyKind::none;    // a call's key
+    bool rate = false;              // the key is a rate: 1 is added to a cell's value
     int16_t a = 0, b = 0;      // a reference's column and row; a function's code and name
                                // length; a refused character's code
-    float value = 0;           // a literal's value
+    int16_t key_col = 0, key_row = 0;   // a cell key
+    float value = 0;           // a literal's value; a number key (a rate with its 1 added)
     int32_t resume_x = 0;      // a literal: the scan position where its operator step ran;
                                // a function: where its name starts in the joined names
 };
 
 // A lean formula as a sweep runs it: the scanner's levels and operators, which follow from the
 // text alone, worked out once; what is left is reading the operands and combining them.  Each
-// entry reads its operand (or opens a level, or starts a range) and applies the operator its
-// level holds then.
+// entry reads its operand (or opens a level, starts a range, reads a key) and applies the
+// operator its level holds then.
 enum LeanSource : uint8_t {
     from_reference,
     from_literal,
-    from_close,    // the value of the level just closed
-    from_zero,     // no operand: an operator step, or the end of the formula
-    lean_open,     // opens a level
+    from_close,        // the value of the level just closed
+    from_zero,         // no operand: an operator step, or the end of the formula
+    lean_open,         // opens a level
     lean_range_start,
-    from_call,     // the value of the call whose level just closed
+    from_call,         // the value of the plain call whose level just closed
+    from_range_call,   // the value of the range function whose level just closed
+    lean_key,          // a range function's key, read before its level opens
 };
 // An entry's code: where its operand comes from and the operator applied, one switch value.
 constexpr uint8_t lean_code(LeanSource source, Operator op) {
@@ -48,15 +58,33 @@ constexpr uint8_t lean_code(LeanSource source, Operator op) {
 constexpr LeanSource lean_source(uint8_t code) { return static_cast<LeanSource>(code >> 4); }
 constexpr Operator lean_operator(uint8_t code) { return static_cast<Operator>(code & 15); }
 
+// How an entry names a cell (its data): not at all, as the cell's index (row * 96 + column),
+// or counted from the evaluated cell's index (so that one program serves the cells of a
+// formula copied down or across).
+constexpr uint8_t kNoCell = 0;
+constexpr uint8_t kCellAbsolute = 1;
+constexpr uint8_t kCellRelative = 2;
+constexpr uint8_t kCellBits = 3;
+constexpr uint8_t kRateKey = 4;       // a cell key of @NPV: 1 is added to its value
+constexpr uint8_t kSumUnused = 8;     // a range whose sum nothing reads at once
+
 struct LeanOp {
     uint8_t code = 0;      // lean_code(source, operator applied)
     uint8_t level = 0;     // the level worked on
-    bool own = false;      // a reference to the cell itself
-    uint32_t data = 0;     // a reference's cell (row * 96 + column); a literal's value (its
-                           // bits); a call's function code; the range operator's end (the
-                           // last reference read, kNoReference none)
+    uint8_t bits = 0;      // how data names a cell (kCellBits), kRateKey, kSumUnused
+    uint32_t data = 0;     // a reference's or a cell key's cell; a literal's or a number key's
+                           // value (its bits); a call's function code; the range operator's
+                           // end and a range's start (the last reference read; no cell: the
+                           // one the engine's memory holds)
 };
-constexpr uint32_t kNoReference = 0xFFFFFFFF;
+
+struct LeanProgram {
+    std::vector<LeanOp> ops;
+    uint8_t last_reference_bits = kNoCell;   // the last reference the program reads
+    uint32_t last_reference = 0;
+    uint64_t calls = 0;                      // bit k: the program calls the function of code k
+    bool range_calls = false;                // it calls range functions
+};
 
 struct CompiledFormula {
     std::string text;                 // the source text, then the function steps' names
@@ -70,24 +98,37 @@ struct CompiledFormula {
     bool usable = false;              // false: the text goes through the scanner
     bool lean = false;                // only references, numbers, brackets and operators other
                                       // than "^": the lean run of the steps takes it
-    bool lean_calls = false;          // calls plain functions: only a sweep's lean program takes
-                                      // it (while no outside function is named)
-    bool sweepable = false;           // lean or lean with calls, and free of "#": a sweep may
-                                      // take the cell straight from its stored text, by its lean
-                                      // program
-    // Shared by the cells of one text unless a reference is the cell's own.
-    std::shared_ptr<const std::vector<LeanOp>> lean_ops;
-    int16_t lean_ref_col = -1, lean_ref_row = -1;   // its last reference (-1: none)
-    uint8_t own_status = 0;           // kMarkError / kMarkNa of the text itself
+    bool sweepable = false;           // a lean program covers it and it is free of "#": a sweep
+                                      // takes the cell straight from its stored text
+    // The lean program (sweepable), shared with the cells before it when it is the same; none
+    // for a formula of numbers alone, whose value is `constant`.
+    std::shared_ptr<const LeanProgram> program;
+    float constant = 0;
+    // The stored text the cell's sweep entry was made from, when longer than the entry holds.
+    std::string stored;
 };
 
 // The last form worked out, for the next cell of the same text (a sheet often holds one
-// formula many times): the form with no reference marked as the cell's own, and what the
-// rewriting left.  Not kept when the rewriting read the cell's position.
+// formula many times): its steps and what the rewriting left.  Not kept when the rewriting
+// read the cell's position.
 struct CompiledTemplate {
     CompiledFormula form;             // valid: there is one
     std::string rewritten;
     bool too_long = false;
+};
+
+// What a sweep reads of a lean cell (in the order of the compiled forms): its stored text,
+// checked unchanged, and its program.  Made from the cell's compiled form, and forgotten
+// whenever that form is worked out again.
+constexpr size_t kEntryTextBytes = 16;
+struct SweepEntry {
+    char head[kEntryTextBytes] = {};   // the stored text's first bytes
+    const char* rest = nullptr;         // the rest of a longer text (kept by the form)
+    const LeanProgram* program = nullptr;   // nullptr: the value is `constant`
+    float constant = 0;
+    uint32_t size = 0;                  // the stored text's length; 0: no entry
+    int16_t iter = 0, width = 0;        // the inputs of the rewriting it was made with
+    uint8_t status = 0;                 // kMarkError / kMarkNa of the stored text
 };
 
 // A stored value cell's formula: the text after its three-character head, one closing "!"
@@ -121,6 +162,16 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
+// Whether the entry was made from this stored text, in a column of this width, at this
+// iteration count.
+inline bool entry_holds(const SweepEntry& en, const std::string& stored, int16_t iter, int16_t width) {
+    const size_t n = stored.size();
+    if (n != en.size || en.iter != iter || en.width != width) return false;
+    const char* const p = stored.data();
+    if (n <= kEntryTextBytes) return same_bytes(p, en.head, n);
+    return same_bytes(p, en.head, kEntryTextBytes) && same_bytes(p + kEntryTextBytes, en.rest, n - kEntryTextBytes);
+}
+
 // Whether f is the current form of the source text (after the "#" inlining) in a column of
 // this width, at this iteration count.
 inline bool form_of_source(const CompiledFormula& f, int16_t iter, int16_t width, const char* source,
@@ -138,15 +189,17 @@ CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep
 // Runs the steps of f on the evaluation that evaluate_formula set up.
 void run_compiled(Evaluation& e, const CompiledFormula& f);
 // Lets the steps of f go when a sweep takes it by its lean program alone.
-void let_steps_go_if_swept(const ProgramState& s, CompiledFormula& f);
+void let_steps_go_if_swept(const FormulaMemory& m, CompiledFormula& f);
 
-// The lean program of the steps (with `target` the evaluated cell's index, for its own
-// references): false when a lean run would always give up (brackets that do not match, too
-// many levels).  last_reference: the last reference the steps read (kNoReference none).
-bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vector<LeanOp>& out,
-                  uint32_t& last_reference);
-// Marks the references of f's lean program to the cell `target` as its own (none for
-// kNoReference); a program that needs no change stays shared.
-void mark_own_references(CompiledFormula& f, uint32_t target);
+// The lean program of the steps, its references named by their cells: false when a lean run
+// would always give up (brackets that do not match, too many levels, a range function's value
+// as a range's end).
+bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out);
+// The program of the cell `target` (at its index) from its lean program made by lean_program:
+// the last program made when that is the same for this cell, else a new one whose references
+// are counted from the cell or not, as suits the cells around it.  nullptr for a program of
+// numbers alone, whose value goes to `constant`.
+std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanProgram& made, uint32_t target,
+                                                       float& constant);
 
 }  // namespace qm

@@ -48,8 +48,8 @@ void evaluate_formula(ProgramState& s, const FormulaReports& reports = {});
 // Evaluates the value cell (loop_col, loop_row), stores its value and tells cell_computed.
 void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports = {});
 // The recalculation sweep over the used part of the sheet, by columns or by rows
-// (calc_by_rows), telling cell_computed of each value cell inside the reports' window; the
-// range exchange file is written at its end.
+// (calc_by_rows), telling cell_computed of each value cell inside the reports' window.  The
+// range exchange file is written only when an outside function is about to read it.
 void recalculate_cells(ProgramState& s, const FormulaReports& reports = {});
 
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with

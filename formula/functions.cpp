@@ -77,16 +77,16 @@ double fn_round(Evaluation& e, double v) {
     const double p = std::pow(10.0, e.round_digits);
     return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
 }
-double fn_sum(Evaluation& e, double) { return e.m.range.sum; }
+double fn_sum(Evaluation& e, double) { return range_results(e, kRangeSum).sum; }
 double fn_average(Evaluation& e, double) {
-    const RangeResults& r = e.m.range;
+    const RangeResults& r = range_results(e, kRangeSum | kRangeCount);
     return r.count == 0 ? kEv : static_cast<double>(r.sum) / r.count;
 }
-double fn_max(Evaluation& e, double) { return e.m.range.max; }
-double fn_min(Evaluation& e, double) { return e.m.range.min; }
-double fn_count(Evaluation& e, double) { return e.m.range.count; }
-double fn_npv(Evaluation& e, double) { return e.m.range.npv; }
-double fn_lookup(Evaluation& e, double) { return found_or_na(e, e.m.range.lookup); }
+double fn_max(Evaluation& e, double) { return range_results(e, kRangeBounds).max; }
+double fn_min(Evaluation& e, double) { return range_results(e, kRangeBounds).min; }
+double fn_count(Evaluation& e, double) { return range_results(e, kRangeCount).count; }
+double fn_npv(Evaluation& e, double) { return range_results(e, kRangeNpv).npv; }
+double fn_lookup(Evaluation& e, double) { return found_or_na(e, range_results(e, kRangeLookup).lookup); }
 double fn_choose(Evaluation& e, double) { return found_or_na(e, e.m.range.choose); }
 double fn_not(Evaluation&, double v) { return v == 0 ? 1 : 0; }
 double fn_iserror(Evaluation& e, double) { return (e.s.flags_at(e.arg_col, e.arg_row) & kFlagError) ? 1 : 0; }
@@ -120,13 +120,13 @@ std::string nv_width(ProgramState& s) { return std::to_string(s.width_of(s.eval_
 using A = FunctionArgs;
 
 // The kinds of rows; a call's code is given by numbered() below.
-constexpr BuiltinFunction call(std::string_view name, FunctionArgs args, uint8_t marks, FunctionRoutine compute) {
+constexpr BuiltinFunction call(std::string_view name, FunctionArgs args, uint16_t marks, FunctionRoutine compute) {
     return {name, 0, args, marks, compute, nullptr};
 }
-constexpr BuiltinFunction rewritten(std::string_view name, uint8_t marks) {
+constexpr BuiltinFunction rewritten(std::string_view name, uint16_t marks) {
     return {name, 0, A::rewritten, marks, nullptr, nullptr};
 }
-constexpr BuiltinFunction name_only(std::string_view name, uint8_t marks, NameOnlyValue value) {
+constexpr BuiltinFunction name_only(std::string_view name, uint16_t marks, NameOnlyValue value) {
     return {name, 0, A::name_only, marks, nullptr, value};
 }
 
@@ -156,13 +156,13 @@ constexpr auto kFunctions = numbered(std::to_array<BuiltinFunction>({
     call("@ROUND(", A::digits_value, 0, fn_round),
     // The rewriting turns every @SUM call into additions before the scanner runs.
     call("@SUM(", A::range, 0, fn_sum),
-    call("@AVERAGE(", A::range, 0, fn_average),
-    call("@MAX(", A::range, 0, fn_max),
-    call("@MIN(", A::range, 0, fn_min),
-    call("@COUNT(", A::range, 0, fn_count),
-    call("@NPV(", A::rate_range, 0, fn_npv),
-    call("@LOOKUP(", A::key_range, 0, fn_lookup),
-    call("@CHOOSE(", A::key_range, 0, fn_choose),
+    call("@AVERAGE(", A::range, kRangeResult, fn_average),
+    call("@MAX(", A::range, kRangeResult, fn_max),
+    call("@MIN(", A::range, kRangeResult, fn_min),
+    call("@COUNT(", A::range, kRangeResult, fn_count),
+    call("@NPV(", A::rate_range, kRangeResult, fn_npv),
+    call("@LOOKUP(", A::key_range, kRangeResult, fn_lookup),
+    call("@CHOOSE(", A::key_range, kRangeResult, fn_choose),
     call("@NOT(", A::value, kShowsLogical | kPlainValue, fn_not),
     call("@ISERROR(", A::value, kTestsStatus, fn_iserror),
     call("@ISNA(", A::value, kTestsStatus, fn_isna),
@@ -193,6 +193,7 @@ constexpr int kBuiltinCount = [] {
     for (const BuiltinFunction& f : kFunctions) n = std::max<int>(n, f.code);
     return n;
 }();
+static_assert(kBuiltinCount < 64, "a call's code is a bit of a 64-bit set");
 static_assert([] {
     for (int k = 0; k < kBuiltinCount; ++k)
         if (kFunctions[static_cast<size_t>(k)].code != k + 1) return false;
@@ -204,7 +205,7 @@ static_assert([] {
 struct FunctionIndex {
     std::unordered_map<std::string_view, const BuiltinFunction*> by_name;
     std::array<const BuiltinFunction*, kBuiltinCount + 1> by_code{};
-    std::vector<const BuiltinFunction*> marked[8];
+    std::vector<const BuiltinFunction*> marked[kFunctionMarks];
     std::vector<std::string_view> name_only;
 
     FunctionIndex() {
@@ -214,7 +215,7 @@ struct FunctionIndex {
                 by_code.at(f.code) = &f;
             }
             if (f.args == FunctionArgs::name_only) name_only.push_back(f.name);
-            for (int bit = 0; bit < 8; ++bit)
+            for (int bit = 0; bit < kFunctionMarks; ++bit)
                 if (f.marks & (1 << bit)) marked[bit].push_back(&f);
         }
     }
@@ -371,6 +372,19 @@ void lookup_function_name(Evaluation& e) {
         }
     }
     if (const int external = external_function_code(e.s, collected)) e.function_code = static_cast<int16_t>(external);
+}
+
+uint64_t shadowed_builtin_calls(const ProgramState& s) {
+    uint64_t calls = 0;
+    for (int i = 1; i <= s.external_function_count && i < static_cast<int>(s.external_function_table.size());
+         ++i) {
+        // The name the scanner would collect for the entry: its name after the first
+        // character, with its "(".
+        const std::string& entry = s.external_function_table[i];
+        const std::string collected = (entry.size() > 1 ? entry.substr(1) : std::string()) + "(";
+        if (const BuiltinFunction* f = find_builtin_call(collected)) calls |= uint64_t{1} << f->code;
+    }
+    return calls;
 }
 
 int external_function_code(const ProgramState& s, std::string_view collected) {

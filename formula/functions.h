@@ -27,7 +27,7 @@ enum class FunctionArgs : uint8_t {
 };
 
 // What a function's presence in a formula means to the displays and the status carrying.
-enum FunctionMark : uint8_t {
+enum FunctionMark : uint16_t {
     kShowsLogical = 1,      // the formula shows TRUE/FALSE (a name-only one: its own name)
     kHidesLogical = 2,      // the formula never shows TRUE/FALSE
     kTestsStatus = 4,       // tests a cell's ERROR/NA: the formula's own value shows as it is
@@ -37,7 +37,11 @@ enum FunctionMark : uint8_t {
     kPlainValue = 64,       // a value call whose routine reads the operand alone (and fixed
                             // settings) and never fails: a sweep's lean program may apply it
     kReadsCell = 128,       // a name-only one whose value is the evaluated cell's row or column
+    kRangeResult = 256,     // a call whose value is one of the last range pass's results (a
+                            // lookup's may mark the evaluated cell NA) and that does nothing
+                            // else: a sweep's lean program may apply it
 };
+constexpr int kFunctionMarks = 9;
 
 // A call's value from its operand (and what its argument reading left in the evaluation).
 using FunctionRoutine = double (*)(Evaluation& e, double operand);
@@ -49,7 +53,7 @@ struct BuiltinFunction {
     int16_t code;            // the scanner's code (1 up, the calls in table order); 0 when the
                              // scanner never meets it
     FunctionArgs args;
-    uint8_t marks;
+    uint16_t marks;
     FunctionRoutine compute;       // calls with a code
     NameOnlyValue value_text;      // name-only functions
 };

@@ -1,16 +1,20 @@
 // The sweep's lean programs: a formula of references, numbers, brackets, operators other than
-// "^" and calls of plain functions, run from a small program worked out with its compiled form
-// (which operator each operand meets on which level, where each range ends), straight from the
-// cell's stored text once that is checked unchanged.  A run of such cells down a column goes in
-// one call; what the evaluator would leave for later readers (the text to store, the range
-// results other than the sum) is written when something next may read it.
+// "^", calls of plain functions and of range functions (with their keys) runs from a small
+// program worked out with its compiled form (which operator each operand meets on which level,
+// where each range starts and ends, which key a call reads), straight from the cell's stored
+// text once that is checked unchanged against the cell's sweep entry.  A formula of numbers
+// alone keeps its value instead.  One program serves every cell whose formula is the same for
+// it: its cells are named either by their place in the sheet or counted from the evaluated
+// cell, as a formula copied down or across names them.  What the evaluator would leave for
+// later readers (the text to store, the range results that nothing reads at once) is written
+// when something next may read it.
 //
-// Handed back to the evaluator (the compiled steps or the scanner), with nothing changed: a
-// cell whose form is not current or not lean, a text with "#", plain calls while an outside
-// function is named (it may stand in for a built-in one), a range of no shape and a run-time
-// error in a range pass.
+// Handed back to the evaluator (the compiled steps or the scanner), with nothing changed that
+// it reads: a cell whose form is not lean, a text with "#", calls that an outside function of
+// the same name stands in for, a range of no shape and a run-time error in a range pass.
 #include "formula/lean_sweep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,12 +25,21 @@ namespace qm {
 
 namespace {
 
+uint32_t index_of(int col, int row) { return static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col); }
+
+// The cell an entry names, for the evaluated cell `target`.
+inline uint32_t cell_of(uint8_t bits, uint32_t data, uint32_t target) {
+    return data + ((bits & kCellBits) == kCellRelative ? target : 0u);
+}
+
 // Works out a lean program from the steps: the scanner's levels and pending operators
-// followed from the text alone.
+// followed from the text alone.  Its cells are named by their place in the sheet.
 class LeanProgramMaker {
 public:
-    LeanProgramMaker(int target, std::vector<LeanOp>& out) : target_(target), out_(out) {
-        out_.clear();
+    explicit LeanProgramMaker(LeanProgram& out) : out_(out) {
+        out_.ops.clear();
+        out_.calls = 0;
+        out_.range_calls = false;
         ops_[0] = kFirstOperator;
     }
     // The entries of one step; false when a lean run would always give up.  `done`: the scan
@@ -36,33 +49,36 @@ public:
         switch (step.kind) {
             case StepKind::reference: {
                 LeanOp o = entry(from_reference);
-                o.data = static_cast<uint32_t>(step.b) * kSheetCols + static_cast<uint32_t>(step.a);
-                o.own = static_cast<int>(o.data) == target_;
-                last_ = o.data;
-                apply(o);
+                name_cell(o, index_of(step.a, step.b));
+                read_reference(o.data);
                 done = step.at_end;
-                return true;
+                return apply(o);
             }
             case StepKind::literal: {
                 LeanOp o = entry(from_literal);
                 std::memcpy(&o.data, &step.value, sizeof o.data);
-                if (step.at_end) waiting_ = o;
-                else apply(o);
                 done = step.at_end;
-                return true;
+                if (step.at_end) {
+                    waiting_ = o;
+                    return true;
+                }
+                return apply(o);
             }
             case StepKind::function:
-            case StepKind::open: return open(step.kind == StepKind::function ? step.a : 0);
-            case StepKind::close: return close(step.at_end, done);
-            case StepKind::operation: operation(step.op); return true;
+                if (step.key != KeyKind::none) key(step);
+                return open(step.a);
+            case StepKind::open: return open(0);
+            case StepKind::close: done = step.at_end; return close();
+            case StepKind::operation: return operation(step.op);
             default: return false;
         }
     }
     // The end of the formula; false when the levels do not close.
-    bool finish(uint32_t& last_reference) {
+    bool finish() {
         waiting_.level = static_cast<uint8_t>(level_);
-        apply(waiting_);
-        last_reference = last_;
+        if (!apply(waiting_)) return false;
+        out_.last_reference_bits = read_any_ ? kCellAbsolute : kNoCell;
+        out_.last_reference = read_any_ ? last_ : 0;
         return level_ == 0;
     }
 
@@ -73,74 +89,165 @@ private:
         o.level = static_cast<uint8_t>(level_);
         return o;
     }
+    static void name_cell(LeanOp& o, uint32_t cell) {
+        o.bits = static_cast<uint8_t>((o.bits & ~kCellBits) | kCellAbsolute);
+        o.data = cell;
+    }
+    void read_reference(uint32_t cell) {
+        last_ = cell;
+        read_any_ = true;
+    }
+    // The last reference read so far into o (none: the engine's memory holds it).
+    void name_last(LeanOp& o) const {
+        if (read_any_) name_cell(o, last_);
+        else o.data = 0;
+    }
     // apply_pending_operator on the operand from o.
-    void apply(LeanOp o) {
+    bool apply(LeanOp o) {
         const Operator op = ops_[level_];
-        o.code = lean_code(lean_source(o.code), op);
+        const LeanSource source = lean_source(o.code);
+        o.code = lean_code(source, op);
         ops_[level_] = pending_;
         pending_ = Operator::none;
         // The range operator takes no operand: its entry holds the range's end instead (a
-        // call's value is not read then).
+        // plain call's value is not read then; a range function's would still mark the cell).
         if (op == Operator::range) {
-            if (lean_source(o.code) == from_call) o.code = lean_code(from_close, Operator::range);
-            o.data = last_;
+            if (source == from_range_call) return false;
+            if (source == from_call) o.code = lean_code(from_close, Operator::range);
+            o.bits = static_cast<uint8_t>(o.bits & ~kCellBits);
+            name_last(o);
         }
-        // A level keeping its value needs the entry only for a reference's status.
-        if (op != Operator::none || lean_source(o.code) == from_reference) out_.push_back(o);
+        // A level keeping its value needs the entry only for a reference's status or a range
+        // function's mark.
+        if (op != Operator::none || source == from_reference || source == from_range_call) out_.ops.push_back(o);
+        return true;
     }
     bool open(int16_t call) {
         if (level_ + 1 > kEvalLevels - 1) return false;
         calls_[level_] = call;
         level_ += 1;
         ops_[level_] = kFirstOperator;
-        out_.push_back(entry(lean_open));
+        opened_at_[level_] = out_.ops.size();
+        out_.ops.push_back(entry(lean_open));
         return true;
     }
-    bool close(bool at_end, bool& done) {
+    bool close() {
         if (level_ == 0) return false;
+        const size_t opened_at = opened_at_[level_];
         level_ -= 1;
-        LeanOp o = entry(calls_[level_] != 0 ? from_call : from_close);
-        o.data = static_cast<uint32_t>(calls_[level_]);
+        const int16_t call = calls_[level_];
         calls_[level_] = 0;
-        apply(o);
-        done = at_end;
-        return true;
+        LeanSource source = from_close;
+        if (call != 0) {
+            const BuiltinFunction* f = builtin_by_code(call);
+            if (f == nullptr) return false;
+            out_.calls |= uint64_t{1} << call;
+            source = from_call;
+            if (f->marks & kRangeResult) {
+                // A range function ignores the value of its brackets: the sums of the ranges
+                // inside them are read only as the range results' sum, when asked for.
+                source = from_range_call;
+                out_.range_calls = true;
+                for (size_t k = opened_at; k < out_.ops.size(); ++k)
+                    if (lean_operator(out_.ops[k].code) == Operator::range) out_.ops[k].bits |= kSumUnused;
+            }
+        }
+        LeanOp o = entry(source);
+        o.data = static_cast<uint32_t>(call);
+        return apply(o);
     }
-    void operation(Operator op) {
+    bool operation(Operator op) {
         pending_ = op;
         if (op == Operator::range) {
             LeanOp o = entry(lean_range_start);
-            o.data = last_;
-            out_.push_back(o);
+            name_last(o);
+            out_.ops.push_back(o);
         }
-        apply(entry(from_zero));
+        return apply(entry(from_zero));
+    }
+    // A call's key, read before its level opens.
+    void key(const CompiledStep& step) {
+        LeanOp o = entry(lean_key);
+        if (step.key == KeyKind::cell) {
+            name_cell(o, index_of(step.key_col, step.key_row));
+            if (step.rate) o.bits |= kRateKey;
+            read_reference(o.data);
+        } else {
+            std::memcpy(&o.data, &step.value, sizeof o.data);
+        }
+        out_.ops.push_back(o);
     }
 
-    const int target_;
-    std::vector<LeanOp>& out_;
+    LeanProgram& out_;
     Operator ops_[kEvalLevels] = {};
     int16_t calls_[kEvalLevels] = {};   // the call waiting on each level for its ")"
+    size_t opened_at_[kEvalLevels] = {};   // where each open level's entries start
     int level_ = 0;
     Operator pending_ = Operator::none;
     // The last reference read so far (the range operator's end, the start of the next range).
-    uint32_t last_ = kNoReference;
+    uint32_t last_ = 0;
+    bool read_any_ = false;
     LeanOp waiting_ = entry(from_zero);   // the operand of the end of the formula
 };
 
-// The cell's form when a sweep may take it by its lean program now: current for the stored
-// text, sweepable, and free of plain calls while an outside function is named; nullptr
-// otherwise.
-inline __attribute__((always_inline)) const CompiledFormula* sweepable_form(
-    const ProgramState& s, const FormulaMemory& m, int col, int row, StoredFormula& source) {
-    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (m.compiled_formulas.size() != cells) return nullptr;
-    const CompiledFormula& f = m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
-    if (!f.sweepable) return nullptr;
-    // An outside function may stand in for a built-in one of its name.
-    if (f.lean_calls && s.external_function_count > 0) return nullptr;
-    source = stored_formula(s.cell_text[static_cast<size_t>(row) * kSheetCols + col]);
-    if (!form_of_source(f, s.iteration_count, s.width_or_zero(col), source.text, source.length)) return nullptr;
-    return &f;
+// Whether a program reads nothing but its numbers.
+bool reads_numbers_alone(const LeanProgram& p) {
+    for (const LeanOp& o : p.ops) {
+        switch (lean_source(o.code)) {
+            case from_literal:
+            case from_close:
+            case from_zero:
+            case lean_open: break;
+            default: return false;
+        }
+        if (lean_operator(o.code) == Operator::range) return false;
+    }
+    return true;
+}
+
+// The value of a program that reads nothing but its numbers.
+float value_of_numbers(const LeanProgram& p) {
+    float acc[kEvalLevels] = {};
+    for (const LeanOp& o : p.ops) {
+        float operand = 0;
+        switch (lean_source(o.code)) {
+            case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
+            case from_close: operand = acc[o.level + 1]; break;
+            case lean_open: acc[o.level] = 0; continue;
+            default: break;
+        }
+        if (lean_operator(o.code) != Operator::none)
+            acc[o.level] = combine_single(lean_operator(o.code), acc[o.level], operand);
+    }
+    return acc[0];
+}
+
+// Whether program p, made for another cell, is `made` (whose cells are named by their place)
+// for the cell `target`.
+bool same_cell(uint8_t p_bits, uint32_t p_data, uint8_t made_bits, uint32_t made_data, uint32_t target) {
+    const uint8_t p_kind = p_bits & kCellBits;
+    if ((made_bits & kCellBits) == kNoCell) return p_kind == kNoCell && p_data == made_data;
+    if (p_kind == kCellAbsolute) return p_data == made_data;
+    return p_kind == kCellRelative && p_data == made_data - target;
+}
+
+bool same_program(const LeanProgram& p, const LeanProgram& made, uint32_t target) {
+    if (p.ops.size() != made.ops.size() || p.calls != made.calls || p.range_calls != made.range_calls) return false;
+    for (size_t k = 0; k < p.ops.size(); ++k) {
+        const LeanOp& a = p.ops[k];
+        const LeanOp& b = made.ops[k];
+        if (a.code != b.code || a.level != b.level || (a.bits & ~kCellBits) != (b.bits & ~kCellBits) ||
+            !same_cell(a.bits, a.data, b.bits, b.data, target))
+            return false;
+    }
+    return same_cell(p.last_reference_bits, p.last_reference, made.last_reference_bits, made.last_reference, target);
+}
+
+// Names a cell counted from the evaluated cell `target`, unless `fixed`.
+void count_from_target(uint8_t& bits, uint32_t& data, bool fixed, uint32_t target) {
+    if ((bits & kCellBits) == kNoCell || fixed) return;
+    bits = static_cast<uint8_t>((bits & ~kCellBits) | kCellRelative);
+    data -= target;
 }
 
 // The ERROR and NA status carried to the evaluated cell (propagate_error_flags, on the cell's
@@ -167,32 +274,38 @@ struct CarriedStatus {
     }
 };
 
-// The cell (col, row) of a range entry's reference: the last read at the entry's place, or
-// the one the memory holds.
-inline void range_cell(const FormulaMemory& m, uint32_t ref, int& col, int& row) {
-    col = ref != kNoReference ? static_cast<int>(ref % kSheetCols) : m.last_ref_col;
-    row = ref != kNoReference ? static_cast<int>(ref / kSheetCols) : m.last_ref_row;
+// The cell (col, row) that a range entry names, or the one the memory holds.
+inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target, int& col, int& row) {
+    if ((o.bits & kCellBits) == kNoCell) {
+        col = m.last_ref_col;
+        row = m.last_ref_row;
+        return;
+    }
+    const uint32_t cell = cell_of(o.bits, o.data, target);
+    col = static_cast<int>(cell % kSheetCols);
+    row = static_cast<int>(cell / kSheetCols);
 }
 
-// The range operator's entry: the pass from the range's start to the entry's reference, its
-// sum the level's value; false when the pass gave up.
-[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, float& value) {
+// The range operator's entry: the pass from the range's start to the entry's end, its sum the
+// level's value (unless nothing reads it); false when the pass gave up.
+[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, uint32_t target, float& value) {
     int col = 0, row = 0;
-    range_cell(e.m, o.data, col, row);
+    range_cell(e.m, o, target, col, row);
     e.range_end_col = static_cast<int16_t>(col);
     e.range_end_row = static_cast<int16_t>(row);
+    const bool sum = (o.bits & kSumUnused) == 0;
     try {
-        if (!lean_range_pass(e)) aggregate_range(e);
+        range_pass(e, sum ? kRangeSum : 0);
     } catch (const RuntimeError&) {
         return false;
     }
-    value = e.m.range.sum;
+    value = sum ? e.m.range.sum : 0;
     return e.s.eval_error == 0;
 }
 
-void start_range(Evaluation& e, const LeanOp& o) {
+void start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
     int col = 0, row = 0;
-    range_cell(e.m, o.data, col, row);
+    range_cell(e.m, o, target, col, row);
     e.range_start_col = static_cast<int16_t>(col);
     e.range_start_row = static_cast<int16_t>(row);
 }
@@ -201,15 +314,15 @@ void start_range(Evaluation& e, const LeanOp& o) {
 // statuses carried into `status`.
 class LeanProgramRun {
 public:
-    LeanProgramRun(Evaluation& e, CarriedStatus& status)
+    LeanProgramRun(Evaluation& e, CarriedStatus& status, uint32_t target)
         : e_(e), status_(status), flags_(e.s.cell_flags.data()), values_(e.s.cell_value.data()),
-          acc_(e.level_value) {}
+          acc_(e.level_value), target_(target) {}
 
     // False when a range pass gave up.
-    __attribute__((always_inline)) bool run(const std::vector<LeanOp>& program) {
+    __attribute__((always_inline)) bool run(const LeanProgram& program) {
         float* const acc = acc_;
         acc[0] = 0;
-        for (const LeanOp *o = program.data(), *const end = o + program.size(); o != end; ++o) {
+        for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
             const int level = o->level;
             switch (o->code) {   // the usual entries in one go
                 case lean_code(from_reference, Operator::none): reference(o); continue;
@@ -222,15 +335,24 @@ public:
                 case lean_code(from_reference, Operator::subtract):
                     acc[level] = combine_single(Operator::subtract, acc[level], reference(o));
                     continue;
-                case lean_code(from_reference, Operator::range):
-                    reference(o);
-                    if (!range_entry(e_, *o, acc[level])) return false;
+                case lean_code(from_reference, Operator::greater):
+                    acc[level] = combine_single(Operator::greater, acc[level], reference(o));
                     continue;
+                case lean_code(from_literal, Operator::add):
+                case lean_code(from_literal, Operator::multiply):
+                case lean_code(from_literal, Operator::greater): {
+                    float operand;
+                    std::memcpy(&operand, &o->data, sizeof operand);
+                    acc[level] = combine_single(lean_operator(o->code), acc[level], operand);
+                    continue;
+                }
                 case lean_code(from_close, Operator::add):
                     acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
                     continue;
+                case lean_code(from_close, Operator::multiply):
+                    acc[level] = combine_single(Operator::multiply, acc[level], acc[level + 1]);
+                    continue;
                 case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
-                case lean_code(lean_range_start, Operator::none): start_range(e_, *o); continue;
                 default:
                     if (!other_entry(o)) return false;
                     continue;
@@ -242,25 +364,44 @@ public:
 private:
     // A reference: its status carried, and its value.
     __attribute__((always_inline)) float reference(const LeanOp* r) {
-        status_.carry(sweep_mark(e_.s, e_.m, r->data), r->own ? 0 : flags_[r->data]);
-        return values_[r->data];
+        const uint32_t cell = cell_of(r->bits, r->data, target_);
+        status_.carry(sweep_mark(e_.s, e_.m, cell), cell == target_ ? 0 : flags_[cell]);
+        return values_[cell];
+    }
+    // A range function's value: the evaluated cell's flags are the ones it may mark.
+    [[gnu::noinline]] float range_call(const LeanOp* o) {
+        int16_t& flags = e_.s.cell_flags[target_];
+        flags = static_cast<int16_t>(status_.flags);
+        const float v = to_single(builtin_functions()[o->data - 1].compute(e_, acc_[o->level + 1]));
+        status_.flags = flags;
+        return v;
+    }
+    void key(const LeanOp* o) {
+        if ((o->bits & kCellBits) == kNoCell) {
+            std::memcpy(&e_.m.key_value, &o->data, sizeof(float));
+            return;
+        }
+        const float v = values_[cell_of(o->bits, o->data, target_)];
+        e_.m.key_value = (o->bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
     }
     // Any other entry: its operand, then its operator.
-    __attribute__((always_inline)) bool other_entry(const LeanOp* o) {
+    bool other_entry(const LeanOp* o) {
         float operand = 0;
         switch (lean_source(o->code)) {
             case from_reference: operand = reference(o); break;
             case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
             case from_close: operand = acc_[o->level + 1]; break;
             case from_call: operand = to_single(builtin_functions()[o->data - 1].compute(e_, acc_[o->level + 1])); break;
+            case from_range_call: operand = range_call(o); break;
+            case lean_open: acc_[o->level] = 0; return true;
+            case lean_range_start: start_range(e_, *o, target_); return true;
+            case lean_key: key(o); return true;
             default: break;
         }
         float& a = acc_[o->level];
-        switch (const Operator op = lean_operator(o->code)) {   // the usual ones first
+        switch (const Operator op = lean_operator(o->code)) {
             case Operator::none: return true;
-            case Operator::multiply: a = combine_single(Operator::multiply, a, operand); return true;
-            case Operator::add: a = combine_single(Operator::add, a, operand); return true;
-            case Operator::range: return range_entry(e_, *o, a);
+            case Operator::range: return range_entry(e_, *o, target_, a);
             default: a = combine_single(op, a, operand); return true;
         }
     }
@@ -270,108 +411,182 @@ private:
     const int16_t* const flags_;
     const float* const values_;
     float* const acc_;
+    const uint32_t target_;
 };
 
-// The lean run of a sweep's cell, straight from its stored text: what evaluate_stored leaves
-// for the routines outside the engine, the text (work_text) left owed until something reads
-// it.  Whatever is out of the ordinary changes nothing and returns false.
-inline __attribute__((always_inline)) bool lean_cell(LeanSweep& run, int col, int row) {
+// The value cell (col, row) by its checked sweep entry: what evaluate_stored leaves for the
+// routines outside the engine, the text (work_text) left owed until something reads it.  False
+// when the run gave up, with nothing changed that the evaluator reads.
+inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const SweepEntry& en, int col, int row) {
     Evaluation& e = run.e;
     ProgramState& s = e.s;
     FormulaMemory& m = e.m;
-    StoredFormula source;
-    const CompiledFormula* const form = sweepable_form(s, m, col, row, source);
-    if (!form) return false;
-    const CompiledFormula& f = *form;
-    const size_t target = static_cast<size_t>(row) * kSheetCols + col;
-    const std::string& stored = s.cell_text[target];
+    const LeanProgram* const program = en.program;
+    // An outside function may stand in for a built-in one of its name.
+    if (program && (program->calls & m.shadowed_calls) != 0) return false;
+    const uint32_t target = index_of(col, row);
+    m.sweep_marks[target] = static_cast<uint8_t>(kMarkKnown | kMarkValue | en.status);
+    int16_t& flags = s.cell_flags[target];
+    CarriedStatus status{flags};
+    status.carry(en.status, 0);   // the text's own status
+    float value = en.constant;
     s.eval_error = 0;   // a range pass sets it on a range of no shape
-    CarriedStatus status{s.cell_flags[target]};
-    // The text's own status: the head (one "V" and two format characters) names nothing
-    // unless it holds an "@".
-    uint8_t own = f.own_status;
-    if (stored.size() < 3 || stored[1] == '@' || stored[2] == '@')
-        own = static_cast<uint8_t>(sweep_mark(s, m, target) & (kMarkError | kMarkNa));
-    status.carry(own, 0);
-    if (!LeanProgramRun(e, status).run(*f.lean_ops)) return false;
-    s.cell_flags[target] = static_cast<int16_t>(status.flags);
-    s.freeze_flag = source.freeze ? -1 : 0;
-    if (f.lean_calls) s.skip_external_call = 0;   // as every built-in call leaves it
-    if (f.lean_ref_col >= 0) {
-        m.last_ref_col = f.lean_ref_col;
-        m.last_ref_row = f.lean_ref_row;
+    if (program) {
+        const int16_t flags_before = flags;
+        const float key_before = m.key_value;
+        s.eval_col = static_cast<int16_t>(col);
+        s.eval_row = static_cast<int16_t>(row);
+        if (!LeanProgramRun(e, status, target).run(*program)) {
+            flags = flags_before;
+            m.key_value = key_before;
+            s.eval_error = 0;
+            return false;
+        }
+        value = e.level_value[0];
+        if (program->last_reference_bits != kNoCell) {
+            const uint32_t cell = cell_of(program->last_reference_bits, program->last_reference, target);
+            m.last_ref_col = static_cast<int16_t>(cell % kSheetCols);
+            m.last_ref_row = static_cast<int16_t>(cell / kSheetCols);
+        }
+        if (program->calls != 0) s.skip_external_call = 0;   // as every built-in call leaves it
     }
-    s.eval_col = static_cast<int16_t>(col);
-    s.eval_row = static_cast<int16_t>(row);
-    s.cell_value[target] = s.eval_result = e.level_value[0];
-    run.owed = &f;
+    flags = static_cast<int16_t>(status.flags);
+    s.cell_value[target] = s.eval_result = value;
+    run.owed_col = col;
+    run.owed_row = row;
     return true;
 }
 
-// Works out the compiled form of the value cell (col, row) before its first evaluation in a
-// sweep, so that the sweep may take it by its lean program at once; true when the form is new
-// and a lean program may take it.  What it leaves in the state (the text, the evaluated cell)
-// is what the evaluation that follows sets anew.
-[[gnu::noinline]] bool prepare_lean_cell(Evaluation& e, int col, int row) {
+// The sweep entry of the value cell (col, row) made from its compiled form (worked out first
+// when it is not current); false when the sweep cannot take the cell by it.  What it leaves
+// in the state (the text, the evaluated cell) is what the evaluation that follows sets anew.
+[[gnu::noinline]] bool make_entry(LeanSweep& run, int col, int row, const std::string& stored, SweepEntry& en) {
+    Evaluation& e = run.e;
     ProgramState& s = e.s;
-    const std::string& stored = s.cell_text[static_cast<size_t>(row) * kSheetCols + col];
-    if (stored.size() <= 3 || stored[0] != 'V' || holds_byte(stored, '#')) return false;
+    if (stored.size() <= 3 || stored.size() > UINT32_MAX || holds_byte(stored, '#')) return false;
     const StoredFormula source = stored_formula(stored);
-    const CompiledFormula& f = form_at(e.m, col, row);
-    if (form_of_source(f, s.iteration_count, s.width_or_zero(col), source.text, source.length))
-        return false;   // current: the lean run had other reasons to leave it
-    s.work_text.assign(source.text, source.length);
-    s.eval_col = static_cast<int16_t>(col);
-    s.eval_row = static_cast<int16_t>(row);
-    try {
-        bool rewritten = false;
-        if (compiled_formula(e, rewritten, true) == nullptr) return false;
-    } catch (const RuntimeError&) {
-        return false;   // the evaluation meets it again
+    CompiledFormula& f = form_at(e.m, col, row);
+    const int16_t width = s.width_or_zero(col);
+    if (!form_of_source(f, s.iteration_count, width, source.text, source.length)) {
+        s.work_text.assign(source.text, source.length);
+        s.eval_col = static_cast<int16_t>(col);
+        s.eval_row = static_cast<int16_t>(row);
+        try {
+            bool rewritten = false;
+            if (compiled_formula(e, rewritten, true) == nullptr) return false;
+        } catch (const RuntimeError&) {
+            return false;   // the evaluation meets it again
+        }
     }
-    return f.sweepable && !f.steps;
+    if (!f.sweepable) return false;
+    let_steps_go_if_swept(e.m, f);
+    const size_t n = stored.size();
+    std::memset(en.head, 0, sizeof en.head);
+    std::memcpy(en.head, stored.data(), std::min(n, kEntryTextBytes));
+    if (n > kEntryTextBytes) {
+        f.stored = stored;
+        en.rest = f.stored.data() + kEntryTextBytes;
+    } else {
+        f.stored.clear();
+        en.rest = nullptr;
+    }
+    en.program = f.program.get();
+    en.constant = f.constant;
+    en.iter = s.iteration_count;
+    en.width = width;
+    bool error = false, na = false;
+    if (holds_byte(stored, '@')) carried_status(stored, error, na);
+    en.status = static_cast<uint8_t>((error ? kMarkError : 0) | (na ? kMarkNa : 0));
+    en.size = static_cast<uint32_t>(n);
+    return true;
 }
 
-// lean_cell, with the cell's form worked out first when it is not current.
-bool lean_or_prepared_cell(LeanSweep& run, int col, int row) {
-    return lean_cell(run, col, row) || (prepare_lean_cell(run.e, col, row) && lean_cell(run, col, row));
+// The value cell (col, row), whose stored text is `stored`, by its sweep entry, made first when
+// the entry does not hold the text.
+inline __attribute__((always_inline)) bool lean_cell(LeanSweep& run, int col, int row, const std::string& stored,
+                                                     int16_t width) {
+    FormulaMemory& m = run.e.m;
+    SweepEntry& en = m.sweep_entries[static_cast<size_t>(col) * kSheetRows + row];
+    if (!entry_holds(en, stored, run.e.s.iteration_count, width) && !make_entry(run, col, row, stored, en))
+        return false;
+    return run_entry(run, en, col, row);
 }
 
 }  // namespace
 
-bool lean_program(const std::vector<CompiledStep>& steps, int target, std::vector<LeanOp>& out,
-                  uint32_t& last_reference) {
-    LeanProgramMaker maker(target, out);
+bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out) {
+    LeanProgramMaker maker(out);
     for (const CompiledStep& step : steps) {
         bool done = false;
         if (!maker.take(step, done)) return false;
         if (done) break;
     }
-    return maker.finish(last_reference);
+    return maker.finish();
 }
 
-bool evaluate_lean_cell(LeanSweep& run, int col, int row) { return lean_or_prepared_cell(run, col, row); }
+std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanProgram& made, uint32_t target,
+                                                       float& constant) {
+    constant = 0;
+    if (reads_numbers_alone(made)) {
+        constant = value_of_numbers(made);
+        return nullptr;
+    }
+    // The cells the program names, in order.
+    static thread_local std::vector<uint32_t> cells;
+    cells.clear();
+    for (const LeanOp& o : made.ops)
+        if (o.bits & kCellBits) cells.push_back(o.data);
+    if (made.last_reference_bits != kNoCell) cells.push_back(made.last_reference);
+    if (!m.last_program || !same_program(*m.last_program, made, target)) {
+        // A new program: a cell that the cell before named too stays named by its place (a
+        // formula written the same in many cells), the others are counted from the cell (a
+        // formula copied down or across).
+        auto program = std::make_shared<LeanProgram>(made);
+        const bool compare = cells.size() == m.last_program_cells.size();
+        size_t k = 0;
+        auto fixed = [&] { return compare && k < cells.size() && cells[k] == m.last_program_cells[k]; };
+        for (LeanOp& o : program->ops) {
+            if ((o.bits & kCellBits) == kNoCell) continue;
+            count_from_target(o.bits, o.data, fixed(), target);
+            ++k;
+        }
+        count_from_target(program->last_reference_bits, program->last_reference, fixed(), target);
+        m.last_program = std::move(program);
+    }
+    m.last_program_cells.swap(cells);
+    m.last_program_target = target;
+    return m.last_program;
+}
+
+bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
+    const ProgramState& s = run.e.s;
+    return lean_cell(run, col, row, s.cell_text[index_of(col, row)], s.width_or_zero(col));
+}
 
 int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int told_from, int told_to) {
     ProgramState& s = run.e.s;
+    const std::string* const texts = s.cell_text.data();
+    const int16_t width = s.width_or_zero(col);
     for (; row <= last_row; ++row) {
-        const std::string& stored = s.cell_text[static_cast<size_t>(row) * kSheetCols + col];
+        const std::string& stored = texts[index_of(col, row)];
         if (stored.empty() || stored[0] != 'V') {
             s.eval_result = 0;
             continue;
         }
-        if ((row >= told_from && row <= told_to) || !lean_or_prepared_cell(run, col, row)) return row;
+        if ((row >= told_from && row <= told_to) || !lean_cell(run, col, row, stored, width)) return row;
     }
     return row;
 }
 
 void settle_lean_cells(LeanSweep& run) {
+    if (run.owed_col < 0) return;
     ProgramState& s = run.e.s;
-    settle_range_pass(s, run.e.m);
-    if (run.owed) {
-        s.work_text.assign(run.owed->text, 0, run.owed->source_size);
-        run.owed = nullptr;
-    }
+    const StoredFormula source = stored_formula(s.cell_text[index_of(run.owed_col, run.owed_row)]);
+    s.work_text.assign(source.text, source.length);
+    s.freeze_flag = source.freeze ? -1 : 0;
+    s.eval_col = static_cast<int16_t>(run.owed_col);
+    s.eval_row = static_cast<int16_t>(run.owed_row);
+    run.owed_col = run.owed_row = -1;
 }
 
 }  // namespace qm

@@ -8,8 +8,8 @@ namespace qm {
 
 struct LeanSweep {
     Evaluation& e;   // the sweep's evaluation: its levels serve the lean programs
-    // The last lean cell's form, whose text is still owed to work_text.
-    const CompiledFormula* owed = nullptr;
+    // The last lean cell, whose text is still owed to work_text (-1: none).
+    int owed_col = -1, owed_row = -1;
 };
 
 // Inside a sweep (its marks taken): evaluates the value cell (col, row) and stores its value
@@ -21,8 +21,7 @@ bool evaluate_lean_cell(LeanSweep& run, int col, int row);
 // cannot take or whose row is within told_from..told_to, and returns its row (last_row + 1
 // when it took them all).
 int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int told_from, int told_to);
-// Ends the run: puts the owed text of the last lean cell into work_text and the owed range
-// results in place.
+// Ends the run: puts the owed text of the last lean cell into work_text.
 void settle_lean_cells(LeanSweep& run);
 
 }  // namespace qm

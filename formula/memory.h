@@ -25,16 +25,28 @@ struct RangeResults {
     float lookup = 0, choose = 0, lchoose = 0;
     int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the pass chose
     // The exchange file: the count line (when the range had a shape) and the values; written
-    // out before anything may read the file.
+    // out before an outside function reads the file.
     bool exchange_has_count = false;
     int16_t exchange_count = 0;
     std::vector<float> exchange_values;
     bool exchange_pending = false;   // not yet written out
-    // A lean formula's range pass in a sweep leaves the maximum, minimum, lookup value and
-    // count owed, worked out from exchange_values when the sweep next lets anything read them:
-    // the pass's first cell (row * 96 + column) and the step to the next.
-    bool owed = false;
+    // A sweep's lean range pass leaves the results that nothing reads at once owed (the
+    // RangePart bits), worked out from exchange_values when something asks for them, and all
+    // of them by the sweep's end: the pass's first cell (row * 96 + column), the step to the
+    // next, and the key it ran with.
+    uint8_t owed = 0;
     uint32_t owed_first = 0, owed_step = 0;
+    float owed_key = 0;
+};
+
+// The parts of the range results that a lean pass may leave owed.
+enum RangePart : uint8_t {
+    kRangeSum = 1,
+    kRangeCount = 2,      // counted from the cells' texts as the sweep found them
+    kRangeBounds = 4,     // the maximum and the minimum
+    kRangeLookup = 8,
+    kRangeNpv = 16,
+    kRangeAll = 31,
 };
 
 // Rewritten text of each cell, keyed on the exact source text and the inputs the rewriting
@@ -63,15 +75,23 @@ struct FormulaMemory {
     RangeResults range;
 
     // Caches.  Entry per cell: row * 96 + column for the rewritten texts, column * 512 + row
-    // (the order of a sweep by columns) for the compiled forms.
+    // (the order of a sweep by columns) for the compiled forms and the sweep entries.
     std::vector<RewriteCacheEntry> rewrite_cache;
     std::vector<CompiledFormula> compiled_formulas;
+    std::vector<SweepEntry> sweep_entries;
     CompiledTemplate last_compiled;
+    // The last lean program made, the cell it was made for and the cells its references name
+    // (row * 96 + column): the next cell's program shares it when it is the same there.
+    std::shared_ptr<const LeanProgram> last_program;
+    uint32_t last_program_target = 0;
+    std::vector<uint32_t> last_program_cells;
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Empty outside a sweep.
+    // Inside a sweep: the cells' marks, and the built-in calls that an outside function of the
+    // same name stands in for (bit k for code k).  Empty and 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
+    uint64_t shadowed_calls = 0;
 };
 
 // The engine's memory in the program state, made on first use.
@@ -82,6 +102,13 @@ inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
     if (m.compiled_formulas.size() != cells) m.compiled_formulas.assign(cells, {});
     return m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+}
+
+// The sweep entry of cell (col, row); the store is made on first use.
+inline SweepEntry& entry_at(FormulaMemory& m, int col, int row) {
+    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
+    if (m.sweep_entries.size() != cells) m.sweep_entries.assign(cells, {});
+    return m.sweep_entries[static_cast<size_t>(col) * kSheetRows + row];
 }
 
 }  // namespace qm

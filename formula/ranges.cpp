@@ -36,62 +36,36 @@ bool line_inside_sheet(int col, int row, bool down, int last) {
     return col >= 0 && row >= 0 && (down ? col < kSheetCols && last < kSheetRows : row < kSheetRows && last < kSheetCols);
 }
 
-// The values of n cells of a row or column inside the sheet, from the cell at index on by
-// step: added to the sum (the sum in single precision is the same as rounding the double sum
-// of two singles) and written to the exchange values from position `at` on (which end after
-// them).
-inline void add_range_values(const ProgramState& s, RangeResults& r, size_t at, size_t index, size_t step,
-                             size_t n) {
-    r.exchange_values.resize(at + n);
-    float* const out = r.exchange_values.data() + at;
-    const float* const values = s.cell_value.data();
-    float sum = r.sum;
-    for (size_t k = 0; k < n; ++k, index += step) {
-        const float v = values[index];
-        sum += v;
-        out[k] = v;
-    }
-    r.sum = sum;
+// Whether the cell at index is a value cell, by the sweep's marks inside a sweep.
+inline bool value_cell_at(const ProgramState& s, FormulaMemory& m, size_t index) {
+    if (!m.sweep_marks.empty()) return (sweep_mark(s, m, index) & kMarkValue) != 0;
+    const std::string& text = s.cell_text[index];
+    return !text.empty() && text[0] == 'V';
 }
 
-// The maximum, minimum, lookup value (for the key 0, the only one these passes run with) and
-// count, taking in the exchange values from `from` on; the first came from the cell at index,
-// the next ones each step further.
-void add_range_bounds(const ProgramState& s, FormulaMemory& m, size_t from, size_t index, size_t step) {
-    RangeResults& r = m.range;
-    const std::string* const texts = s.cell_text.data();
-    const bool marks = !m.sweep_marks.empty();
-    float high = r.max, low = r.min, lookup = r.lookup;
-    int count = r.count;
-    for (size_t k = from; k < r.exchange_values.size(); ++k, index += step) {
-        const float v = r.exchange_values[k];
-        if (marks ? !(sweep_mark(s, m, index) & kMarkValue) : (texts[index].empty() || texts[index][0] != 'V'))
-            --count;
-        if (v > high) high = v;
-        if (v < low) low = v;
-        if (v <= 0.0f) lookup = v;
-    }
-    r.max = high;
-    r.min = low;
-    r.lookup = lookup;
-    r.count = static_cast<int16_t>(count);
-}
-
-// The cells of a range along one row or column, first to last.  Within the sheet and without
-// a key the stores are read directly; otherwise each cell takes the checked path, which stops
-// at the first cell outside.
-void take_cells(Evaluation& e, int col, int row, bool down, int last) {
+// The cells of a range along one row or column, first to last: inside the sheet their values
+// go to the exchange values at once and the results other than `now` are owed; otherwise each
+// cell takes the checked path, which stops at the first cell outside.
+void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t now) {
     const int first = down ? row : col;
     if (last < first) return;
-    if (!line_inside_sheet(col, row, down, last) || e.m.key_value != 0) {
+    if (!line_inside_sheet(col, row, down, last)) {
         for (int k = first; k <= last; ++k) take_cell(e, down ? col : k, down ? k : row);
         return;
     }
+    RangeResults& r = e.m.range;
+    const size_t n = static_cast<size_t>(last - first + 1);
     const size_t step = down ? kSheetCols : 1;
-    const size_t index = static_cast<size_t>(row) * kSheetCols + col;
-    const size_t from = e.m.range.exchange_values.size();
-    add_range_values(e.s, e.m.range, from, index, step, static_cast<size_t>(last - first + 1));
-    add_range_bounds(e.s, e.m, from, index, step);
+    size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    r.exchange_values.resize(n);
+    float* const out = r.exchange_values.data();
+    const float* const values = e.s.cell_value.data();
+    for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
+    r.owed = static_cast<uint8_t>(kRangeAll & ~(e.m.key_value == 0 ? kRangeNpv : 0));
+    r.owed_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
+    r.owed_step = static_cast<uint32_t>(step);
+    r.owed_key = e.m.key_value;
+    settle_range_parts(e.s, e.m, now);
 }
 
 void choose_cell(Evaluation& e, int col, int row) {
@@ -116,67 +90,77 @@ void start_range_results(RangeResults& r) {
 
 // The cell that the key_text names (one or two letters, then the row number) into the last
 // reference read.
-void parse_cell_reference_text(Evaluation& e) {
-    const std::string& k = e.key_text;
-    int16_t& col = e.m.last_ref_col;
+void parse_cell_reference_text(Evaluation& e) { cell_of_reference_text(e.key_text, e.m.last_ref_col, e.m.last_ref_row); }
+
+}  // namespace
+
+void cell_of_reference_text(const std::string& k, int16_t& col, int16_t& row) {
     col = static_cast<int16_t>(asc(k) - 65);
     int digits_from = 2;
     if (mid(k, 2, 1) >= "A") {
         col = static_cast<int16_t>(26 * (col + 1) + asc(mid(k, 2, 1)) - 65);
         digits_from = 3;
     }
-    e.m.last_ref_row = to_nearest_integer(text_to_number(mid(k, digits_from)) - 1);
+    row = to_nearest_integer(text_to_number(mid(k, digits_from)) - 1);
 }
-
-}  // namespace
 
 void flush_exchange_file(ProgramState& s, FormulaMemory& m) {
     RangeResults& r = m.range;
     if (!r.exchange_pending) return;
-    FileTable& files = s.plat->files();
-    files.open_file("ZQDATA.DAT", FileMode::output, 1);
-    try {
-        std::string bytes;
-        if (r.exchange_has_count) {
-            bytes += int_to_text(r.exchange_count) + " \r\n";
-            for (float v : r.exchange_values) bytes += number_to_text(v) + " \r\n";
-        }
-        if (!bytes.empty()) files.write_text(1, bytes);
-    } catch (...) {
-        files.discard_file(1);
-        throw;
+    std::string bytes;
+    if (r.exchange_has_count) {
+        bytes += int_to_text(r.exchange_count) + " \r\n";
+        for (float v : r.exchange_values) bytes += number_to_text(v) + " \r\n";
     }
-    files.close_file(1);
+    s.plat->files().write_scratch_file("ZQDATA.DAT", bytes);
     r.exchange_pending = false;
 }
 
-bool lean_range_pass(Evaluation& e) {
-    if (e.m.key_value != 0) return false;
-    const bool down = e.range_start_col == e.range_end_col;
-    if (!down && e.range_start_row != e.range_end_row) return false;
-    const int col = e.range_start_col, row = e.range_start_row;
-    const int first = down ? row : col, last = down ? e.range_end_row : e.range_end_col;
-    if (!line_inside_sheet(col, row, down, last)) return false;
-    RangeResults& r = e.m.range;
-    r.exchange_has_count = true;
-    r.exchange_pending = true;
-    start_range_results(r);
-    r.count = static_cast<int16_t>(last - first + 1);
-    r.exchange_count = r.count;
-    const size_t n = last >= first ? static_cast<size_t>(last - first + 1) : 0;
-    const size_t step = down ? kSheetCols : 1;
-    r.sum = 0;
-    add_range_values(e.s, r, 0, static_cast<size_t>(row) * kSheetCols + col, step, n);
-    r.owed = n > 0;
-    r.owed_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
-    r.owed_step = static_cast<uint32_t>(step);
-    return true;
-}
-
-void settle_range_pass(const ProgramState& s, FormulaMemory& m) {
-    if (!m.range.owed) return;
-    m.range.owed = false;
-    add_range_bounds(s, m, 0, m.range.owed_first, m.range.owed_step);
+void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) {
+    RangeResults& r = m.range;
+    const uint8_t todo = r.owed & parts;
+    if (todo == 0) return;
+    r.owed = static_cast<uint8_t>(r.owed & ~todo);
+    const float* const v = r.exchange_values.data();
+    const size_t n = r.exchange_values.size();
+    // Each result as the pass would have folded it, cell by cell in range order.
+    if (todo & kRangeSum) {
+        float sum = 0;   // the sum of two singles in single is the double sum rounded
+        for (size_t k = 0; k < n; ++k) sum += v[k];
+        r.sum = sum;
+    }
+    if (todo & kRangeBounds) {
+        float high = r.max, low = r.min;
+        for (size_t k = 0; k < n; ++k) {
+            if (v[k] > high) high = v[k];
+            if (v[k] < low) low = v[k];
+        }
+        r.max = high;
+        r.min = low;
+    }
+    if (todo & kRangeLookup) {   // the last value not above the key
+        for (size_t k = n; k-- > 0;)
+            if (v[k] <= r.owed_key) {
+                r.lookup = v[k];
+                break;
+            }
+    }
+    if (todo & kRangeNpv) {
+        const double key = r.owed_key;
+        float npv = r.npv;
+        int16_t period = r.npv_period;
+        for (size_t k = 0; k < n; ++k, ++period)
+            npv = to_single(static_cast<double>(npv) + v[k] / to_single(std::pow(key, period)));
+        r.npv = npv;
+        r.npv_period = period;
+    }
+    if (todo & kRangeCount) {
+        int count = r.count;
+        size_t index = r.owed_first;
+        for (size_t k = 0; k < n; ++k, index += r.owed_step)
+            if (!value_cell_at(s, m, index)) --count;
+        r.count = static_cast<int16_t>(count);
+    }
 }
 
 float range_operator(Evaluation& e) {
@@ -186,9 +170,11 @@ float range_operator(Evaluation& e) {
     return e.m.range.sum;
 }
 
-void aggregate_range(Evaluation& e) {
+void aggregate_range(Evaluation& e) { range_pass(e, kRangeAll); }
+
+void range_pass(Evaluation& e, uint8_t now) {
     RangeResults& r = e.m.range;
-    r.owed = false;
+    r.owed = 0;
     r.exchange_values.clear();
     r.exchange_has_count = false;
     r.exchange_pending = true;
@@ -202,17 +188,32 @@ void aggregate_range(Evaluation& e) {
         r.exchange_count = r.count;
         if (k > 0 && e.range_end_row >= start_row + k - 1)
             choose_cell(e, start_col, static_cast<int>(start_row + k - 1));
-        take_cells(e, start_col, start_row, true, e.range_end_row);
+        take_cells(e, start_col, start_row, true, e.range_end_row, now);
     } else if (start_row == e.range_end_row) {
         r.count = static_cast<int16_t>(e.range_end_col - start_col + 1);
         r.exchange_has_count = true;
         r.exchange_count = r.count;
         if (k > 0 && e.range_end_col >= start_col + k - 1)
             choose_cell(e, static_cast<int>(start_col + k - 1), start_row);
-        take_cells(e, start_col, start_row, false, e.range_end_col);
+        take_cells(e, start_col, start_row, false, e.range_end_col, now);
     } else {
         e.s.eval_error = ferr::bad_expression;
     }
+}
+
+KeyText read_key_text(const std::string& key) {
+    KeyText k;
+    if (key.empty() || static_cast<unsigned char>(key[0]) < 'A') {
+        k.kind = KeyKind::number;
+        if (key.back() == '%')
+            k.value = to_single(text_to_number(key.substr(0, key.size() - 1)) / 100.0);
+        else
+            k.value = to_single(text_to_number(key));
+        return k;
+    }
+    k.kind = KeyKind::cell;
+    cell_of_reference_text(key, k.col, k.row);
+    return k;
 }
 
 void read_first_function_argument(Evaluation& e) {
@@ -228,16 +229,13 @@ void read_first_function_argument(Evaluation& e) {
             return;
         }
     }
-    const std::string& key = e.key_text;
-    float& value = e.m.key_value;
-    if (key.empty() || left(key, 1) < "A") {
-        if (key.size() > 0 && key.back() == '%')
-            value = to_single(text_to_number(left(key, static_cast<int>(key.size()) - 1)) / 100.0);
-        else
-            value = to_single(text_to_number(key));
+    const KeyText key = read_key_text(e.key_text);
+    if (key.kind == KeyKind::number) {
+        e.m.key_value = key.value;
     } else {
-        parse_cell_reference_text(e);
-        value = e.s.value_at(e.m.last_ref_col, e.m.last_ref_row);
+        e.m.last_ref_col = key.col;
+        e.m.last_ref_row = key.row;
+        e.m.key_value = e.s.value_at(key.col, key.row);
     }
 }
 
@@ -282,6 +280,7 @@ void evaluate_dotprod(Evaluation& e) {
         return down_a_column ? s.value_at(start_col, start_row + k) : s.value_at(start_col + k, start_row);
     };
     int16_t& count = m.range.count;   // the pass's count holds the length - 1
+    m.range.owed = static_cast<uint8_t>(m.range.owed & ~kRangeCount);
     if (start_col == m.last_ref_col) {
         count = static_cast<int16_t>(m.last_ref_row - start_row);
     } else if (start_row == m.last_ref_row) {

@@ -1,7 +1,7 @@
 // Recalculation sweeps: every value cell of the used part in order, a run of lean cells
 // straight from their texts (formula/lean_sweep.cpp), the others through the evaluator.  The
-// sweep tells its caller each value cell it computed; drawing them is the screen's part.
-#include <exception>
+// sweep tells its caller each value cell it computed; drawing them is the screen's part.  The
+// range exchange file is left for an outside function to write out before it reads it.
 #include <string>
 
 #include "formula/evaluation.h"
@@ -12,25 +12,26 @@ namespace qm {
 
 namespace {
 
-// Marks the sweep's marks as to be worked out; a sweep stopped by a run-time error still
-// leaves the range exchange file up to date (the normal end writes it itself, so that a
-// failing write is reported).
+// What a sweep keeps while it runs: the cells' marks, to be worked out, and the calls that
+// outside functions stand in for.  Whichever way the sweep ends, the range results it owes are
+// worked out while the marks still tell the cells' types.
 struct SweepGuard {
     ProgramState& s;
     FormulaMemory& m;
-    int exceptions = std::uncaught_exceptions();
     SweepGuard(ProgramState& state, FormulaMemory& memory) : s(state), m(memory) {
         // The plain path (kept for comparison) reads the texts themselves.
-        if (m.use_compiled_formulas) m.sweep_marks.assign(s.cell_text.size(), 0);
+        if (!m.use_compiled_formulas) return;
+        const size_t cells = s.cell_text.size();
+        m.sweep_marks.assign(cells, 0);
+        m.shadowed_calls = shadowed_builtin_calls(s);
+        // Made on first use.
+        form_at(m, 0, 0);
+        entry_at(m, 0, 0);
     }
     ~SweepGuard() {
+        settle_range_parts(s, m, kRangeAll);
         m.sweep_marks.clear();
-        if (std::uncaught_exceptions() > exceptions) {
-            try {
-                flush_exchange_file(s, m);
-            } catch (...) {
-            }
-        }
+        m.shadowed_calls = 0;
     }
 };
 
@@ -161,7 +162,6 @@ void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
         s.loop_col = s.last_used_col;
         s.loop_row = s.last_used_row;
     }
-    flush_exchange_file(s, formula_memory(s));
 }
 
 }  // namespace qm

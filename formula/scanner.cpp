@@ -5,7 +5,6 @@
 // must give.  evaluate_formula sets an evaluation up and runs the compiled steps or the scanner.
 #include <charconv>
 #include <cstdlib>
-#include <exception>
 #include <limits>
 #include <string>
 
@@ -118,23 +117,6 @@ float literal_value(const std::string& digits) {
     return v;
 }
 
-// The evaluation is running: on the way out of a run-time error outside a sweep, the range
-// exchange file is still brought up to date (the normal end writes it itself, so that a
-// failing write is reported).
-struct EvaluationGuard {
-    Evaluation& e;
-    // Only read outside a sweep, where it is needed.
-    int exceptions = e.sweeping ? 0 : std::uncaught_exceptions();
-    ~EvaluationGuard() {
-        if (!e.sweeping && std::uncaught_exceptions() > exceptions) {
-            try {
-                flush_exchange_file(e.s, e.m);
-            } catch (...) {
-            }
-        }
-    }
-};
-
 // Runs the compiled form of the text, or the scanner over the rewritten text.
 void run_formula(Evaluation& e, const FormulaReports& reports) {
     CompiledFormula* compiled = nullptr;
@@ -152,7 +134,7 @@ void run_formula(Evaluation& e, const FormulaReports& reports) {
     } catch (const FormulaStop& stop) {
         if (reports.formula_error) reports.formula_error(e.s, stop.bad_char);
     }
-    if (compiled && e.sweeping) let_steps_go_if_swept(e.s, *compiled);
+    if (compiled && e.sweeping) let_steps_go_if_swept(e.m, *compiled);
 }
 
 }  // namespace
@@ -343,7 +325,6 @@ void scan(Evaluation& e) {
 
 void evaluate(Evaluation& e, const FormulaReports& reports) {
     ProgramState& s = e.s;
-    const EvaluationGuard guard{e};
     e.hash_inlinings = 0;
     if (holds_byte(s.work_text, '#')) inline_hash_references(e);
     e.start();
@@ -358,7 +339,6 @@ void evaluate(Evaluation& e, const FormulaReports& reports) {
     propagate_error_flags(e);
     run_formula(e, reports);
     s.eval_result = e.level_value[0];
-    if (!e.sweeping) flush_exchange_file(s, e.m);
 }
 
 void evaluate_formula(ProgramState& s, const FormulaReports& reports) {

@@ -1,8 +1,11 @@
 // The compiled form of the formulas against the plain text-rewriting scanner: two identical
 // sheets, one evaluated each way, must agree byte for byte in values, flags, the range exchange
-// file, the screen and whatever else the rest of the program reads of an evaluation.
+// file as an outside function would read it, the screen and whatever else the rest of the
+// program reads of an evaluation.
 #include <cstring>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,8 +57,29 @@ struct Side : HeadlessSheet {
             evaluate_formula(s, {.formula_error = show_formula_error});
         });
     }
+    // Evaluates a formula for the cell as value entry does before it stores the text, and
+    // stores nothing (as when the entry is refused).
+    void evaluate_unstored(const std::string& name, const std::string& formula) {
+        auto [c, r] = cell_at(name);
+        run_error = run([&] {
+            s.work_text = formula;
+            s.eval_col = static_cast<int16_t>(c);
+            s.eval_row = static_cast<int16_t>(r);
+            evaluate_formula(s, {.formula_error = show_formula_error});
+        });
+    }
     void sweep() {
         run_error = run([&] { recalculate_sheet(s); });
+    }
+    // The range exchange file as an outside function started now would read it.
+    std::string exchanged() {
+        flush_exchange_file(s, formula_memory(s));
+        return dir.read("ZQDATA.DAT");
+    }
+    // The outside functions listed: XMYF shadows no built-in function, the others do.
+    void list_outside_functions(const std::vector<std::string>& entries) {
+        for (size_t i = 0; i < entries.size(); ++i) s.external_function_table[i + 1] = entries[i];
+        s.external_function_count = static_cast<int16_t>(entries.size());
     }
     // Evaluates a formula as the cell CR512 without storing it there: the run-time error.
     int probe(const std::string& formula) {
@@ -135,7 +159,7 @@ protected:
             EXPECT_EQ(a.work_text, b.work_text);
         }
         EXPECT_TRUE(a.lchoose_target == b.lchoose_target) << "chosen cells";
-        EXPECT_EQ(text.dir.read("ZQDATA.DAT"), compiled.dir.read("ZQDATA.DAT"));
+        EXPECT_EQ(text.exchanged(), compiled.exchanged());
         EXPECT_EQ(text.plat->dump(), compiled.plat->dump());
     }
     void evaluate_each(const std::vector<std::string>& formulas) {
@@ -246,12 +270,6 @@ TEST_F(Compiled, InputsOfTheRewritingChangeTheCompiledForm) {
     });
     sweeps(3);
     EXPECT_EQ(compiled.s.value_at(8, 2), 39.0f);
-    for (int row : {3, 4, 5}) {   // only I5's reference to I5 is its own
-        bool own = false;
-        for (const auto& o : *formula_memory(compiled.s).compiled_formulas[8 * 512 + row].lean_ops)
-            own = own || o.own;
-        EXPECT_EQ(own, row == 4) << row;
-    }
     EXPECT_EQ(compiled.s.value_at(7, 8), 17.0f);
 }
 
@@ -309,19 +327,23 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     EXPECT_NE(compiled.run_error, 0);
     both([](Side& d) { d.put("F12", "VG0A1"); });
     sweeps(2);
-    // Lean cells taken by the sweep, the others by the evaluator; plain calls only while no
-    // outside function may stand in for them.
-    EXPECT_TRUE(formula_memory(compiled.s).compiled_formulas[5 * 512 + 0].sweepable);
-    EXPECT_TRUE(formula_memory(compiled.s).compiled_formulas[5 * 512 + 2].sweepable);
-    EXPECT_FALSE(formula_memory(compiled.s).compiled_formulas[5 * 512 + 6].sweepable);
-    const auto& calls = formula_memory(compiled.s).compiled_formulas[6 * 512 + 43];
-    EXPECT_TRUE(calls.sweepable && calls.lean_calls && calls.steps);
+    // Lean cells taken by the sweep, the others by the evaluator; calls only while no outside
+    // function of the same name may stand in for them.
+    const auto& forms = formula_memory(compiled.s).compiled_formulas;
+    EXPECT_TRUE(forms[5 * 512 + 0].sweepable);
+    EXPECT_TRUE(forms[5 * 512 + 2].sweepable);
+    EXPECT_FALSE(forms[5 * 512 + 6].sweepable);
+    const auto& calls = forms[6 * 512 + 43];
+    EXPECT_TRUE(calls.sweepable && calls.program && calls.program->calls && !calls.steps);
+    both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT"}); });
+    sweeps(2);
+    EXPECT_TRUE(calls.sweepable && calls.steps);
     both([](Side& d) {
         d.s.external_function_count = 0;
         d.put("G46", "VG0@ABS(G44-9)");
     });
     sweeps(3);
-    const auto& later = formula_memory(compiled.s).compiled_formulas[6 * 512 + 45];
+    const auto& later = forms[6 * 512 + 45];
     EXPECT_TRUE(later.sweepable && !later.steps);
     both([](Side& d) { d.s.calc_by_rows = 1; });
     sweeps(2);
@@ -356,6 +378,90 @@ TEST_F(Compiled, GeneratedFormulas) {
     sweeps(2);
     both([](Side& d) { d.s.external_function_count = 0; });
     sweeps(2);
+}
+
+
+// Sheets of the kinds people make: formulas that differ from cell to cell as Replicate makes
+// them (relative references, a chain through every column), lookups with number and cell keys,
+// @AVERAGE, @MAX, @MIN and @COUNT over moving ranges, labels and numbers among formulas, nested
+// @IF; swept by columns and by rows, with cells changed between sweeps, with the
+// outside-function list, with outside functions named like built-in ones, and without a list.
+TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
+    constexpr int kCols = 14, kRows = 36;
+    auto name = [](int c, int r) { return column_letters(static_cast<int16_t>(c)) + std::to_string(r + 1); };
+    auto range = [&](int c, int r0, int r1) { return name(c, r0) + ":" + name(c, r1); };
+    // The text of cell (c, r) from column B on; column A holds small numbers.
+    using Kind = std::function<std::string(int c, int r)>;
+    const std::vector<std::pair<std::string, Kind>> kinds = {
+        {"relrefs", [&](int c, int r) {
+             return r == 0 ? "VG0" + name(c - 1, 0) + "/2" : "VG0(" + name(c - 1, r) + "+" + name(c, r - 1) + ")/2";
+         }},
+        {"chain", [&](int c, int r) { return "VG0" + name(c - 1, r) + "+1"; }},
+        {"lookup", [&](int c, int r) {
+             switch (c % 5) {
+                 case 0: return "VG0@LOOKUP(" + name(0, r) + "," + range(0, 0, 19) + ")";
+                 case 1: return "VG0@LOOKUP(3," + range(0, r / 2, r / 2 + 9) + ")*2";
+                 case 2: return "VG0@CHOOSE(" + name(0, r) + "," + range(1, 0, 9) + ")";
+                 case 3: return "VG0@NPV(" + name(0, r) + "," + range(0, 0, 4) + ")+@NPV(10%," + range(0, r, r + 2) + ")";
+                 default: return "VG01+@LOOKUP(" + name(c - 1, r) + "," + name(0, 0) + ":" + name(c - 2, 0) + ")";
+             }
+         }},
+        {"avgmax", [&](int c, int r) {
+             if (r < 10) return "VG0" + std::to_string((r * c) % 7 - 3);
+             static const char* const fns[] = {"@AVERAGE", "@MAX", "@MIN", "@COUNT"};
+             return "VG0" + std::string(fns[c % 4]) + "(" + range(c, r - 10, r - 1) + ")";
+         }},
+        {"mixed", [&](int c, int r) {
+             switch ((c - 1) % 4) {
+                 case 0: return (r % 7 == 3 ? "LL0@NA" : "LL0Item") + std::to_string(r + 1);
+                 case 1: return "VG0" + std::to_string(r + 1);
+                 case 2: return r % 9 == 4 ? std::string("VG0@ERROR") : "VG0" + std::to_string(c);
+                 default: return "VG0" + name(c - 2, r) + "*" + name(c - 1, r) + (r % 11 == 5 ? "+@NA" : "");
+             }
+         }},
+        {"nestedif", [&](int c, int r) {
+             return "VG0@IF(" + name(0, r) + ">3,@IF(" + name(c - 1, r) + ">0,1,2),3)+@ABS(-" + name(0, r) + ")";
+         }},
+        {"same", [&](int, int r) { return r < 18 ? std::string("VG0A1+A2") : "VG0(" + name(0, r) + ":" + name(0, r - 3) + ")*2"; }},
+    };
+    for (const auto& [kind, text] : kinds) {
+        SCOPED_TRACE(kind);
+        both([&](Side& d) {
+            d.fresh_sheet();
+            d.list_outside_functions({"XMYF"});
+            for (int r = 0; r < kRows; ++r) {
+                d.put(name(0, r), "VG0" + std::to_string((r * 7) % 13 - 4));
+                for (int c = 1; c < kCols; ++c) d.put(name(c, r), text(c, r));
+            }
+        });
+        sweeps(2);
+        both([](Side& d) { d.s.calc_by_rows = 1; });
+        sweeps(1);
+        // Changed cells: a format, a formula, a formula made a label and a label a formula,
+        // and a formula evaluated for a cell that then keeps its text.
+        both([&](Side& d) {
+            d.s.calc_by_rows = 0;
+            std::string head = d.s.text_at(3, 5);
+            if (head.size() > 3 && head[0] == 'V') head[1] = '$';
+            d.put("D6", head);
+            d.put("E7", "VG0" + name(2, 8) + "-" + name(0, 3));
+            d.put("F8", "LL0Note");
+            d.put("B3", "VG0" + name(0, 2) + "*3");
+            d.evaluate_unstored("G9", "C4/2+" + name(5, 20));
+        });
+        expect_same("evaluated, not stored");
+        sweeps(2);
+        both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT", "XMAX", "XLOOKUP", "XCOUNT"}); });
+        sweeps(1);
+        both([](Side& d) { d.s.external_function_count = 0; });
+        sweeps(2);
+        if (::testing::Test::HasFailure()) return;
+    }
+    // A formula copied down a column is one program for all its cells.
+    std::set<const LeanProgram*> programs;
+    for (int r = 1; r < kRows; ++r)
+        programs.insert(formula_memory(compiled.s).compiled_formulas[7 * 512 + static_cast<size_t>(r)].program.get());
+    EXPECT_LE(programs.size(), 2u);
 }
 
 }  // namespace

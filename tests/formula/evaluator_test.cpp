@@ -138,7 +138,7 @@ TEST_F(Evaluator, RunTimeErrorsEndTheEvaluation) {
     }
     // A range pass before the error still reaches the exchange file.
     EXPECT_THROW(eval("(A1:A3)-18^0.5"), RuntimeError);
-    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 5 \r\n 2 \r\n 3 \r\n");
+    EXPECT_EQ(exchange_file(), " 3 \r\n 5 \r\n 2 \r\n 3 \r\n");
     // A ROUND( with fewer than two characters after it.
     EXPECT_THROW(eval("@ROUND(1"), RuntimeError);
 }

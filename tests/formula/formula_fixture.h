@@ -61,6 +61,12 @@ protected:
         evaluate_formula(s, {.formula_error = show_formula_error});
         return s.eval_result;
     }
+    // The range exchange file as an outside function started now would read it (it is
+    // written out just before one runs).
+    std::string exchange_file() {
+        flush_exchange_file(s, formula_memory(s));
+        return read("ZQDATA.DAT");
+    }
     // The "#" references of work_text inlined, as an evaluation starts.
     void inline_hashes() {
         Evaluation e(s);

@@ -1,6 +1,7 @@
 // Range passes, the range exchange file, lookup keys, @DOTPROD and external functions.
 #include "tests/formula/formula_fixture.h"
 #include "screen/grid.h"
+#include "tests/support/error_code.h"
 
 namespace qm::testing_support {
 namespace {
@@ -11,10 +12,10 @@ TEST_F(Ranges, SumCountAverageAndTheExchangeFile) {
     value("A1", 1);
     value("A2", 2.5f);
     EXPECT_EQ(eval("@SUM(A1..A3)"), 3.5f);
-    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 2.5 \r\n 0 \r\n");
+    EXPECT_EQ(exchange_file(), " 3 \r\n 1 \r\n 2.5 \r\n 0 \r\n");
     EXPECT_EQ(eval("(A1:A3)"), 3.5f);
     EXPECT_EQ(eval("A3:A1"), 0);
-    EXPECT_EQ(read("ZQDATA.DAT"), "-1 \r\n");
+    EXPECT_EQ(exchange_file(), "-1 \r\n");
 
     formula("B2", "1+1");
     s.value_at(1, 1) = 2;
@@ -29,7 +30,7 @@ TEST_F(Ranges, SumCountAverageAndTheExchangeFile) {
     value("C3", 7);
     EXPECT_EQ(eval("@MIN(C1:C3)"), -5);
     EXPECT_EQ(eval("@MAX(A1:C1)"), 3);   // a row range
-    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 3 \r\n-5 \r\n");
+    EXPECT_EQ(exchange_file(), " 3 \r\n 1 \r\n 3 \r\n-5 \r\n");
 }
 
 TEST_F(Ranges, TwoDimensionalRangeEmptiesTheFileWithOneReport) {
@@ -37,7 +38,7 @@ TEST_F(Ranges, TwoDimensionalRangeEmptiesTheFileWithOneReport) {
     eval("A1:B2");
     EXPECT_EQ(s.eval_error, 1);
     EXPECT_EQ(plat->tones_.size(), 1u);
-    EXPECT_EQ(read("ZQDATA.DAT"), "");
+    EXPECT_EQ(exchange_file(), "");
 }
 
 TEST_F(Ranges, KeysAndLookups) {
@@ -95,7 +96,7 @@ TEST_F(Ranges, Dotprod) {
     value("C1", 3);
     EXPECT_EQ(eval("@DOTPROD(A5:A7,B5:B7)"), 5 * 50 + 6 * 60 + 7 * 70);
     EXPECT_EQ(s.eval_error, 0);
-    EXPECT_EQ(read("ZQDATA.DAT"), " 1 \r\n 70 \r\n");   // the one-cell pass over B7
+    EXPECT_EQ(exchange_file(), " 1 \r\n 70 \r\n");   // the one-cell pass over B7
     EXPECT_EQ(eval("@DOTPROD(A1:C1,A2:C2)"), 1 * 2 + 10 * 20 + 3 * 0);
     eval("@DOTPROD(A1:A3,B1:B4)");
     EXPECT_EQ(s.eval_error, 2);
@@ -121,14 +122,6 @@ TEST_F(Ranges, KeyCellsOutsideTheSheetAreError9) {
             EXPECT_EQ(e.code, 9);
         }
     }
-}
-
-TEST_F(Ranges, ExchangeFileThatCannotBeWrittenIsAnError) {
-    std::filesystem::create_directories(dir.path() / "ZQDATA.DAT");   // not a file
-    EXPECT_THROW(eval("@SUM(A1:A2)"), RuntimeError);
-    EXPECT_FALSE(s.plat->files().is_open(1));
-    formula("B1", "@SUM(A1:A2)");
-    EXPECT_THROW(recalculate_sheet(s), RuntimeError);
 }
 
 class External : public FormulaRun {
@@ -163,6 +156,39 @@ TEST_F(External, InterpreterGetsTheEntryAndWritesTheResult) {
     eval("@BAD;rm&x(A1:A3)");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1], std::vector<std::string>{"XBAD;rm&x"});
+}
+
+// The exchange file is a scratch file for the outside function: range passes leave it alone,
+// and it is written out just before the interpreter starts.
+TEST_F(External, TheExchangeFileIsWrittenOnlyForTheInterpreter) {
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
+        calls.push_back(a);
+        return 0;
+    };
+    formula("B1", "@SUM(A1:A3)");
+    EXPECT_EQ(eval("@MAX(A1:A2)"), 5);
+    recalculate_sheet(s);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "ZQDATA.DAT"));
+    // Without a range of its own the function gets the last range's values, as a number.
+    EXPECT_EQ(eval("@MEDIAN(1)"), 3);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(read("ZQDATA.DAT"), " 3 \r\n 1 \r\n 5 \r\n 9 \r\n");
+    // A file that cannot be written stops the command before the interpreter starts: a
+    // folder of that name, a read-only file (which stays as it was).
+    std::filesystem::remove(dir.path() / "ZQDATA.DAT");
+    std::filesystem::create_directories(dir.path() / "ZQDATA.DAT");
+    EXPECT_EQ(eval("@SUM(A1:A2)"), 6);
+    recalculate_sheet(s);
+    EXPECT_EQ(error_code_of([&] { eval("@MEDIAN(A1:A2)"); }), 75);
+    formula("B2", "@MEDIAN(A1:A2)");
+    EXPECT_EQ(error_code_of([&] { recalculate_sheet(s); }), 75);
+    std::filesystem::remove(dir.path() / "ZQDATA.DAT");
+    write("ZQDATA.DAT", "old");
+    std::filesystem::permissions(dir.path() / "ZQDATA.DAT", std::filesystem::perms::owner_read);
+    EXPECT_EQ(error_code_of([&] { eval("@MEDIAN(A1:A2)"); }), 70);
+    EXPECT_EQ(read("ZQDATA.DAT"), "old");
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(s.plat->files().is_open(1));
 }
 
 TEST_F(External, WithoutInterpreterTheResultIsTheCellCount) {

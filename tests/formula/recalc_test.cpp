@@ -119,7 +119,7 @@ TEST_F(Recalc, ExchangeFileHoldsTheLastRangeAfterASweep) {
     formula("B1", "@SUM(A1:A2)");
     formula("B2", "@SUM(A1:A1)");
     recalculate_sheet(s);
-    EXPECT_EQ(read("ZQDATA.DAT"), " 1 \r\n 1 \r\n");
+    EXPECT_EQ(exchange_file(), " 1 \r\n 1 \r\n");
 }
 
 }  // namespace
