@@ -76,12 +76,14 @@ struct LeanOp {
                            // value (its bits); a call's function code; the range operator's
                            // end and a range's start (the last reference read; no cell: the
                            // one the engine's memory holds)
+    uint32_t place = 0;    // a cell's place among a sweep's marks (column * 512 + row), named
+                           // as data names the cell
 };
 
 struct LeanProgram {
     std::vector<LeanOp> ops;
-    uint8_t last_reference_bits = kNoCell;   // the last reference the program reads
-    uint32_t last_reference = 0;
+    uint8_t last_reference_bits = kNoCell;   // the last reference the program reads: its column
+    int16_t last_col = 0, last_row = 0;      // and row, or their distance from the cell's
     uint64_t calls = 0;                      // bit k: the program calls the function of code k
     bool range_calls = false;                // it calls range functions
 };
@@ -120,15 +122,29 @@ struct CompiledTemplate {
 // What a sweep reads of a lean cell (in the order of the compiled forms): its stored text,
 // checked unchanged, and its program.  Made from the cell's compiled form, and forgotten
 // whenever that form is worked out again.
-constexpr size_t kEntryTextBytes = 16;
+constexpr size_t kEntryTextBytes = 24;
+constexpr uint64_t kEntryLengthBits = 0xFFFFFF;        // the key's low 24 bits: the text's length
+constexpr uint64_t kEntryStatusBits = 0xFFull << 24;   // then the text's marks (kMarkError, kMarkNa)
+// The key of an entry without its marks: the stored text's length, the iteration count and the
+// column's width that the form was worked out with.
+constexpr uint64_t entry_key(uint64_t length, int16_t iter, int16_t width) {
+    return length | static_cast<uint64_t>(static_cast<uint16_t>(iter)) << 32 |
+           static_cast<uint64_t>(static_cast<uint16_t>(width)) << 48;
+}
 struct SweepEntry {
-    char head[kEntryTextBytes] = {};   // the stored text's first bytes
-    const char* rest = nullptr;         // the rest of a longer text (kept by the form)
-    const LeanProgram* program = nullptr;   // nullptr: the value is `constant`
-    float constant = 0;
-    uint32_t size = 0;                  // the stored text's length; 0: no entry
-    int16_t iter = 0, width = 0;        // the inputs of the rewriting it was made with
-    uint8_t status = 0;                 // kMarkError / kMarkNa of the stored text
+    char head[kEntryTextBytes] = {};    // the stored text's first bytes
+    uint64_t key = 0;                   // entry_key and the marks; 0: no entry
+    const LeanProgram* program = nullptr;   // nullptr: a formula of numbers alone
+    // A longer text: the address of its rest (kept by the form); numbers alone: the value.
+    uint64_t aux = 0;
+
+    uint8_t status() const { return static_cast<uint8_t>((key & kEntryStatusBits) >> 24); }
+    const char* rest() const { return reinterpret_cast<const char*>(static_cast<uintptr_t>(aux)); }
+    float constant() const {
+        float v;
+        std::memcpy(&v, &aux, sizeof v);
+        return v;
+    }
 };
 
 // A stored value cell's formula: the text after its three-character head, one closing "!"
@@ -162,14 +178,14 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// Whether the entry was made from this stored text, in a column of this width, at this
-// iteration count.
-inline bool entry_holds(const SweepEntry& en, const std::string& stored, int16_t iter, int16_t width) {
+// Whether the entry was made from this stored text; key: entry_key(0, iteration count, the
+// column's width).
+inline bool entry_holds(const SweepEntry& en, const std::string& stored, uint64_t key) {
     const size_t n = stored.size();
-    if (n != en.size || en.iter != iter || en.width != width) return false;
+    if ((en.key & ~kEntryStatusBits) != (key | n)) return false;
     const char* const p = stored.data();
     if (n <= kEntryTextBytes) return same_bytes(p, en.head, n);
-    return same_bytes(p, en.head, kEntryTextBytes) && same_bytes(p + kEntryTextBytes, en.rest, n - kEntryTextBytes);
+    return same_bytes(p, en.head, kEntryTextBytes) && same_bytes(p + kEntryTextBytes, en.rest(), n - kEntryTextBytes);
 }
 
 // Whether f is the current form of the source text (after the "#" inlining) in a column of

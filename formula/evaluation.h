@@ -171,11 +171,14 @@ void flush_exchange_file(ProgramState& s, FormulaMemory& m);
 // call of code k.
 uint64_t shadowed_builtin_calls(const ProgramState& s);
 
-// The sweep mark of the cell at index (row * 96 + column), worked out from its text.
+// Where a sweep keeps the mark of the cell at index (row * 96 + column): column by column, in
+// the order of a sweep by columns.
+inline size_t mark_place(size_t index) { return index % kSheetCols * kSheetRows + index / kSheetCols; }
+// The sweep mark of the cell at index, worked out from its text.
 [[gnu::cold]] uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index);
 // Inside a sweep: the cell's sweep mark, worked out on first use.
 inline uint8_t sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
-    const uint8_t mark = m.sweep_marks[index];
+    const uint8_t mark = m.sweep_marks[mark_place(index)];
     return (mark & kMarkKnown) ? mark : take_sweep_mark(s, m, index);
 }
 

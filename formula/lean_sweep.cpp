@@ -78,7 +78,8 @@ public:
         waiting_.level = static_cast<uint8_t>(level_);
         if (!apply(waiting_)) return false;
         out_.last_reference_bits = read_any_ ? kCellAbsolute : kNoCell;
-        out_.last_reference = read_any_ ? last_ : 0;
+        out_.last_col = static_cast<int16_t>(read_any_ ? last_ % kSheetCols : 0);
+        out_.last_row = static_cast<int16_t>(read_any_ ? last_ / kSheetCols : 0);
         return level_ == 0;
     }
 
@@ -92,6 +93,7 @@ private:
     static void name_cell(LeanOp& o, uint32_t cell) {
         o.bits = static_cast<uint8_t>((o.bits & ~kCellBits) | kCellAbsolute);
         o.data = cell;
+        o.place = static_cast<uint32_t>(mark_place(cell));
     }
     void read_reference(uint32_t cell) {
         last_ = cell;
@@ -100,7 +102,7 @@ private:
     // The last reference read so far into o (none: the engine's memory holds it).
     void name_last(LeanOp& o) const {
         if (read_any_) name_cell(o, last_);
-        else o.data = 0;
+        else o.data = o.place = 0;
     }
     // apply_pending_operator on the operand from o.
     bool apply(LeanOp o) {
@@ -222,8 +224,8 @@ float value_of_numbers(const LeanProgram& p) {
     return acc[0];
 }
 
-// Whether program p, made for another cell, is `made` (whose cells are named by their place)
-// for the cell `target`.
+// Whether a cell that program p names (by p_data, counted from the cell or not) is the one that
+// `made` names by its place in the sheet, for the cell whose index is target.
 bool same_cell(uint8_t p_bits, uint32_t p_data, uint8_t made_bits, uint32_t made_data, uint32_t target) {
     const uint8_t p_kind = p_bits & kCellBits;
     if ((made_bits & kCellBits) == kNoCell) return p_kind == kNoCell && p_data == made_data;
@@ -231,23 +233,32 @@ bool same_cell(uint8_t p_bits, uint32_t p_data, uint8_t made_bits, uint32_t made
     return p_kind == kCellRelative && p_data == made_data - target;
 }
 
+// Whether program p, made for another cell, is `made` (whose cells are named by their place)
+// for the cell `target`.
 bool same_program(const LeanProgram& p, const LeanProgram& made, uint32_t target) {
     if (p.ops.size() != made.ops.size() || p.calls != made.calls || p.range_calls != made.range_calls) return false;
+    const uint32_t target_place = static_cast<uint32_t>(mark_place(target));
     for (size_t k = 0; k < p.ops.size(); ++k) {
         const LeanOp& a = p.ops[k];
         const LeanOp& b = made.ops[k];
         if (a.code != b.code || a.level != b.level || (a.bits & ~kCellBits) != (b.bits & ~kCellBits) ||
-            !same_cell(a.bits, a.data, b.bits, b.data, target))
+            !same_cell(a.bits, a.data, b.bits, b.data, target) ||
+            !same_cell(a.bits, a.place, b.bits, b.place, target_place))
             return false;
     }
-    return same_cell(p.last_reference_bits, p.last_reference, made.last_reference_bits, made.last_reference, target);
+    if (p.last_reference_bits == kNoCell || made.last_reference_bits == kNoCell)
+        return p.last_reference_bits == made.last_reference_bits;
+    const bool relative = p.last_reference_bits == kCellRelative;
+    return p.last_col == made.last_col - (relative ? static_cast<int>(target % kSheetCols) : 0) &&
+           p.last_row == made.last_row - (relative ? static_cast<int>(target / kSheetCols) : 0);
 }
 
-// Names a cell counted from the evaluated cell `target`, unless `fixed`.
-void count_from_target(uint8_t& bits, uint32_t& data, bool fixed, uint32_t target) {
-    if ((bits & kCellBits) == kNoCell || fixed) return;
-    bits = static_cast<uint8_t>((bits & ~kCellBits) | kCellRelative);
-    data -= target;
+// Names the cells of op o counted from the evaluated cell `target`, unless `fixed`.
+void count_from_target(LeanOp& o, bool fixed, uint32_t target) {
+    if ((o.bits & kCellBits) == kNoCell || fixed) return;
+    o.bits = static_cast<uint8_t>((o.bits & ~kCellBits) | kCellRelative);
+    o.data -= target;
+    o.place -= static_cast<uint32_t>(mark_place(target));
 }
 
 // The ERROR and NA status carried to the evaluated cell (propagate_error_flags, on the cell's
@@ -274,23 +285,24 @@ struct CarriedStatus {
     }
 };
 
-// The cell (col, row) that a range entry names, or the one the memory holds.
-inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target, int& col, int& row) {
+// The cell (col, row) that a range entry names (by its place among the marks, column * 512 +
+// row), or the one the memory holds.
+inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t place, int& col, int& row) {
     if ((o.bits & kCellBits) == kNoCell) {
         col = m.last_ref_col;
         row = m.last_ref_row;
         return;
     }
-    const uint32_t cell = cell_of(o.bits, o.data, target);
-    col = static_cast<int>(cell % kSheetCols);
-    row = static_cast<int>(cell / kSheetCols);
+    const uint32_t at = cell_of(o.bits, o.place, place);
+    col = static_cast<int>(at / kSheetRows);
+    row = static_cast<int>(at % kSheetRows);
 }
 
 // The range operator's entry: the pass from the range's start to the entry's end, its sum the
 // level's value (unless nothing reads it); false when the pass gave up.
-[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, uint32_t target, float& value) {
+[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, uint32_t place, float& value) {
     int col = 0, row = 0;
-    range_cell(e.m, o, target, col, row);
+    range_cell(e.m, o, place, col, row);
     e.range_end_col = static_cast<int16_t>(col);
     e.range_end_row = static_cast<int16_t>(row);
     const bool sum = (o.bits & kSumUnused) == 0;
@@ -303,157 +315,187 @@ inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target,
     return e.s.eval_error == 0;
 }
 
-void start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
+void start_range(Evaluation& e, const LeanOp& o, uint32_t place) {
     int col = 0, row = 0;
-    range_cell(e.m, o, target, col, row);
+    range_cell(e.m, o, place, col, row);
     e.range_start_col = static_cast<int16_t>(col);
     e.range_start_row = static_cast<int16_t>(row);
 }
 
-// The lean program of a cell run on the levels of the sweep's evaluation, the references'
-// statuses carried into `status`.
-class LeanProgramRun {
-public:
-    LeanProgramRun(Evaluation& e, CarriedStatus& status, uint32_t target)
-        : e_(e), status_(status), flags_(e.s.cell_flags.data()), values_(e.s.cell_value.data()),
-          acc_(e.level_value), target_(target) {}
+// The cell a program's reference names, its status carried into `status`, and its value.
+inline __attribute__((always_inline)) float read_reference(Evaluation& e, const LeanOp& o, uint32_t target,
+                                                           uint32_t place, CarriedStatus& status) {
+    const uint32_t cell = cell_of(o.bits, o.data, target);
+    uint8_t mark = e.m.sweep_marks[cell_of(o.bits, o.place, place)];
+    if (!(mark & kMarkKnown)) [[unlikely]]
+        mark = take_sweep_mark(e.s, e.m, cell);
+    status.carry(mark, cell == target ? 0 : e.s.cell_flags[cell]);
+    return e.s.cell_value[cell];
+}
 
-    // False when a range pass gave up.
-    __attribute__((always_inline)) bool run(const LeanProgram& program) {
-        float* const acc = acc_;
-        acc[0] = 0;
-        for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
-            const int level = o->level;
-            switch (o->code) {   // the usual entries in one go
-                case lean_code(from_reference, Operator::none): reference(o); continue;
-                case lean_code(from_reference, Operator::multiply):
-                    acc[level] = combine_single(Operator::multiply, acc[level], reference(o));
-                    continue;
-                case lean_code(from_reference, Operator::add):
-                    acc[level] = combine_single(Operator::add, acc[level], reference(o));
-                    continue;
-                case lean_code(from_reference, Operator::subtract):
-                    acc[level] = combine_single(Operator::subtract, acc[level], reference(o));
-                    continue;
-                case lean_code(from_reference, Operator::greater):
-                    acc[level] = combine_single(Operator::greater, acc[level], reference(o));
-                    continue;
-                case lean_code(from_literal, Operator::add):
-                case lean_code(from_literal, Operator::multiply):
-                case lean_code(from_literal, Operator::greater): {
-                    float operand;
-                    std::memcpy(&operand, &o->data, sizeof operand);
-                    acc[level] = combine_single(lean_operator(o->code), acc[level], operand);
-                    continue;
-                }
-                case lean_code(from_close, Operator::add):
-                    acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
-                    continue;
-                case lean_code(from_close, Operator::multiply):
-                    acc[level] = combine_single(Operator::multiply, acc[level], acc[level + 1]);
-                    continue;
-                case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
-                default:
-                    if (!other_entry(o)) return false;
-                    continue;
+// A range function's value: the evaluated cell's flags are the ones it may mark.
+[[gnu::noinline]] float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
+    int16_t& flags = e.s.cell_flags[target];
+    flags = static_cast<int16_t>(status.flags);
+    const float v = to_single(builtin_functions()[o.data - 1].compute(e, e.level_value[o.level + 1]));
+    status.flags = flags;
+    return v;
+}
+
+void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
+    if ((o.bits & kCellBits) == kNoCell) {
+        std::memcpy(&e.m.key_value, &o.data, sizeof(float));
+        return;
+    }
+    const float v = e.s.cell_value[cell_of(o.bits, o.data, target)];
+    e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
+}
+
+// Any entry but the usual ones: its operand, then its operator.  False when a range pass gave
+// up.
+[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, uint32_t place,
+                                   CarriedStatus& status) {
+    float* const acc = e.level_value;
+    float operand = 0;
+    switch (lean_source(o.code)) {
+        case from_reference: operand = read_reference(e, o, target, place, status); break;
+        case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
+        case from_close: operand = acc[o.level + 1]; break;
+        case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
+        case from_range_call: operand = range_call(e, o, target, status); break;
+        case lean_open: acc[o.level] = 0; return true;
+        case lean_range_start: start_range(e, o, place); return true;
+        case lean_key: read_key(e, o, target); return true;
+        default: break;
+    }
+    float& a = acc[o.level];
+    switch (const Operator op = lean_operator(o.code)) {
+        case Operator::none: return true;
+        case Operator::range: return range_entry(e, o, place, a);
+        default: a = combine_single(op, a, operand); return true;
+    }
+}
+
+// The lean program of the cell at index target (its mark at place) run on the levels of the
+// sweep's evaluation, the references' statuses carried into `status`; level 0 holds its value.
+// False when a range pass gave up.
+inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const LeanProgram& program,
+                                                            uint32_t target, uint32_t place, CarriedStatus& status) {
+    float* const acc = e.level_value;
+    acc[0] = 0;
+    for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
+        const int level = o->level;
+        switch (o->code) {   // the usual entries in one go
+            case lean_code(from_reference, Operator::none): read_reference(e, *o, target, place, status); continue;
+            case lean_code(from_reference, Operator::multiply):
+                acc[level] = combine_single(Operator::multiply, acc[level], read_reference(e, *o, target, place, status));
+                continue;
+            case lean_code(from_reference, Operator::add):
+                acc[level] = combine_single(Operator::add, acc[level], read_reference(e, *o, target, place, status));
+                continue;
+            case lean_code(from_reference, Operator::subtract):
+                acc[level] = combine_single(Operator::subtract, acc[level], read_reference(e, *o, target, place, status));
+                continue;
+            case lean_code(from_reference, Operator::greater):
+                acc[level] = combine_single(Operator::greater, acc[level], read_reference(e, *o, target, place, status));
+                continue;
+            case lean_code(from_literal, Operator::add):
+            case lean_code(from_literal, Operator::multiply):
+            case lean_code(from_literal, Operator::divide):
+            case lean_code(from_literal, Operator::greater): {
+                float operand;
+                std::memcpy(&operand, &o->data, sizeof operand);
+                acc[level] = combine_single(lean_operator(o->code), acc[level], operand);
+                continue;
             }
+            case lean_code(from_close, Operator::add):
+                acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
+                continue;
+            case lean_code(from_close, Operator::multiply):
+                acc[level] = combine_single(Operator::multiply, acc[level], acc[level + 1]);
+                continue;
+            case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
+            default:
+                if (!other_entry(e, *o, target, place, status)) return false;
+                continue;
         }
-        return true;
     }
+    return true;
+}
 
-private:
-    // A reference: its status carried, and its value.
-    __attribute__((always_inline)) float reference(const LeanOp* r) {
-        const uint32_t cell = cell_of(r->bits, r->data, target_);
-        status_.carry(sweep_mark(e_.s, e_.m, cell), cell == target_ ? 0 : flags_[cell]);
-        return values_[cell];
-    }
-    // A range function's value: the evaluated cell's flags are the ones it may mark.
-    [[gnu::noinline]] float range_call(const LeanOp* o) {
-        int16_t& flags = e_.s.cell_flags[target_];
-        flags = static_cast<int16_t>(status_.flags);
-        const float v = to_single(builtin_functions()[o->data - 1].compute(e_, acc_[o->level + 1]));
-        status_.flags = flags;
-        return v;
-    }
-    void key(const LeanOp* o) {
-        if ((o->bits & kCellBits) == kNoCell) {
-            std::memcpy(&e_.m.key_value, &o->data, sizeof(float));
-            return;
-        }
-        const float v = values_[cell_of(o->bits, o->data, target_)];
-        e_.m.key_value = (o->bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
-    }
-    // Any other entry: its operand, then its operator.
-    bool other_entry(const LeanOp* o) {
-        float operand = 0;
-        switch (lean_source(o->code)) {
-            case from_reference: operand = reference(o); break;
-            case from_literal: std::memcpy(&operand, &o->data, sizeof operand); break;
-            case from_close: operand = acc_[o->level + 1]; break;
-            case from_call: operand = to_single(builtin_functions()[o->data - 1].compute(e_, acc_[o->level + 1])); break;
-            case from_range_call: operand = range_call(o); break;
-            case lean_open: acc_[o->level] = 0; return true;
-            case lean_range_start: start_range(e_, *o, target_); return true;
-            case lean_key: key(o); return true;
-            default: break;
-        }
-        float& a = acc_[o->level];
-        switch (const Operator op = lean_operator(o->code)) {
-            case Operator::none: return true;
-            case Operator::range: return range_entry(e_, *o, target_, a);
-            default: a = combine_single(op, a, operand); return true;
-        }
-    }
-
-    Evaluation& e_;
-    CarriedStatus& status_;
-    const int16_t* const flags_;
-    const float* const values_;
-    float* const acc_;
-    const uint32_t target_;
-};
-
-// The value cell (col, row) by its checked sweep entry: what evaluate_stored leaves for the
-// routines outside the engine, the text (work_text) left owed until something reads it.  False
-// when the run gave up, with nothing changed that the evaluator reads.
-inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const SweepEntry& en, int col, int row) {
-    Evaluation& e = run.e;
+// The program of the value cell (col, row), whose own text carries the marks `own`, run: its
+// value in `value`, its flags and the rest of its state as evaluate_stored leaves them.  False
+// when it gave up, with nothing changed that the evaluator reads.
+inline __attribute__((always_inline)) bool run_program(Evaluation& e, const LeanProgram& program, uint8_t own,
+                                                       int col, int row, float& value) {
     ProgramState& s = e.s;
     FormulaMemory& m = e.m;
-    const LeanProgram* const program = en.program;
-    // An outside function may stand in for a built-in one of its name.
-    if (program && (program->calls & m.shadowed_calls) != 0) return false;
     const uint32_t target = index_of(col, row);
-    m.sweep_marks[target] = static_cast<uint8_t>(kMarkKnown | kMarkValue | en.status);
     int16_t& flags = s.cell_flags[target];
-    CarriedStatus status{flags};
-    status.carry(en.status, 0);   // the text's own status
-    float value = en.constant;
-    s.eval_error = 0;   // a range pass sets it on a range of no shape
-    if (program) {
-        const int16_t flags_before = flags;
-        const float key_before = m.key_value;
+    const int16_t flags_before = flags;
+    const float key_before = m.key_value;
+    CarriedStatus status{flags_before};
+    status.carry(own, 0);   // the text's own status
+    s.eval_error = 0;       // a range pass sets it on a range of no shape
+    if (program.range_calls) {   // a lookup marks the evaluated cell
         s.eval_col = static_cast<int16_t>(col);
         s.eval_row = static_cast<int16_t>(row);
-        if (!LeanProgramRun(e, status, target).run(*program)) {
-            flags = flags_before;
-            m.key_value = key_before;
-            s.eval_error = 0;
-            return false;
-        }
-        value = e.level_value[0];
-        if (program->last_reference_bits != kNoCell) {
-            const uint32_t cell = cell_of(program->last_reference_bits, program->last_reference, target);
-            m.last_ref_col = static_cast<int16_t>(cell % kSheetCols);
-            m.last_ref_row = static_cast<int16_t>(cell / kSheetCols);
-        }
-        if (program->calls != 0) s.skip_external_call = 0;   // as every built-in call leaves it
     }
+    const uint32_t place = static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row);
+    if (!run_lean_program(e, program, target, place, status)) [[unlikely]] {
+        flags = flags_before;
+        m.key_value = key_before;
+        s.eval_error = 0;
+        return false;
+    }
+    value = e.level_value[0];
     flags = static_cast<int16_t>(status.flags);
-    s.cell_value[target] = s.eval_result = value;
-    run.owed_col = col;
-    run.owed_row = row;
+    s.cell_value[target] = value;
+    if (program.last_reference_bits != kNoCell) {
+        const bool relative = program.last_reference_bits == kCellRelative;
+        m.last_ref_col = static_cast<int16_t>(program.last_col + (relative ? col : 0));
+        m.last_ref_row = static_cast<int16_t>(program.last_row + (relative ? row : 0));
+    }
+    if (program.calls != 0) s.skip_external_call = 0;   // as every built-in call leaves it
+    return true;
+}
+
+// The stores of one column as a sweep down it reads and writes them.
+struct ColumnStores {
+    const std::string* texts;   // the column's cells a row apart (row * 96)
+    SweepEntry* entries;        // a row apart (row)
+    uint8_t* marks;             // the sweep's marks, a row apart (row)
+    int16_t* flags;             // row * 96
+    float* values;              // row * 96
+    uint64_t key;               // entry_key(0, iteration count, the column's width)
+    uint64_t shadowed;          // the calls that outside functions stand in for
+
+    ColumnStores(ProgramState& s, FormulaMemory& m, int col)
+        : texts(s.cell_text.data() + col), entries(m.sweep_entries.data() + static_cast<size_t>(col) * kSheetRows),
+          marks(m.sweep_marks.data() + static_cast<size_t>(col) * kSheetRows), flags(s.cell_flags.data() + col),
+          values(s.cell_value.data() + col), key(entry_key(0, s.iteration_count, s.width_or_zero(col))),
+          shadowed(m.shadowed_calls) {}
+};
+
+// The value cell (col, row) by its checked sweep entry: its value in `value`, its flags and the
+// rest of what evaluate_stored leaves for the routines outside the engine but the result, the
+// text and the evaluated cell, which the caller owes.  False when the run gave up, with
+// nothing changed that the evaluator reads.
+inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const ColumnStores& c, const SweepEntry& en,
+                                                     int col, int row, float& value) {
+    const LeanProgram* const program = en.program;
+    const uint8_t own = en.status();
+    // An outside function may stand in for a built-in one of its name.
+    if (program && (program->calls & c.shadowed) != 0) return false;
+    c.marks[row] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
+    if (program) return run_program(run.e, *program, own, col, row, value);
+    // A formula of numbers alone.
+    int16_t& flags = c.flags[static_cast<size_t>(row) * kSheetCols];
+    CarriedStatus status{flags};
+    status.carry(own, 0);
+    flags = static_cast<int16_t>(status.flags);
+    value = en.constant();
+    c.values[static_cast<size_t>(row) * kSheetCols] = value;
     return true;
 }
 
@@ -463,7 +505,8 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Sweep
 [[gnu::noinline]] bool make_entry(LeanSweep& run, int col, int row, const std::string& stored, SweepEntry& en) {
     Evaluation& e = run.e;
     ProgramState& s = e.s;
-    if (stored.size() <= 3 || stored.size() > UINT32_MAX || holds_byte(stored, '#')) return false;
+    const size_t n = stored.size();
+    if (n <= 3 || n > kEntryLengthBits || holds_byte(stored, '#')) return false;
     const StoredFormula source = stored_formula(stored);
     CompiledFormula& f = form_at(e.m, col, row);
     const int16_t width = s.width_or_zero(col);
@@ -478,38 +521,25 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Sweep
             return false;   // the evaluation meets it again
         }
     }
-    if (!f.sweepable) return false;
+    // A formula of numbers alone keeps its value where a longer text keeps its rest.
+    if (!f.sweepable || (!f.program && n > kEntryTextBytes)) return false;
     let_steps_go_if_swept(e.m, f);
-    const size_t n = stored.size();
     std::memset(en.head, 0, sizeof en.head);
     std::memcpy(en.head, stored.data(), std::min(n, kEntryTextBytes));
+    en.aux = 0;
     if (n > kEntryTextBytes) {
         f.stored = stored;
-        en.rest = f.stored.data() + kEntryTextBytes;
+        en.aux = reinterpret_cast<uintptr_t>(f.stored.data() + kEntryTextBytes);
     } else {
         f.stored.clear();
-        en.rest = nullptr;
+        std::memcpy(&en.aux, &f.constant, sizeof f.constant);
     }
     en.program = f.program.get();
-    en.constant = f.constant;
-    en.iter = s.iteration_count;
-    en.width = width;
     bool error = false, na = false;
     if (holds_byte(stored, '@')) carried_status(stored, error, na);
-    en.status = static_cast<uint8_t>((error ? kMarkError : 0) | (na ? kMarkNa : 0));
-    en.size = static_cast<uint32_t>(n);
+    const uint64_t status = (error ? kMarkError : 0) | (na ? kMarkNa : 0);
+    en.key = entry_key(n, s.iteration_count, width) | status << 24;
     return true;
-}
-
-// The value cell (col, row), whose stored text is `stored`, by its sweep entry, made first when
-// the entry does not hold the text.
-inline __attribute__((always_inline)) bool lean_cell(LeanSweep& run, int col, int row, const std::string& stored,
-                                                     int16_t width) {
-    FormulaMemory& m = run.e.m;
-    SweepEntry& en = m.sweep_entries[static_cast<size_t>(col) * kSheetRows + row];
-    if (!entry_holds(en, stored, run.e.s.iteration_count, width) && !make_entry(run, col, row, stored, en))
-        return false;
-    return run_entry(run, en, col, row);
 }
 
 }  // namespace
@@ -536,7 +566,10 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
     cells.clear();
     for (const LeanOp& o : made.ops)
         if (o.bits & kCellBits) cells.push_back(o.data);
-    if (made.last_reference_bits != kNoCell) cells.push_back(made.last_reference);
+    const uint32_t last = made.last_reference_bits == kNoCell
+                              ? 0
+                              : static_cast<uint32_t>(made.last_row) * kSheetCols + static_cast<uint32_t>(made.last_col);
+    if (made.last_reference_bits != kNoCell) cells.push_back(last);
     if (!m.last_program || !same_program(*m.last_program, made, target)) {
         // A new program: a cell that the cell before named too stays named by its place (a
         // formula written the same in many cells), the others are counted from the cell (a
@@ -547,10 +580,14 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
         auto fixed = [&] { return compare && k < cells.size() && cells[k] == m.last_program_cells[k]; };
         for (LeanOp& o : program->ops) {
             if ((o.bits & kCellBits) == kNoCell) continue;
-            count_from_target(o.bits, o.data, fixed(), target);
+            count_from_target(o, fixed(), target);
             ++k;
         }
-        count_from_target(program->last_reference_bits, program->last_reference, fixed(), target);
+        if (program->last_reference_bits != kNoCell && !fixed()) {
+            program->last_reference_bits = kCellRelative;
+            program->last_col = static_cast<int16_t>(program->last_col - static_cast<int>(target % kSheetCols));
+            program->last_row = static_cast<int16_t>(program->last_row - static_cast<int>(target / kSheetCols));
+        }
         m.last_program = std::move(program);
     }
     m.last_program_cells.swap(cells);
@@ -559,21 +596,45 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
 }
 
 bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
-    const ProgramState& s = run.e.s;
-    return lean_cell(run, col, row, s.cell_text[index_of(col, row)], s.width_or_zero(col));
+    ProgramState& s = run.e.s;
+    const ColumnStores c(s, run.e.m, col);
+    const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
+    SweepEntry& en = c.entries[row];
+    float value = 0;
+    if (!entry_holds(en, stored, c.key) && !make_entry(run, col, row, stored, en)) return false;
+    if (!run_entry(run, c, en, col, row, value)) return false;
+    s.eval_result = value;
+    s.eval_error = 0;
+    run.owed_col = col;
+    run.owed_row = row;
+    return true;
 }
 
 int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int told_from, int told_to) {
     ProgramState& s = run.e.s;
-    const std::string* const texts = s.cell_text.data();
-    const int16_t width = s.width_or_zero(col);
+    const ColumnStores c(s, run.e.m, col);
+    // What the last cell leaves, written when the run ends.
+    float result = s.eval_result;
+    int owed = -1;
     for (; row <= last_row; ++row) {
-        const std::string& stored = texts[index_of(col, row)];
+        const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
         if (stored.empty() || stored[0] != 'V') {
-            s.eval_result = 0;
+            result = 0;
             continue;
         }
-        if ((row >= told_from && row <= told_to) || !lean_cell(run, col, row, stored, width)) return row;
+        if (row >= told_from && row <= told_to) break;
+        SweepEntry& en = c.entries[row];
+        if (!entry_holds(en, stored, c.key) && !make_entry(run, col, row, stored, en)) break;
+        float value;
+        if (!run_entry(run, c, en, col, row, value)) break;
+        result = value;
+        owed = row;
+    }
+    s.eval_result = result;
+    if (owed >= 0) {
+        s.eval_error = 0;
+        run.owed_col = col;
+        run.owed_row = owed;
     }
     return row;
 }

@@ -59,8 +59,8 @@ struct RewriteCacheEntry {
     bool valid = false;
 };
 
-// What a sweep reads of each cell's text (row * 96 + column), worked out on first use: the
-// texts do not change while it runs.
+// What a sweep reads of each cell's text, worked out on first use: the texts do not change
+// while it runs.
 constexpr uint8_t kMarkValue = 1;   // the text starts with "V"
 constexpr uint8_t kMarkError = 2;   // names @ERROR
 constexpr uint8_t kMarkNa = 4;      // names @NA
@@ -88,8 +88,9 @@ struct FormulaMemory {
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Inside a sweep: the cells' marks, and the built-in calls that an outside function of the
-    // same name stands in for (bit k for code k).  Empty and 0 outside a sweep.
+    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/evaluation.h),
+    // and the built-in calls that an outside function of the same name stands in for (bit k
+    // for code k).  Empty and 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
     uint64_t shadowed_calls = 0;
 };

@@ -47,21 +47,34 @@ inline bool value_cell_at(const ProgramState& s, FormulaMemory& m, size_t index)
 // go to the exchange values at once and the results other than `now` are owed; otherwise each
 // cell takes the checked path, which stops at the first cell outside.
 void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t now) {
+    RangeResults& r = e.m.range;
     const int first = down ? row : col;
-    if (last < first) return;
-    if (!line_inside_sheet(col, row, down, last)) {
+    if (last < first || !line_inside_sheet(col, row, down, last)) {
+        r.exchange_values.clear();
         for (int k = first; k <= last; ++k) take_cell(e, down ? col : k, down ? k : row);
         return;
     }
-    RangeResults& r = e.m.range;
     const size_t n = static_cast<size_t>(last - first + 1);
     const size_t step = down ? kSheetCols : 1;
     size_t index = static_cast<size_t>(row) * kSheetCols + col;
-    r.exchange_values.resize(n);
+    r.exchange_values.resize(n);   // every value is written below
     float* const out = r.exchange_values.data();
     const float* const values = e.s.cell_value.data();
-    for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
     r.owed = static_cast<uint8_t>(kRangeAll & ~(e.m.key_value == 0 ? kRangeNpv : 0));
+    if (now & kRangeSum) {
+        // The sum as the values are read (the sum of two singles in single is the double sum
+        // rounded).
+        float sum = 0;
+        for (size_t k = 0; k < n; ++k, index += step) {
+            const float v = values[index];
+            sum += v;
+            out[k] = v;
+        }
+        r.sum = sum;
+        r.owed = static_cast<uint8_t>(r.owed & ~kRangeSum);
+    } else {
+        for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
+    }
     r.owed_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
     r.owed_step = static_cast<uint32_t>(step);
     r.owed_key = e.m.key_value;
@@ -175,7 +188,6 @@ void aggregate_range(Evaluation& e) { range_pass(e, kRangeAll); }
 void range_pass(Evaluation& e, uint8_t now) {
     RangeResults& r = e.m.range;
     r.owed = 0;
-    r.exchange_values.clear();
     r.exchange_has_count = false;
     r.exchange_pending = true;
     r.sum = 0;
@@ -197,6 +209,7 @@ void range_pass(Evaluation& e, uint8_t now) {
             choose_cell(e, static_cast<int>(start_col + k - 1), start_row);
         take_cells(e, start_col, start_row, false, e.range_end_col, now);
     } else {
+        r.exchange_values.clear();
         e.s.eval_error = ferr::bad_expression;
     }
 }

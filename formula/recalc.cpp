@@ -121,7 +121,7 @@ uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
         if (error) mark |= kMarkError;
         if (na) mark |= kMarkNa;
     }
-    m.sweep_marks[index] = mark;
+    m.sweep_marks[mark_place(index)] = mark;
     return mark;
 }
 
