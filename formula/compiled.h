@@ -56,6 +56,9 @@ constexpr uint8_t lean_code(LeanSource source, Operator op) {
     return static_cast<uint8_t>(source * 16 + static_cast<uint8_t>(op));
 }
 constexpr LeanSource lean_source(uint8_t code) { return static_cast<LeanSource>(code >> 4); }
+// A lean entry's operator beyond the scanner's own: the first operand of a level opened just
+// before it, which takes the place of the entry that opens the level (0 plus the operand).
+constexpr Operator kOpensLevel = static_cast<Operator>(13);
 constexpr Operator lean_operator(uint8_t code) { return static_cast<Operator>(code & 15); }
 
 // How an entry names a cell (its data): not at all, as the cell's index (row * 96 + column),
@@ -86,6 +89,8 @@ struct LeanProgram {
     int16_t last_col = 0, last_row = 0;      // and row, or their distance from the cell's
     uint64_t calls = 0;                      // bit k: the program calls the function of code k
     bool range_calls = false;                // it calls range functions
+    bool flat = false;                       // every entry reads a reference, a number or nothing
+                                             // on level 0 and applies an operator other than ":"
 };
 
 struct CompiledFormula {

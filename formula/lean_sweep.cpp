@@ -192,6 +192,27 @@ private:
     LeanOp waiting_ = entry(from_zero);   // the operand of the end of the formula
 };
 
+// A level opened and at once given a reference or a number by "+" (its first operand): one
+// entry.
+void join_level_openings(std::vector<LeanOp>& ops) {
+    size_t out = 0;
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (lean_source(ops[k].code) == lean_open && k + 1 < ops.size()) {
+            LeanOp next = ops[k + 1];
+            const LeanSource source = lean_source(next.code);
+            if (next.level == ops[k].level && lean_operator(next.code) == Operator::add &&
+                (source == from_reference || source == from_literal)) {
+                next.code = lean_code(source, kOpensLevel);
+                ops[out++] = next;
+                ++k;
+                continue;
+            }
+        }
+        ops[out++] = ops[k];
+    }
+    ops.resize(out);
+}
+
 // Whether a program reads nothing but its numbers.
 bool reads_numbers_alone(const LeanProgram& p) {
     for (const LeanOp& o : p.ops) {
@@ -218,8 +239,9 @@ float value_of_numbers(const LeanProgram& p) {
             case lean_open: acc[o.level] = 0; continue;
             default: break;
         }
-        if (lean_operator(o.code) != Operator::none)
-            acc[o.level] = combine_single(lean_operator(o.code), acc[o.level], operand);
+        const Operator op = lean_operator(o.code);
+        if (op == kOpensLevel) acc[o.level] = 0.0f + operand;
+        else if (op != Operator::none) acc[o.level] = combine_single(op, acc[o.level], operand);
     }
     return acc[0];
 }
@@ -322,19 +344,40 @@ void start_range(Evaluation& e, const LeanOp& o, uint32_t place) {
     e.range_start_row = static_cast<int16_t>(row);
 }
 
+// What a program reads of the sheet, the stores' addresses taken once: the values, the flags
+// and the sweep's marks.
+struct SheetStores {
+    const float* values;
+    const int16_t* flags;
+    const uint8_t* marks;
+
+    explicit SheetStores(const Evaluation& e)
+        : values(e.s.cell_value.data()), flags(e.s.cell_flags.data()), marks(e.m.sweep_marks.data()) {}
+};
+// The stores and the evaluated cell (its index and its mark's place).
+struct SheetView {
+    SheetStores stores;
+    uint32_t target, place;
+
+    SheetView(const Evaluation& e, uint32_t target_index, uint32_t target_place)
+        : stores(e), target(target_index), place(target_place) {}
+    SheetView(const SheetStores& sheet, uint32_t target_index, uint32_t target_place)
+        : stores(sheet), target(target_index), place(target_place) {}
+};
+
 // The cell a program's reference names, its status carried into `status`, and its value.
-inline __attribute__((always_inline)) float read_reference(Evaluation& e, const LeanOp& o, uint32_t target,
-                                                           uint32_t place, CarriedStatus& status) {
-    const uint32_t cell = cell_of(o.bits, o.data, target);
-    uint8_t mark = e.m.sweep_marks[cell_of(o.bits, o.place, place)];
+inline __attribute__((always_inline)) float read_reference(Evaluation& e, const SheetView& v, const LeanOp& o,
+                                                           CarriedStatus& status) {
+    const uint32_t cell = cell_of(o.bits, o.data, v.target);
+    uint8_t mark = v.stores.marks[cell_of(o.bits, o.place, v.place)];
     if (!(mark & kMarkKnown)) [[unlikely]]
         mark = take_sweep_mark(e.s, e.m, cell);
-    status.carry(mark, cell == target ? 0 : e.s.cell_flags[cell]);
-    return e.s.cell_value[cell];
+    status.carry(mark, cell == v.target ? 0 : v.stores.flags[cell]);
+    return v.stores.values[cell];
 }
 
 // A range function's value: the evaluated cell's flags are the ones it may mark.
-[[gnu::noinline]] float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
+float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     int16_t& flags = e.s.cell_flags[target];
     flags = static_cast<int16_t>(status.flags);
     const float v = to_single(builtin_functions()[o.data - 1].compute(e, e.level_value[o.level + 1]));
@@ -351,53 +394,60 @@ void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
 }
 
-// Any entry but the usual ones: its operand, then its operator.  False when a range pass gave
-// up.
-[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, uint32_t place,
-                                   CarriedStatus& status) {
+// What an entry left: the status carried so far, and false when a range pass gave up.
+struct EntryDone {
+    CarriedStatus status;
+    bool ok;
+};
+
+// Any entry but the usual ones: its operand, then its operator.
+[[gnu::noinline]] EntryDone other_entry(Evaluation& e, const LeanOp& o, uint32_t target, uint32_t place,
+                                        CarriedStatus status) {
     float* const acc = e.level_value;
     float operand = 0;
     switch (lean_source(o.code)) {
-        case from_reference: operand = read_reference(e, o, target, place, status); break;
+        case from_reference: operand = read_reference(e, SheetView(e, target, place), o, status); break;
         case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
         case from_close: operand = acc[o.level + 1]; break;
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
-        case lean_open: acc[o.level] = 0; return true;
-        case lean_range_start: start_range(e, o, place); return true;
-        case lean_key: read_key(e, o, target); return true;
+        case lean_open: acc[o.level] = 0; return {status, true};
+        case lean_range_start: start_range(e, o, place); return {status, true};
+        case lean_key: read_key(e, o, target); return {status, true};
         default: break;
     }
     float& a = acc[o.level];
     switch (const Operator op = lean_operator(o.code)) {
-        case Operator::none: return true;
-        case Operator::range: return range_entry(e, o, place, a);
-        default: a = combine_single(op, a, operand); return true;
+        case Operator::none: return {status, true};
+        case Operator::range: return {status, range_entry(e, o, place, a)};
+        case kOpensLevel: a = 0.0f + operand; return {status, true};
+        default: a = combine_single(op, a, operand); return {status, true};
     }
 }
 
-// The lean program of the cell at index target (its mark at place) run on the levels of the
-// sweep's evaluation, the references' statuses carried into `status`; level 0 holds its value.
-// False when a range pass gave up.
-inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const LeanProgram& program,
-                                                            uint32_t target, uint32_t place, CarriedStatus& status) {
+// The lean program of the cell v names run on the levels of the sweep's evaluation, the
+// references' statuses carried into `status`; level 0 holds its value.  False when a range
+// pass gave up.
+inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const SheetView& v,
+                                                            const LeanProgram& program, CarriedStatus& status) {
+    const uint32_t target = v.target, place = v.place;
     float* const acc = e.level_value;
     acc[0] = 0;
     for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
         const int level = o->level;
         switch (o->code) {   // the usual entries in one go
-            case lean_code(from_reference, Operator::none): read_reference(e, *o, target, place, status); continue;
+            case lean_code(from_reference, Operator::none): read_reference(e, v, *o, status); continue;
             case lean_code(from_reference, Operator::multiply):
-                acc[level] = combine_single(Operator::multiply, acc[level], read_reference(e, *o, target, place, status));
+                acc[level] = combine_single(Operator::multiply, acc[level], read_reference(e, v, *o, status));
                 continue;
             case lean_code(from_reference, Operator::add):
-                acc[level] = combine_single(Operator::add, acc[level], read_reference(e, *o, target, place, status));
+                acc[level] = combine_single(Operator::add, acc[level], read_reference(e, v, *o, status));
                 continue;
             case lean_code(from_reference, Operator::subtract):
-                acc[level] = combine_single(Operator::subtract, acc[level], read_reference(e, *o, target, place, status));
+                acc[level] = combine_single(Operator::subtract, acc[level], read_reference(e, v, *o, status));
                 continue;
             case lean_code(from_reference, Operator::greater):
-                acc[level] = combine_single(Operator::greater, acc[level], read_reference(e, *o, target, place, status));
+                acc[level] = combine_single(Operator::greater, acc[level], read_reference(e, v, *o, status));
                 continue;
             case lean_code(from_literal, Operator::add):
             case lean_code(from_literal, Operator::multiply):
@@ -414,41 +464,74 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
             case lean_code(from_close, Operator::multiply):
                 acc[level] = combine_single(Operator::multiply, acc[level], acc[level + 1]);
                 continue;
-            case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
-            default:
-                if (!other_entry(e, *o, target, place, status)) return false;
+            case lean_code(from_reference, kOpensLevel):
+                acc[level] = 0.0f + read_reference(e, v, *o, status);
                 continue;
+            case lean_code(from_literal, kOpensLevel): {
+                float operand;
+                std::memcpy(&operand, &o->data, sizeof operand);
+                acc[level] = 0.0f + operand;
+                continue;
+            }
+            case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
+            default: {
+                const EntryDone done = other_entry(e, *o, target, place, status);
+                status = done.status;
+                if (!done.ok) return false;
+                continue;
+            }
         }
     }
     return true;
 }
 
+// A flat program of the cell v names run, the references' statuses carried into `status`: its
+// value.  It never gives up.
+inline __attribute__((always_inline)) float run_flat_program(Evaluation& e, const SheetView& v,
+                                                             const LeanProgram& program, CarriedStatus& status) {
+    float acc = 0;
+    for (const LeanOp& o : program.ops) {
+        float operand = 0;
+        const LeanSource source = lean_source(o.code);
+        if (source == from_reference) operand = read_reference(e, v, o, status);
+        else if (source == from_literal) std::memcpy(&operand, &o.data, sizeof operand);
+        const Operator op = lean_operator(o.code);
+        if (op != Operator::none) acc = combine_single(op, acc, operand);
+    }
+    return acc;
+}
+
 // The program of the value cell (col, row), whose own text carries the marks `own`, run: its
 // value in `value`, its flags and the rest of its state as evaluate_stored leaves them.  False
 // when it gave up, with nothing changed that the evaluator reads.
-inline __attribute__((always_inline)) bool run_program(Evaluation& e, const LeanProgram& program, uint8_t own,
-                                                       int col, int row, float& value) {
+inline __attribute__((always_inline)) bool run_program(Evaluation& e, const SheetStores& sheet,
+                                                       const LeanProgram& program, uint8_t own, int col, int row,
+                                                       float& value) {
     ProgramState& s = e.s;
     FormulaMemory& m = e.m;
-    const uint32_t target = index_of(col, row);
+    const SheetView v(sheet, index_of(col, row), static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row));
+    const uint32_t target = v.target;
     int16_t& flags = s.cell_flags[target];
-    const int16_t flags_before = flags;
-    const float key_before = m.key_value;
-    CarriedStatus status{flags_before};
+    CarriedStatus status{flags};
     status.carry(own, 0);   // the text's own status
-    s.eval_error = 0;       // a range pass sets it on a range of no shape
-    if (program.range_calls) {   // a lookup marks the evaluated cell
-        s.eval_col = static_cast<int16_t>(col);
-        s.eval_row = static_cast<int16_t>(row);
+    if (program.flat) {
+        value = run_flat_program(e, v, program, status);
+    } else {
+        const int16_t flags_before = flags;
+        const float key_before = m.key_value;
+        s.eval_error = 0;   // a range pass sets it on a range of no shape
+        if (program.range_calls) {   // a lookup marks the evaluated cell
+            s.eval_col = static_cast<int16_t>(col);
+            s.eval_row = static_cast<int16_t>(row);
+        }
+        if (!run_lean_program(e, v, program, status)) [[unlikely]] {
+            flags = flags_before;
+            m.key_value = key_before;
+            s.eval_error = 0;
+            return false;
+        }
+        value = e.level_value[0];
     }
-    const uint32_t place = static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row);
-    if (!run_lean_program(e, program, target, place, status)) [[unlikely]] {
-        flags = flags_before;
-        m.key_value = key_before;
-        s.eval_error = 0;
-        return false;
-    }
-    value = e.level_value[0];
     flags = static_cast<int16_t>(status.flags);
     s.cell_value[target] = value;
     if (program.last_reference_bits != kNoCell) {
@@ -462,6 +545,7 @@ inline __attribute__((always_inline)) bool run_program(Evaluation& e, const Lean
 
 // The stores of one column as a sweep down it reads and writes them.
 struct ColumnStores {
+    SheetStores sheet;
     const std::string* texts;   // the column's cells a row apart (row * 96)
     SweepEntry* entries;        // a row apart (row)
     uint8_t* marks;             // the sweep's marks, a row apart (row)
@@ -470,11 +554,12 @@ struct ColumnStores {
     uint64_t key;               // entry_key(0, iteration count, the column's width)
     uint64_t shadowed;          // the calls that outside functions stand in for
 
-    ColumnStores(ProgramState& s, FormulaMemory& m, int col)
-        : texts(s.cell_text.data() + col), entries(m.sweep_entries.data() + static_cast<size_t>(col) * kSheetRows),
-          marks(m.sweep_marks.data() + static_cast<size_t>(col) * kSheetRows), flags(s.cell_flags.data() + col),
-          values(s.cell_value.data() + col), key(entry_key(0, s.iteration_count, s.width_or_zero(col))),
-          shadowed(m.shadowed_calls) {}
+    ColumnStores(Evaluation& e, int col)
+        : sheet(e), texts(e.s.cell_text.data() + col),
+          entries(e.m.sweep_entries.data() + static_cast<size_t>(col) * kSheetRows),
+          marks(e.m.sweep_marks.data() + static_cast<size_t>(col) * kSheetRows), flags(e.s.cell_flags.data() + col),
+          values(e.s.cell_value.data() + col), key(entry_key(0, e.s.iteration_count, e.s.width_or_zero(col))),
+          shadowed(e.m.shadowed_calls) {}
 };
 
 // The value cell (col, row) by its checked sweep entry: its value in `value`, its flags and the
@@ -488,7 +573,7 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
     // An outside function may stand in for a built-in one of its name.
     if (program && (program->calls & c.shadowed) != 0) return false;
     c.marks[row] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
-    if (program) return run_program(run.e, *program, own, col, row, value);
+    if (program) return run_program(run.e, c.sheet, *program, own, col, row, value);
     // A formula of numbers alone.
     int16_t& flags = c.flags[static_cast<size_t>(row) * kSheetCols];
     CarriedStatus status{flags};
@@ -551,7 +636,15 @@ bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out) {
         if (!maker.take(step, done)) return false;
         if (done) break;
     }
-    return maker.finish();
+    if (!maker.finish()) return false;
+    join_level_openings(out.ops);
+    out.flat = std::all_of(out.ops.begin(), out.ops.end(), [](const LeanOp& o) {
+        const LeanSource source = lean_source(o.code);
+        const Operator op = lean_operator(o.code);
+        return o.level == 0 && (source == from_reference || source == from_literal || source == from_zero) &&
+               op != Operator::range && op != kOpensLevel;
+    });
+    return true;
 }
 
 std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanProgram& made, uint32_t target,
@@ -597,7 +690,7 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
 
 bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
     ProgramState& s = run.e.s;
-    const ColumnStores c(s, run.e.m, col);
+    const ColumnStores c(run.e, col);
     const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
     SweepEntry& en = c.entries[row];
     float value = 0;
@@ -612,7 +705,7 @@ bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
 
 int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int told_from, int told_to) {
     ProgramState& s = run.e.s;
-    const ColumnStores c(s, run.e.m, col);
+    const ColumnStores c(run.e, col);
     // What the last cell leaves, written when the run ends.
     float result = s.eval_result;
     int owed = -1;

@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -38,6 +40,60 @@ Decimal exact_decimal(double v, int decimals = kDoubleDigits) {
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     if (d.digits == "0") d.exponent = 0;
     return d;
+}
+
+// The exact decimal expansion of a positive single-precision value worked out in 128-bit
+// integers, as exact_decimal gives it, when its digits fit them: every value from about
+// 5E-07 up (and smaller ones with fewer bits); false for the others.
+bool exact_single_decimal(float value, Decimal& d) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    uint32_t mantissa = bits & 0x7FFFFF;
+    int shift = -149;   // value = mantissa * 2^shift
+    if (biased != 0) {
+        mantissa |= 0x800000;
+        shift = biased - 150;
+    }
+    if (mantissa == 0 || biased == 0xFF) return false;
+    while ((mantissa & 1) == 0) {
+        mantissa >>= 1;
+        ++shift;
+    }
+    // value = n * 10^power, n a whole number.
+    unsigned __int128 n = mantissa;
+    int power = 0;
+    if (shift >= 0) {
+        if (shift > 104) return false;
+        n <<= shift;
+    } else {
+        if (shift < -44) return false;   // 5^44 times 24 bits stays below 2^128
+        for (int k = 0; k < -shift; ++k) n *= 5;
+        power = shift;
+    }
+    // Its digits: up to two pieces of 19 digits below the highest part.
+    constexpr uint64_t kPiece = 10000000000000000000ull;
+    uint64_t pieces[3];
+    int count = 0;
+    while (n > std::numeric_limits<uint64_t>::max()) {
+        pieces[count++] = static_cast<uint64_t>(n % kPiece);
+        n /= kPiece;
+    }
+    char buf[64];
+    char* end = std::to_chars(buf, buf + 20, static_cast<uint64_t>(n)).ptr;
+    while (count > 0) {
+        char piece[20];
+        char* piece_end = std::to_chars(piece, piece + sizeof piece, pieces[--count]).ptr;
+        const std::ptrdiff_t len = piece_end - piece;
+        std::memset(end, '0', static_cast<size_t>(19 - len));
+        std::memcpy(end + (19 - len), piece, static_cast<size_t>(len));
+        end += 19;
+    }
+    const int length = static_cast<int>(end - buf);
+    d.exponent = length - 1 + power;
+    while (end - buf > 1 && end[-1] == '0') --end;
+    d.digits.assign(buf, end);
+    return true;
 }
 
 // Adds one unit to the last digit of a digit string; returns true when it grew a digit.
@@ -116,7 +172,8 @@ std::string number_to_text(float value) {
         out.append(digits, end);
         return out;
     }
-    Decimal d = exact_decimal(v, kSingleDigits);
+    Decimal d;
+    if (!exact_single_decimal(static_cast<float>(v), d)) d = exact_decimal(v, kSingleDigits);
     round_digits_half_up(d, 7);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     const int n = static_cast<int>(d.digits.size());
