@@ -417,12 +417,11 @@ struct EntryDone {
         default: break;
     }
     float& a = acc[o.level];
-    switch (const Operator op = lean_operator(o.code)) {
-        case Operator::none: return {status, true};
-        case Operator::range: return {status, range_entry(e, o, place, a)};
-        case kOpensLevel: a = 0.0f + operand; return {status, true};
-        default: a = combine_single(op, a, operand); return {status, true};
-    }
+    const Operator op = lean_operator(o.code);
+    if (op == Operator::range) return {status, range_entry(e, o, place, a)};
+    if (op == kOpensLevel) a = 0.0f + operand;
+    else if (op != Operator::none) a = combine_single(op, a, operand);
+    return {status, true};
 }
 
 // The lean program of the cell v names run on the levels of the sweep's evaluation, the

@@ -36,13 +36,6 @@ bool line_inside_sheet(int col, int row, bool down, int last) {
     return col >= 0 && row >= 0 && (down ? col < kSheetCols && last < kSheetRows : row < kSheetRows && last < kSheetCols);
 }
 
-// Whether the cell at index is a value cell, by the sweep's marks inside a sweep.
-inline bool value_cell_at(const ProgramState& s, FormulaMemory& m, size_t index) {
-    if (!m.sweep_marks.empty()) return (sweep_mark(s, m, index) & kMarkValue) != 0;
-    const std::string& text = s.cell_text[index];
-    return !text.empty() && text[0] == 'V';
-}
-
 // The cells of a range along one row or column, first to last: inside the sheet their values
 // go to the exchange values at once and the results other than `now` are owed; otherwise each
 // cell takes the checked path, which stops at the first cell outside.
@@ -170,8 +163,20 @@ void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) 
     if (todo & kRangeCount) {
         int count = r.count;
         size_t index = r.owed_first;
-        for (size_t k = 0; k < n; ++k, index += r.owed_step)
-            if (!value_cell_at(s, m, index)) --count;
+        if (!m.sweep_marks.empty()) {   // by the marks: a column's cells lie one apart there
+            size_t place = mark_place(index);
+            const size_t place_step = r.owed_step == 1 ? kSheetRows : 1;
+            for (size_t k = 0; k < n; ++k, index += r.owed_step, place += place_step) {
+                uint8_t mark = m.sweep_marks[place];
+                if (!(mark & kMarkKnown)) mark = take_sweep_mark(s, m, index);
+                if (!(mark & kMarkValue)) --count;
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k, index += r.owed_step) {
+                const std::string& text = s.cell_text[index];
+                if (text.empty() || text[0] != 'V') --count;
+            }
+        }
         r.count = static_cast<int16_t>(count);
     }
 }
@@ -218,7 +223,7 @@ KeyText read_key_text(const std::string& key) {
     KeyText k;
     if (key.empty() || static_cast<unsigned char>(key[0]) < 'A') {
         k.kind = KeyKind::number;
-        if (key.back() == '%')
+        if (!key.empty() && key.back() == '%')
             k.value = to_single(text_to_number(key.substr(0, key.size() - 1)) / 100.0);
         else
             k.value = to_single(text_to_number(key));

@@ -191,6 +191,8 @@ const std::vector<std::string> kTable = {
     "@AVERAGE(A1:A3)", "@AVERAGE(A5:A4)", "@MAX(A1:A3)", "@MIN(A1:C1)", "@COUNT(A1:B1)",
     "@COUNT(B1:B4)", "@NPV(.1,A1:A3)", "@NPV(A2,A1:A3)", "@LOOKUP(2.5,A1:A3)",
     "@LOOKUP(1,A1:A3)", "@CHOOSE(2,A1:A3)", "@CHOOSE(9,A1:A3)", "@CHOOSE(A2,A1:C1)",
+    "@LOOKUP(,A1:A3)", "@NPV(,A1:A3)", "@LOOKUP(B3,A1:C3)", "@LOOKUP(A2,:A3)+@MAX(A3)",
+    "@CHOOSE(A1,A1:A3):A2", "@COUNT(A1:A3)*@AVERAGE(B1:B4)-@MIN(1)",
     "@NOT(0)", "@NOT(A1)", "@ISERROR(B3)", "@ISERROR(A1)", "@ISNA(B4)", "@ISNA(C4)",
     "@LCHOOSE(2,A1:A3)", "@LCHOOSE(7,A1:A3)", "@DELTA(A1-5)", "@DELTA(3)", "@FACT(5)",
     "@FACT(34)", "@FACT(2.5)", "@DOTPROD(A1:A3,B1:B3)", "@DOTPROD(A1:A3,B1:C1)",
