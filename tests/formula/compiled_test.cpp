@@ -49,13 +49,7 @@ struct Side : HeadlessSheet {
     }
     void evaluate(const std::string& name, const std::string& formula) {
         put(name, "VG0" + formula);
-        auto [c, r] = cell_at(name);
-        run_error = run([&] {
-            s.work_text = formula;
-            s.eval_col = static_cast<int16_t>(c);
-            s.eval_row = static_cast<int16_t>(r);
-            evaluate_formula(s, {.formula_error = show_formula_error});
-        });
+        evaluate_unstored(name, formula);
     }
     // Evaluates a formula for the cell as value entry does before it stores the text, and
     // stores nothing (as when the entry is refused).
