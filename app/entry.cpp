@@ -4,10 +4,10 @@
 
 #include "app/main_loop.h"
 #include "core/sheet_routines.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 #include "platform/number_text.h"
-#include "screen/grid.h"
 #include "screen/cursor.h"
+#include "screen/grid.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 

@@ -8,7 +8,7 @@
 
 #include "bench/sheet_kinds.h"
 #include "core/program_state.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 #include "platform/platform.h"
 #include "screen/grid.h"
 #include "tests/support/sheet_setup.h"

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "editing/editing.h"
-#include "formula/engine.h"
-#include "screen/prompt_status.h"
+#include "formula/formula.h"
 #include "screen/coordinates.h"
-#include "screen/grid.h"
 #include "screen/cursor.h"
+#include "screen/grid.h"
 #include "screen/key_wait.h"
+#include "screen/prompt_status.h"
 
 namespace qm {
 

@@ -17,6 +17,11 @@
 #include <vector>
 
 #include "formula/evaluation.h"
+#include "formula/functions.h"
+#include "formula/lean_sweep.h"
+#include "formula/ranges.h"
+#include "formula/rewrite.h"
+#include "formula/scanner.h"
 
 namespace qm {
 

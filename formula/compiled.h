@@ -212,15 +212,4 @@ void run_compiled(Evaluation& e, const CompiledFormula& f);
 // Lets the steps of f go when a sweep takes it by its lean program alone.
 void let_steps_go_if_swept(const FormulaMemory& m, CompiledFormula& f);
 
-// The lean program of the steps, its references named by their cells: false when a lean run
-// would always give up (brackets that do not match, too many levels, a range function's value
-// as a range's end).
-bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out);
-// The program of the cell `target` (at its index) from its lean program made by lean_program:
-// the last program made when that is the same for this cell, else a new one whose references
-// are counted from the cell or not, as suits the cells around it.  nullptr for a program of
-// numbers alone, whose value goes to `constant`.
-std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanProgram& made, uint32_t target,
-                                                       float& constant);
-
 }  // namespace qm

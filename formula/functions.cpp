@@ -9,6 +9,8 @@
 
 #include "formula/evaluation.h"
 #include "formula/functions.h"
+#include "formula/ranges.h"
+#include "formula/scanner.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 

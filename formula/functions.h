@@ -79,4 +79,14 @@ bool is_logical_constant(std::string_view formula);     // is "@TRUE" or "@FALSE
 // this order; the block commands' reference scans pass over their letters.
 const std::vector<std::string_view>& name_only_function_names();
 
+// An evaluation's calls.
+void lookup_function_name(Evaluation& e);
+// The code of the external function whose name the scanner collected (with its "("); 0 none.
+int external_function_code(const ProgramState& s, std::string_view collected);
+void apply_function(Evaluation& e);
+
+// The built-in calls that an outside function of the same name stands in for: bit k for the
+// call of code k.
+uint64_t shadowed_builtin_calls(const ProgramState& s);
+
 }  // namespace qm

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/program_state.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 #include "platform/number_text.h"
 
 namespace qm {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "formula/evaluation.h"
+#include "formula/ranges.h"
+#include "formula/recalc.h"
 
 namespace qm {
 

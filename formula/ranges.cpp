@@ -1,9 +1,12 @@
 // Range passes, the range exchange file, lookup keys and @DOTPROD.
+#include "formula/ranges.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "formula/evaluation.h"
+#include "formula/recalc.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 

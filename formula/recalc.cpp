@@ -2,10 +2,15 @@
 // straight from their texts (formula/lean_sweep.cpp), the others through the evaluator.  The
 // sweep tells its caller each value cell it computed; drawing them is the screen's part.  The
 // range exchange file is left for an outside function to write out before it reads it.
+#include "formula/recalc.h"
+
 #include <string>
 
 #include "formula/evaluation.h"
+#include "formula/functions.h"
 #include "formula/lean_sweep.h"
+#include "formula/ranges.h"
+#include "formula/scanner.h"
 #include "platform/number_text.h"
 
 namespace qm {

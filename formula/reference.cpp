@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 
 namespace qm {
 

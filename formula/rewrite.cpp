@@ -1,5 +1,7 @@
 // Formula text rewriting: "#" inlining, then the typed syntax turned into the scanner's
 // small core syntax by plain text replacement.
+#include "formula/rewrite.h"
+
 #include <cassert>
 #include <algorithm>
 #include <array>

@@ -3,6 +3,8 @@
 // the compiled steps (formula/compiled.cpp) and the sweep's lean programs
 // (formula/lean_sweep.cpp) leave it what they do not cover, and its results are the ones they
 // must give.  evaluate_formula sets an evaluation up and runs the compiled steps or the scanner.
+#include "formula/scanner.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -11,25 +13,12 @@
 #include "core/sheet_routines.h"
 #include "formula/compiled.h"
 #include "formula/evaluation.h"
+#include "formula/functions.h"
+#include "formula/ranges.h"
+#include "formula/rewrite.h"
 #include "platform/number_text.h"
 
 namespace qm {
-
-Evaluation::Evaluation(ProgramState& state, bool in_sweep)
-    : s(state), m(formula_memory(state)), sweeping(in_sweep) {}
-
-void Evaluation::start() {
-    x = 0;
-    operand = 0;
-    scanned = Operator::none;
-    function_code = 0;
-    paren_level = 0;
-    level_operator[0] = kFirstOperator;
-    level_value[0] = 0;
-    for (int16_t& f : level_function) f = 0;
-    special_display = 0;
-    rewrite_too_long = rewrite_read_cell = false;
-}
 
 namespace {
 

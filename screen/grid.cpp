@@ -2,14 +2,14 @@
 
 #include "core/pure_functions.h"
 #include "core/sheet_routines.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "screen/cell_view.h"
 #include "screen/grid.h"
-#include "screen/split_window.h"
 #include "screen/prompt_status.h"
 #include "screen/render.h"
+#include "screen/split_window.h"
 
 namespace qm {
 

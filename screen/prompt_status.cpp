@@ -5,7 +5,7 @@
 
 #include "core/program_state.h"
 #include "core/pure_functions.h"
-#include "formula/engine.h"
+#include "formula/formula.h"
 
 namespace qm {
 

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "formula/engine.h"
 #include "formula/evaluation.h"
+#include "formula/formula.h"
+#include "formula/ranges.h"
 #include "formula/reference.h"
+#include "formula/rewrite.h"
+#include "formula/scanner.h"
 #include "platform/number_text.h"
 #include "screen/prompt_status.h"
-#include "tests/support/sheet_setup.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/sheet_setup.h"
 
 namespace qm::testing_support {
 

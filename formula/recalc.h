@@ -1,0 +1,25 @@
+// The recalculation sweeps (formula/recalc.cpp): a stored cell evaluated, and the sweep's marks
+// of the cells.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "formula/evaluation.h"
+
+namespace qm {
+
+// Evaluates the value cell (loop_col, loop_row) with e (evaluate_stored_cell).
+void evaluate_stored(Evaluation& e, const FormulaReports& reports);
+
+// Where a sweep keeps the mark of the cell at index (row * 96 + column): column by column, in
+// the order of a sweep by columns.
+inline size_t mark_place(size_t index) { return index % kSheetCols * kSheetRows + index / kSheetCols; }
+// The sweep mark of the cell at index, worked out from its text.
+[[gnu::cold]] uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index);
+// Inside a sweep: the cell's sweep mark, worked out on first use.
+inline uint8_t sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
+    const uint8_t mark = m.sweep_marks[mark_place(index)];
+    return (mark & kMarkKnown) ? mark : take_sweep_mark(s, m, index);
+}
+
+}  // namespace qm
