@@ -292,6 +292,9 @@ struct CarriedStatus {
     int special = 0;
     // mark: the referenced cell's sweep mark; g: its flags (0 for the cell itself).
     __attribute__((always_inline)) void carry(uint8_t mark, int g) {
+        // Most often neither the cell read nor the flags so far hold a status: nothing to do.
+        if (((mark & (kMarkError | kMarkNa)) | ((g | flags) & ~63)) == 0) [[likely]]
+            return;
         bool error = (mark & kMarkError) != 0;
         bool na = (mark & kMarkNa) != 0;
         if (g > 127) na = true;
@@ -579,7 +582,7 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
     int16_t& flags = c.flags[static_cast<size_t>(row) * kSheetCols];
     CarriedStatus status{flags};
     status.carry(own, 0);
-    flags = static_cast<int16_t>(status.flags);
+    if (status.flags != flags) flags = static_cast<int16_t>(status.flags);
     value = en.constant();
     c.values[static_cast<size_t>(row) * kSheetCols] = value;
     return true;

@@ -39,16 +39,15 @@ bool in_integer_picture_range(double v) {
 NumberRendering general_number(float value, int width) {
     NumberRendering r;
     r.value = value;
-    ByteString t = number_to_text(value);
-    const int e = instr(t, "E");
+    ByteString shown = number_to_text(value);
+    const int e = instr(shown, "E");
     if (e > 0) {
-        const double x = round_half_even(text_to_number(mid(t, e + 1)));
+        const double x = round_half_even(text_to_number(mid(shown, e + 1)));
         if (x != 7 && e > width - 4) {
-            t = left(t, width - 4) + mid(t, e);
-            r.value = to_single(text_to_number(t));
+            r.value = to_single(text_to_number(left(shown, width - 4) + mid(shown, e)));
+            shown = number_to_text(r.value);
         }
     }
-    ByteString shown = number_to_text(r.value);
     if (in_integer_picture_range(r.value)) {
         r.picture = kIntegerPicture;
         r.text = left(shown, width);
