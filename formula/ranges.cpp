@@ -125,6 +125,34 @@ void flush_exchange_file(ProgramState& s, FormulaMemory& m) {
     r.exchange_pending = false;
 }
 
+namespace {
+
+// The owed count: the pass's count less the cells of the range that are no value cells, told
+// by the sweep's marks (a column's cells lie one apart there) or by the texts.
+int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
+    const RangeResults& r = m.range;
+    const size_t n = r.exchange_values.size();
+    int count = r.count;
+    size_t index = r.owed_first;
+    if (!m.sweep_marks.empty()) {
+        size_t place = mark_place(index);
+        const size_t place_step = r.owed_step == 1 ? kSheetRows : 1;
+        for (size_t k = 0; k < n; ++k, index += r.owed_step, place += place_step) {
+            uint8_t mark = m.sweep_marks[place];
+            if (!(mark & kMarkKnown)) mark = take_sweep_mark(s, m, index);
+            if (!(mark & kMarkValue)) --count;
+        }
+    } else {
+        for (size_t k = 0; k < n; ++k, index += r.owed_step) {
+            const std::string& text = s.cell_text[index];
+            if (text.empty() || text[0] != 'V') --count;
+        }
+    }
+    return static_cast<int16_t>(count);
+}
+
+}  // namespace
+
 void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) {
     RangeResults& r = m.range;
     const uint8_t todo = r.owed & parts;
@@ -163,25 +191,7 @@ void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) 
         r.npv = npv;
         r.npv_period = period;
     }
-    if (todo & kRangeCount) {
-        int count = r.count;
-        size_t index = r.owed_first;
-        if (!m.sweep_marks.empty()) {   // by the marks: a column's cells lie one apart there
-            size_t place = mark_place(index);
-            const size_t place_step = r.owed_step == 1 ? kSheetRows : 1;
-            for (size_t k = 0; k < n; ++k, index += r.owed_step, place += place_step) {
-                uint8_t mark = m.sweep_marks[place];
-                if (!(mark & kMarkKnown)) mark = take_sweep_mark(s, m, index);
-                if (!(mark & kMarkValue)) --count;
-            }
-        } else {
-            for (size_t k = 0; k < n; ++k, index += r.owed_step) {
-                const std::string& text = s.cell_text[index];
-                if (text.empty() || text[0] != 'V') --count;
-            }
-        }
-        r.count = static_cast<int16_t>(count);
-    }
+    if (todo & kRangeCount) r.count = owed_count(s, m);
 }
 
 float range_operator(Evaluation& e) {
