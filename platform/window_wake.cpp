@@ -1,3 +1,6 @@
+// The program thread's wake-up call to the real window's main loop.
+#include "platform/window_wake.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -6,10 +9,8 @@
 #include <utility>
 
 #include "platform/window_render.h"
-#include "platform/window_wake.h"
 
 namespace qm::win {
-
 
 FrameWake::FrameWake() {
     if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
