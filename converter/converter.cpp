@@ -84,5 +84,4 @@ void open_converter_file(ConverterState& s, const char* extension, FileMode mode
     }
 }
 
-
 }  // namespace qm

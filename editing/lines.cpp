@@ -15,7 +15,6 @@ namespace qm {
 
 namespace {
 
-
 int last_line(const ProgramState& s, LineKind kind) {
     return kind == LineKind::row ? s.max_row : s.max_col;
 }

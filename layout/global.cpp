@@ -15,7 +15,7 @@
 namespace qm {
 namespace {
 
-// Status-field cells the command writes (characters only; their colours stay).
+// The column widths the command takes.
 constexpr int kMinWidth = 6, kMaxWidth = 32;
 
 void say(ProgramState& s, const char* text) {
@@ -28,12 +28,11 @@ void recalc_method(ProgramState& s) {
     if (s.work_text == "A") {
         say(s, "Calcolo Automatico");
         s.manual_recalc = 0;
-        poke_status_cell(s, status_cell::recalc, 'A');
     } else if (s.work_text == "M") {
         say(s, "Calcolo Manuale");
         s.manual_recalc = 1;
-        poke_status_cell(s, status_cell::recalc, 'M');
     }
+    show_recalculation_marks(s);
 }
 
 void recalc_order(ProgramState& s) {
@@ -41,12 +40,11 @@ void recalc_order(ProgramState& s) {
     if (s.work_text == "C") {
         say(s, "Calcolo per Colonne");
         s.calc_by_rows = 0;
-        poke_status_cell(s, status_cell::order, 'C');
     } else if (s.work_text == "R") {
         say(s, "Calcolo per Righe");
         s.calc_by_rows = 1;
-        poke_status_cell(s, status_cell::order, 'R');
     }
+    show_recalculation_marks(s);
 }
 
 void memory_mode(ProgramState& s) {
@@ -131,15 +129,14 @@ void iteration(ProgramState& s) {
         s.manual_recalc = 1;
         s.calc_by_rows = by_rows ? 1 : 0;
         s.iteration_count = 1;
-        poke_status_cell(s, status_cell::order, by_rows ? 'R' : 'C');
-        poke_status_cell(s, status_cell::recalc, 'M');
+        show_recalculation_marks(s);
         poke_status_cell(s, status_cell::iteration, 'I');
         recalculate_sheet(s);
     } else if (s.work_text == "D") {
         say(s, "Iterativo Disabilitato");
         s.iteration_count = 0;
         s.manual_recalc = 0;
-        poke_status_cell(s, status_cell::recalc, 'A');
+        show_recalculation_marks(s);
         poke_status_cell(s, status_cell::iteration, ' ');
     }
 }

@@ -11,7 +11,6 @@
 namespace qm {
 namespace {
 
-
 bool one_of(const ByteString& key, const char* keys) {
     return key.size() == 1 && key[0] != 0 && ByteString(keys).find(key[0]) != ByteString::npos;
 }

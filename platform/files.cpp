@@ -249,6 +249,7 @@ struct FileTable::OpenFile {
     fs::path temp, target;
     mode_t keep_mode = 0;
     int error = 0;   // the first write error (errno): the file is not kept
+    bool synced = true;   // false: a scratch file for another program, not synced to the disk
 
     ~OpenFile() {
         if (out) std::fclose(out);
@@ -292,6 +293,20 @@ void FileTable::set_device_path(const std::string& device, fs::path target) {
     if (!key.empty() && key.back() == ':') key.pop_back();
     devices_[key] = std::move(target);
 }
+
+namespace {
+
+// The permission bits of the file at path (0 when there is none yet); error 70 when it is
+// read-only, even to a user whom the system would let write it.
+mode_t writable_file_mode(const fs::path& path, const std::string& what) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+        raise_error(err::permission_denied, what);
+    return st.st_mode & 07777;
+}
+
+}  // namespace
 
 void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     const std::string what = "open_file " + name;
@@ -340,13 +355,8 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         f->out = std::fopen(path.c_str(), "ab");
         if (!f->out) raise_error(error_number_for(errno, path), what);
     } else {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            // rename would replace a file that its owner keeps from being written
-            if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
-                raise_error(err::permission_denied, what);
-            f->keep_mode = st.st_mode & 07777;
-        }
+        // rename would replace a file that its owner keeps from being written
+        f->keep_mode = writable_file_mode(path, what);
         fs::path temp = path.parent_path() / (path.stem().string() + ".$$$");
         for (int n = 1; temp == path || temp_in_use(temp); ++n)
             temp = path.parent_path() / (path.filename().string() + ".$$" + std::to_string(n));
@@ -377,8 +387,9 @@ void sync_folder(const fs::path& dir) {
 
 }  // namespace
 
-// Flushes, syncs and closes an output file, then puts a temporary file in its target's place;
-// every step checked.  On a failure the temporary file is removed and the error raised.
+// Flushes, syncs (a scratch file excepted) and closes an output file, then puts a temporary file
+// in its target's place; every step checked.  On a failure the temporary file is removed and the
+// error raised.
 void FileTable::finish_output(OpenFile& f, const std::string& what) {
     int e = f.error;
     auto step = [&](const char* name, auto&& op) {
@@ -389,7 +400,8 @@ void FileTable::finish_output(OpenFile& f, const std::string& what) {
         if (!op()) e = errno != 0 ? errno : EIO;
     };
     step("flush", [&] { return std::fflush(f.out) == 0; });
-    step("sync", [&] { return ::fsync(fileno(f.out)) == 0 || errno == EINVAL || errno == EROFS; });
+    if (f.synced)
+        step("sync", [&] { return ::fsync(fileno(f.out)) == 0 || errno == EINVAL || errno == EROFS; });
     const int injected = e == 0 ? fault("close") : 0;
     errno = 0;
     const bool closed = std::fclose(f.out) == 0;
@@ -442,40 +454,32 @@ void FileTable::write_whole_file(const fs::path& path, const std::string& bytes,
         f.temp.clear();
         raise_error(error_number_for(errno, path), what);
     }
+    write_and_finish(f, bytes, what);
+}
+
+void FileTable::write_scratch_file(const std::string& name, const std::string& bytes) {
+    const std::string what = "open_file " + name;
+    check_name(name, what, false);
+    OpenFile f;
+    f.mode = FileMode::output;
+    f.target = map(name);
+    f.synced = false;
+    std::error_code ec;
+    if (fs::is_directory(f.target, ec)) raise_error(err::path_file_access, what);
+    writable_file_mode(f.target, what);
+    errno = 0;
+    f.out = std::fopen(f.target.c_str(), "wb");
+    if (!f.out) raise_error(error_number_for(errno, f.target), what);
+    write_and_finish(f, bytes, "close " + name);
+}
+
+void FileTable::write_and_finish(OpenFile& f, const std::string& bytes, const std::string& what) {
     int e = fault("write");
     errno = 0;
     if (e == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
         e = errno != 0 ? errno : EIO;
     f.error = e;
     finish_output(f, what);
-}
-
-void FileTable::write_scratch_file(const std::string& name, const std::string& bytes) {
-    const std::string what = "open_file " + name;
-    check_name(name, what, false);
-    const fs::path path = map(name);
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
-    // A read-only file is refused as open_file refuses it, even to a user whom the system
-    // would let write it.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        raise_error(err::permission_denied, what);
-    errno = 0;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) raise_error(error_number_for(errno, path), what);
-    int e = fault("write");
-    errno = 0;
-    if (e == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
-        e = errno != 0 ? errno : EIO;
-    if (e == 0) e = fault("flush");
-    errno = 0;
-    if (e == 0 && std::fflush(out) != 0) e = errno != 0 ? errno : EIO;
-    const int injected = e == 0 ? fault("close") : 0;
-    errno = 0;
-    const bool closed = std::fclose(out) == 0;
-    if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
-    if (e != 0) raise_error(write_error_number(e, path), "close " + name);
 }
 
 bool FileTable::is_open(int number) const { return open_.count(number) != 0; }

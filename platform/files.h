@@ -119,6 +119,8 @@ private:
     std::chrono::milliseconds spooler_time_limit_{std::chrono::seconds(30)};
     int fault(const char* step) const { return fault_hook_ ? fault_hook_(step) : 0; }
     void finish_output(OpenFile& f, const std::string& operation);
+    // Writes bytes into f's open output, then finishes it (finish_output).
+    void write_and_finish(OpenFile& f, const std::string& bytes, const std::string& operation);
     bool temp_in_use(const std::filesystem::path& temp) const;
 };
 

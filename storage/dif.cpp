@@ -69,7 +69,7 @@ void storage_dif_menu(ProgramState& s) {
         s.work_text = "";   // the editor starts on a blanked line
         if (!edit_name_from(s)) return;
     }
-    s.dif_file_name = s.chosen_file.empty() ? left(s.work_text, 8) + ".DIF" : s.chosen_file;
+    s.dif_file_name = answered_name(s, left(s.work_text, 8) + ".DIF");
     ask_key(s, heading + ": Righe Colonne" + spaces(13));
     if (s.work_text != "C" && s.work_text != "R") {
         clear_top_lines(s);

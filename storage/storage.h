@@ -59,11 +59,15 @@ bool name_prompt_cancelled(ProgramState& s);
 // line.
 void take_sheet_name(ProgramState& s);
 
-// The file of the storage folder that a name prompt's answer names: exactly the file taken
-// from the list, else `typed` (the typed answer made into a file name; a name that matches no
-// file exactly is the one file that matches it ignoring case).
+// The file name that a name prompt's answer gives: exactly the file taken from the list, else
+// `typed` (the typed answer made into a file name; a name that matches no file exactly is the one
+// file that matches it ignoring case).
+inline std::string answered_name(const ProgramState& s, const std::string& typed) {
+    return s.chosen_file.empty() ? typed : s.chosen_file;
+}
+// The same file of the storage folder.
 inline std::string answered_file(const ProgramState& s, const std::string& typed) {
-    return s.storage_folder + "\\" + (s.chosen_file.empty() ? typed : s.chosen_file);
+    return s.storage_folder + "\\" + answered_name(s, typed);
 }
 
 // Path of a worksheet file of the current storage folder.

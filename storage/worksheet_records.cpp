@@ -197,14 +197,15 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
                 both && !starts_inside(head_vertical) && starts_inside(!head_vertical)
                     ? !head_vertical
                     : head_vertical;
+            const bool has_cols = head_vertical || both, has_rows = !head_vertical || both;
             const int16_t col_count = head_vertical ? count : other_count;
             const int16_t row_count = head_vertical ? other_count : count;
             auto fits = [](int n, int shown) { return n >= 1 && n < shown; };
-            check_setting(o, (!head_vertical && !both) || fits(col_count, kMaxShownCols), "split count");
-            check_setting(o, (head_vertical && !both) || fits(row_count, kShownRows), "split count");
+            check_setting(o, !has_cols || fits(col_count, kMaxShownCols), "split count");
+            check_setting(o, !has_rows || fits(row_count, kShownRows), "split count");
             check_setting(o, starts_inside(vertical), "split cell");
-            if (head_vertical || both) s.split_col_count = col_count;
-            if (!head_vertical || both) s.split_row_count = row_count;
+            if (has_cols) s.split_col_count = col_count;
+            if (has_rows) s.split_row_count = row_count;
             s.split_kind = vertical ? "V" : "H";
             if (o.set_window_split) s.window_split = -1;
             s.split_cell_col = cell_col;

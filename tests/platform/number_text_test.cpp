@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -49,6 +53,44 @@ TEST(NumberToText, FixedAndExponentForms) {
         {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
     };
     for (const auto& c : cases) EXPECT_EQ(number_to_text(c.v), c.text) << c.v;
+}
+
+// The shown text is the exact value rounded half up to seven digits, at every exponent: checked
+// against the exact expansion that the C library prints for floats spread over the whole range.
+TEST(NumberToText, ShowsTheExactValueRoundedHalfUpToSevenDigits) {
+    auto rounded = [](float f) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%.119e", static_cast<double>(f));
+        const std::string exact(buf);
+        std::string digits = exact.substr(0, 1) + exact.substr(2, 7);   // 8 digits, point dropped
+        int exponent = std::stoi(exact.substr(exact.find('e') + 1));
+        const bool up = digits[7] >= '5';
+        digits.pop_back();
+        if (up) {
+            int i = 6;
+            for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i) digits[static_cast<size_t>(i)] = '0';
+            if (i < 0) {
+                digits.insert(digits.begin(), '1');
+                ++exponent;
+            } else {
+                ++digits[static_cast<size_t>(i)];
+            }
+        }
+        return std::strtod((digits.substr(0, 1) + "." + digits.substr(1, 6) + "e" +
+                            std::to_string(exponent)).c_str(), nullptr);
+    };
+    uint32_t seed = 12345;
+    for (uint32_t biased = 0; biased < 255; ++biased) {
+        for (int k = 0; k < 40; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t mantissa = k == 0 ? 0x7FFFFF : k == 1 ? 1 : k == 2 ? 0x400000 : seed >> 9;
+            const uint32_t bits = (biased << 23) | mantissa;
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            if (f == 0 || (f < 1e7f && f == std::floor(f))) continue;
+            EXPECT_EQ(text_to_number(number_to_text(f)), rounded(f)) << std::hexfloat << f;
+        }
+    }
 }
 
 TEST(NumberToText, WholeNumbersShowTheirDigits) {
