@@ -688,7 +688,6 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
         m.last_program = std::move(program);
     }
     m.last_program_cells.swap(cells);
-    m.last_program_target = target;
     return m.last_program;
 }
 

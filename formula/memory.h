@@ -80,15 +80,14 @@ struct FormulaMemory {
     std::vector<CompiledFormula> compiled_formulas;
     std::vector<SweepEntry> sweep_entries;
     CompiledTemplate last_compiled;
-    // The last lean program made, the cell it was made for and the cells its references name
-    // (row * 96 + column): the next cell's program shares it when it is the same there.
+    // The last lean program made and the cells its references name (row * 96 + column): the
+    // next cell's program shares it when it is the same there.
     std::shared_ptr<const LeanProgram> last_program;
-    uint32_t last_program_target = 0;
     std::vector<uint32_t> last_program_cells;
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/evaluation.h),
+    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/recalc.h),
     // and the built-in calls that an outside function of the same name stands in for (bit k
     // for code k).  Empty and 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
