@@ -67,5 +67,7 @@ inline bool holds_byte(const std::string& text, char c) {
         if (b == c) return true;
     return false;
 }
+// Whether a stored cell text is a value cell's (it starts with "V").
+inline bool value_cell_text(const std::string& stored) { return !stored.empty() && stored[0] == 'V'; }
 
 }  // namespace qm

@@ -714,7 +714,7 @@ int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int
     int owed = -1;
     for (; row <= last_row; ++row) {
         const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
-        if (stored.empty() || stored[0] != 'V') {
+        if (!value_cell_text(stored)) {
             result = 0;
             continue;
         }

@@ -22,7 +22,7 @@ void take_cell(Evaluation& e, int col, int row) {
     const float key = e.m.key_value;
     const float v = e.s.value_at(col, row);
     const std::string& text = e.s.text_at(col, row);
-    if (text.empty() || text[0] != 'V') r.count = static_cast<int16_t>(r.count - 1);
+    if (!value_cell_text(text)) r.count = static_cast<int16_t>(r.count - 1);
     r.sum = to_single(static_cast<double>(r.sum) + v);
     r.exchange_values.push_back(v);
     if (v > r.max) r.max = v;
@@ -144,8 +144,7 @@ int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
         }
     } else {
         for (size_t k = 0; k < n; ++k, index += r.owed_step) {
-            const std::string& text = s.cell_text[index];
-            if (text.empty() || text[0] != 'V') --count;
+            if (!value_cell_text(s.cell_text[index])) --count;
         }
     }
     return static_cast<int16_t>(count);
