@@ -624,10 +624,7 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
         std::memcpy(&en.aux, &f.constant, sizeof f.constant);
     }
     en.program = f.program.get();
-    bool error = false, na = false;
-    if (holds_byte(stored, '@')) carried_status(stored, error, na);
-    const uint64_t status = (error ? kMarkError : 0) | (na ? kMarkNa : 0);
-    en.key = entry_key(n, s.iteration_count, width) | status << 24;
+    en.key = entry_key(n, s.iteration_count, width) | uint64_t{status_marks(stored)} << 24;
     return true;
 }
 

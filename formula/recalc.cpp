@@ -116,14 +116,8 @@ struct Sweep {
 
 uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
     const std::string& text = s.cell_text[index];
-    uint8_t mark = kMarkKnown;
+    uint8_t mark = kMarkKnown | status_marks(text);
     if (value_cell_text(text)) mark |= kMarkValue;
-    if (holds_byte(text, '@')) {
-        bool error, na;
-        carried_status(text, error, na);
-        if (error) mark |= kMarkError;
-        if (na) mark |= kMarkNa;
-    }
     m.sweep_marks[mark_place(index)] = mark;
     return mark;
 }

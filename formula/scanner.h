@@ -68,14 +68,10 @@ inline void propagate_error_flags(Evaluation& e) {
     const int from = ProgramState::cell_index(e.arg_col, e.arg_row);
     const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
     int16_t& target = s.cell_flags[to];
-    bool error = false, na = false;
-    if (!e.m.sweep_marks.empty()) {
-        const uint8_t mark = sweep_mark(s, e.m, static_cast<size_t>(from));
-        error = (mark & kMarkError) != 0;
-        na = (mark & kMarkNa) != 0;
-    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
-        carried_status(source, error, na);
-    }
+    const uint8_t mark = e.m.sweep_marks.empty() ? status_marks(s.cell_text[from])
+                                                 : sweep_mark(s, e.m, static_cast<size_t>(from));
+    bool error = (mark & kMarkError) != 0;
+    bool na = (mark & kMarkNa) != 0;
     if (from != to) {
         const int16_t f = s.cell_flags[from];
         if (f > 127) na = true;
