@@ -22,6 +22,7 @@
 #include "formula/evaluation.h"
 #include "formula/ranges.h"
 #include "formula/recalc.h"
+#include "formula/scanner.h"
 
 namespace qm {
 
@@ -284,33 +285,6 @@ void count_from_target(LeanOp& o, bool fixed, uint32_t target) {
     o.data -= target;
     o.place -= static_cast<uint32_t>(mark_place(target));
 }
-
-// The ERROR and NA status carried to the evaluated cell (propagate_error_flags, on the cell's
-// flags kept here until the program is through).
-struct CarriedStatus {
-    int flags;
-    int special = 0;
-    // mark: the referenced cell's sweep mark; g: its flags (0 for the cell itself).
-    __attribute__((always_inline)) void carry(uint8_t mark, int g) {
-        // Most often neither the cell read nor the flags so far hold a status: nothing to do.
-        if (((mark & (kMarkError | kMarkNa)) | ((g | flags) & ~63)) == 0) [[likely]]
-            return;
-        bool error = (mark & kMarkError) != 0;
-        bool na = (mark & kMarkNa) != 0;
-        if (g > 127) na = true;
-        else if (g > 63) error = true;
-        if (error) {
-            if (flags <= 63) flags += kFlagError;
-            special = -1;
-        } else if (na) {
-            if (flags <= 127) flags += kFlagNa;
-            special = -1;
-        } else if (special == 0 && flags > 63) {
-            if (flags > 127) flags -= kFlagNa;
-            if (flags > 63) flags -= kFlagError;
-        }
-    }
-};
 
 // The cell (col, row) that a range entry names (by its place among the marks, column * 512 +
 // row), or the one the memory holds.
