@@ -378,14 +378,10 @@ void lookup_function_name(Evaluation& e) {
 
 uint64_t shadowed_builtin_calls(const ProgramState& s) {
     uint64_t calls = 0;
-    for (int i = 1; i <= s.external_function_count && i < static_cast<int>(s.external_function_table.size());
-         ++i) {
-        // The name the scanner would collect for the entry: its name after the first
-        // character, with its "(".
-        const std::string& entry = s.external_function_table[i];
-        const std::string collected = (entry.size() > 1 ? entry.substr(1) : std::string()) + "(";
-        if (const BuiltinFunction* f = find_builtin_call(collected)) calls |= uint64_t{1} << f->code;
-    }
+    if (s.external_function_count <= 0) return calls;
+    for (int code = 1; code <= kBuiltinCount; ++code)   // the collected name: without its "@"
+        if (external_function_code(s, kFunctions[static_cast<size_t>(code - 1)].name.substr(1)) != 0)
+            calls |= uint64_t{1} << code;
     return calls;
 }
 
