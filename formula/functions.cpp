@@ -22,8 +22,7 @@ double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 void record_lchoose(Evaluation& e) {
     ProgramState& s = e.s;
-    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows)
-        return;
+    if (!evaluating_sheet_cell(s)) return;
     if (s.lchoose_target.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
         s.lchoose_target.assign(static_cast<size_t>(kSheetCols) * kSheetRows, -1);
     int32_t& slot = s.lchoose_target[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];

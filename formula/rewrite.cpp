@@ -560,7 +560,7 @@ void rewrite_sum_calls(Evaluation& e) {
 // The cache entry of the evaluated cell, nullptr outside the sheet.
 RewriteCacheEntry* cache_entry(Evaluation& e) {
     const ProgramState& s = e.s;
-    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
+    if (!evaluating_sheet_cell(s)) return nullptr;
     std::vector<RewriteCacheEntry>& cache = e.m.rewrite_cache;
     if (cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
         cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
