@@ -145,20 +145,18 @@ void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports) {
 }
 
 void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
-    {
-        Sweep sweep(s, reports);
-        SweepGuard guard(s, sweep.e.m);
-        if (!sweep.e.m.use_compiled_formulas)
-            sweep.plain();
-        else if (s.calc_by_rows == 0)
-            sweep.by_columns();
-        else
-            sweep.by_rows();
-        settle_lean_cells(sweep.run);
-        // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
-        s.loop_col = s.last_used_col;
-        s.loop_row = s.last_used_row;
-    }
+    Sweep sweep(s, reports);
+    SweepGuard guard(s, sweep.e.m);
+    if (!sweep.e.m.use_compiled_formulas)
+        sweep.plain();
+    else if (s.calc_by_rows == 0)
+        sweep.by_columns();
+    else
+        sweep.by_rows();
+    settle_lean_cells(sweep.run);
+    // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
+    s.loop_col = s.last_used_col;
+    s.loop_row = s.last_used_row;
 }
 
 }  // namespace qm
