@@ -97,18 +97,22 @@ struct FormulaMemory {
 // The engine's memory in the program state, made on first use.
 FormulaMemory& formula_memory(ProgramState& s);
 
-// The compiled form kept for cell (col, row); the store is made on first use.
-inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
+// The entry at index of a store that holds one per cell of the sheet, made on first use.
+template <class T>
+T& per_cell(std::vector<T>& store, size_t index) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (m.compiled_formulas.size() != cells) m.compiled_formulas.assign(cells, {});
-    return m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+    if (store.size() != cells) store.assign(cells, {});
+    return store[index];
 }
 
-// The sweep entry of cell (col, row); the store is made on first use.
+// The compiled form kept for cell (col, row).
+inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
+    return per_cell(m.compiled_formulas, static_cast<size_t>(col) * kSheetRows + row);
+}
+
+// The sweep entry of cell (col, row).
 inline SweepEntry& entry_at(FormulaMemory& m, int col, int row) {
-    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (m.sweep_entries.size() != cells) m.sweep_entries.assign(cells, {});
-    return m.sweep_entries[static_cast<size_t>(col) * kSheetRows + row];
+    return per_cell(m.sweep_entries, static_cast<size_t>(col) * kSheetRows + row);
 }
 
 }  // namespace qm
