@@ -18,7 +18,7 @@
 
 #include "formula/evaluation.h"
 #include "formula/functions.h"
-#include "formula/lean_sweep.h"
+#include "formula/lean_program.h"
 #include "formula/ranges.h"
 #include "formula/rewrite.h"
 #include "formula/scanner.h"
