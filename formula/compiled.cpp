@@ -18,7 +18,7 @@
 
 #include "formula/evaluation.h"
 #include "formula/functions.h"
-#include "formula/lean_sweep.h"
+#include "formula/lean_program.h"
 #include "formula/ranges.h"
 #include "formula/rewrite.h"
 #include "formula/scanner.h"
@@ -407,7 +407,7 @@ void let_steps_go_if_swept(const FormulaMemory& m, CompiledFormula& f) {
 CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep) {
     const ProgramState& s = e.s;
     rewritten = false;
-    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
+    if (!evaluating_sheet_cell(s)) return nullptr;
     CompiledFormula& f = form_at(e.m, s.eval_col, s.eval_row);
     const int16_t width = s.width_or_zero(s.eval_col);
     const std::string& source = s.work_text;

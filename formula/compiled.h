@@ -1,7 +1,7 @@
 // The compiled form of a cell's formula: the steps the scanner takes over its rewritten text,
 // worked out once (formula/compiled.cpp), and the lean program a sweep runs for a formula of
 // references, numbers, brackets, operators, plain calls and range functions
-// (formula/lean_sweep.cpp).
+// (formula/lean_program.cpp, run by formula/lean_sweep.cpp).
 #pragma once
 #include <cstdint>
 #include <cstring>

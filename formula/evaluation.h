@@ -67,5 +67,12 @@ inline bool holds_byte(const std::string& text, char c) {
         if (b == c) return true;
     return false;
 }
+// Whether the evaluated cell (eval_col, eval_row) is a cell of the sheet; a formula may be
+// evaluated for a place outside it.
+inline bool evaluating_sheet_cell(const ProgramState& s) {
+    return s.eval_col >= 0 && s.eval_col < kSheetCols && s.eval_row >= 0 && s.eval_row < kSheetRows;
+}
+// Whether a stored cell text is a value cell's (it starts with "V").
+inline bool value_cell_text(const std::string& stored) { return !stored.empty() && stored[0] == 'V'; }
 
 }  // namespace qm

@@ -22,8 +22,7 @@ double sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 void record_lchoose(Evaluation& e) {
     ProgramState& s = e.s;
-    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows)
-        return;
+    if (!evaluating_sheet_cell(s)) return;
     if (s.lchoose_target.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
         s.lchoose_target.assign(static_cast<size_t>(kSheetCols) * kSheetRows, -1);
     int32_t& slot = s.lchoose_target[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
@@ -378,14 +377,10 @@ void lookup_function_name(Evaluation& e) {
 
 uint64_t shadowed_builtin_calls(const ProgramState& s) {
     uint64_t calls = 0;
-    for (int i = 1; i <= s.external_function_count && i < static_cast<int>(s.external_function_table.size());
-         ++i) {
-        // The name the scanner would collect for the entry: its name after the first
-        // character, with its "(".
-        const std::string& entry = s.external_function_table[i];
-        const std::string collected = (entry.size() > 1 ? entry.substr(1) : std::string()) + "(";
-        if (const BuiltinFunction* f = find_builtin_call(collected)) calls |= uint64_t{1} << f->code;
-    }
+    if (s.external_function_count <= 0) return calls;
+    for (int code = 1; code <= kBuiltinCount; ++code)   // the collected name: without its "@"
+        if (external_function_code(s, kFunctions[static_cast<size_t>(code - 1)].name.substr(1)) != 0)
+            calls |= uint64_t{1} << code;
     return calls;
 }
 

@@ -70,7 +70,7 @@ const BuiltinFunction* builtin_by_code(int code);
 // three-character prefix for the displays, the stored text for the status).
 bool is_logical_formula(std::string_view formula);      // may show TRUE/FALSE
 bool tests_cell_status(std::string_view formula);       // uses @ISERROR or @ISNA
-// Both of the above in one pass over the text.
+// Whether the text names @ERROR (error) or @NA (na): the status its cell takes.
 void carried_status(std::string_view text, bool& error, bool& na);
 bool shows_chosen_cell(std::string_view formula);       // starts with @LCHOOSE(
 bool is_logical_constant(std::string_view formula);     // is "@TRUE" or "@FALSE" alone

@@ -2,23 +2,9 @@
 // (formula/lean_sweep.cpp).
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "formula/compiled.h"
 
 namespace qm {
-
-// The lean program of the steps, its references named by their cells: false when a lean run
-// would always give up (brackets that do not match, too many levels, a range function's value
-// as a range's end).
-bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out);
-// The program of the cell `target` (at its index) from its lean program made by lean_program:
-// the last program made when that is the same for this cell, else a new one whose references
-// are counted from the cell or not, as suits the cells around it.  nullptr for a program of
-// numbers alone, whose value goes to `constant`.
-std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanProgram& made, uint32_t target,
-                                                       float& constant);
 
 struct LeanSweep {
     Evaluation& e;   // the sweep's evaluation: its levels serve the lean programs

@@ -80,15 +80,14 @@ struct FormulaMemory {
     std::vector<CompiledFormula> compiled_formulas;
     std::vector<SweepEntry> sweep_entries;
     CompiledTemplate last_compiled;
-    // The last lean program made, the cell it was made for and the cells its references name
-    // (row * 96 + column): the next cell's program shares it when it is the same there.
+    // The last lean program made and the cells its references name (row * 96 + column): the
+    // next cell's program shares it when it is the same there.
     std::shared_ptr<const LeanProgram> last_program;
-    uint32_t last_program_target = 0;
     std::vector<uint32_t> last_program_cells;
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/evaluation.h),
+    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/recalc.h),
     // and the built-in calls that an outside function of the same name stands in for (bit k
     // for code k).  Empty and 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
@@ -98,18 +97,22 @@ struct FormulaMemory {
 // The engine's memory in the program state, made on first use.
 FormulaMemory& formula_memory(ProgramState& s);
 
-// The compiled form kept for cell (col, row); the store is made on first use.
-inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
+// The entry at index of a store that holds one per cell of the sheet, made on first use.
+template <class T>
+T& per_cell(std::vector<T>& store, size_t index) {
     const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (m.compiled_formulas.size() != cells) m.compiled_formulas.assign(cells, {});
-    return m.compiled_formulas[static_cast<size_t>(col) * kSheetRows + row];
+    if (store.size() != cells) store.assign(cells, {});
+    return store[index];
 }
 
-// The sweep entry of cell (col, row); the store is made on first use.
+// The compiled form kept for cell (col, row).
+inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
+    return per_cell(m.compiled_formulas, static_cast<size_t>(col) * kSheetRows + row);
+}
+
+// The sweep entry of cell (col, row).
 inline SweepEntry& entry_at(FormulaMemory& m, int col, int row) {
-    const size_t cells = static_cast<size_t>(kSheetCols) * kSheetRows;
-    if (m.sweep_entries.size() != cells) m.sweep_entries.assign(cells, {});
-    return m.sweep_entries[static_cast<size_t>(col) * kSheetRows + row];
+    return per_cell(m.sweep_entries, static_cast<size_t>(col) * kSheetRows + row);
 }
 
 }  // namespace qm

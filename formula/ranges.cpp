@@ -22,7 +22,7 @@ void take_cell(Evaluation& e, int col, int row) {
     const float key = e.m.key_value;
     const float v = e.s.value_at(col, row);
     const std::string& text = e.s.text_at(col, row);
-    if (text.empty() || text[0] != 'V') r.count = static_cast<int16_t>(r.count - 1);
+    if (!value_cell_text(text)) r.count = static_cast<int16_t>(r.count - 1);
     r.sum = to_single(static_cast<double>(r.sum) + v);
     r.exchange_values.push_back(v);
     if (v > r.max) r.max = v;
@@ -144,8 +144,7 @@ int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
         }
     } else {
         for (size_t k = 0; k < n; ++k, index += r.owed_step) {
-            const std::string& text = s.cell_text[index];
-            if (text.empty() || text[0] != 'V') --count;
+            if (!value_cell_text(s.cell_text[index])) --count;
         }
     }
     return static_cast<int16_t>(count);
@@ -212,24 +211,23 @@ void range_pass(Evaluation& e, uint8_t now) {
     start_range_results(r);
     const double k = std::floor(static_cast<double>(e.m.key_value));
     const int16_t start_col = e.range_start_col, start_row = e.range_start_row;
-    if (start_col == e.range_end_col) {
-        r.count = static_cast<int16_t>(e.range_end_row - start_row + 1);
-        r.exchange_has_count = true;
-        r.exchange_count = r.count;
-        if (k > 0 && e.range_end_row >= start_row + k - 1)
-            choose_cell(e, start_col, static_cast<int>(start_row + k - 1));
-        take_cells(e, start_col, start_row, true, e.range_end_row, now);
-    } else if (start_row == e.range_end_row) {
-        r.count = static_cast<int16_t>(e.range_end_col - start_col + 1);
-        r.exchange_has_count = true;
-        r.exchange_count = r.count;
-        if (k > 0 && e.range_end_col >= start_col + k - 1)
-            choose_cell(e, static_cast<int>(start_col + k - 1), start_row);
-        take_cells(e, start_col, start_row, false, e.range_end_col, now);
-    } else {
+    // Down a column, else along a row; any other shape is an error.
+    const bool down = start_col == e.range_end_col;
+    if (!down && start_row != e.range_end_row) {
         r.exchange_values.clear();
         e.s.eval_error = ferr::bad_expression;
+        return;
     }
+    const int first = down ? start_row : start_col;
+    const int last = down ? e.range_end_row : e.range_end_col;
+    r.count = static_cast<int16_t>(last - first + 1);
+    r.exchange_has_count = true;
+    r.exchange_count = r.count;
+    if (k > 0 && last >= first + k - 1) {
+        const int chosen = static_cast<int>(first + k - 1);
+        choose_cell(e, down ? start_col : chosen, down ? chosen : start_row);
+    }
+    take_cells(e, start_col, start_row, down, last, now);
 }
 
 KeyText read_key_text(const std::string& key) {

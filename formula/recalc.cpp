@@ -40,8 +40,6 @@ struct SweepGuard {
     }
 };
 
-bool value_cell(const std::string& stored) { return !stored.empty() && stored[0] == 'V'; }
-
 // One sweep: its evaluation, its run of lean cells and the caller's window.
 struct Sweep {
     ProgramState& s;
@@ -68,7 +66,7 @@ struct Sweep {
     // hears of the cells inside its window, with the state as the evaluation left it.
     void visit(int col, int row) {
         const bool inside = col < kSheetCols && row < kSheetRows;
-        if (inside && !value_cell(s.cell_text[static_cast<size_t>(row) * kSheetCols + col])) {
+        if (inside && !value_cell_text(s.cell_text[static_cast<size_t>(row) * kSheetCols + col])) {
             s.eval_result = 0;
             return;
         }
@@ -118,14 +116,8 @@ struct Sweep {
 
 uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
     const std::string& text = s.cell_text[index];
-    uint8_t mark = kMarkKnown;
-    if (value_cell(text)) mark |= kMarkValue;
-    if (holds_byte(text, '@')) {
-        bool error, na;
-        carried_status(text, error, na);
-        if (error) mark |= kMarkError;
-        if (na) mark |= kMarkNa;
-    }
+    uint8_t mark = kMarkKnown | status_marks(text);
+    if (value_cell_text(text)) mark |= kMarkValue;
     m.sweep_marks[mark_place(index)] = mark;
     return mark;
 }
@@ -134,7 +126,7 @@ void evaluate_stored(Evaluation& e, const FormulaReports& reports) {
     ProgramState& s = e.s;
     s.eval_result = 0;
     const std::string& stored = s.text_at(s.loop_col, s.loop_row);
-    if (!value_cell(stored)) return;
+    if (!value_cell_text(stored)) return;
     if (stored.size() > 3)
         s.work_text.assign(stored, 3);
     else
@@ -153,20 +145,18 @@ void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports) {
 }
 
 void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
-    {
-        Sweep sweep(s, reports);
-        SweepGuard guard(s, sweep.e.m);
-        if (!sweep.e.m.use_compiled_formulas)
-            sweep.plain();
-        else if (s.calc_by_rows == 0)
-            sweep.by_columns();
-        else
-            sweep.by_rows();
-        settle_lean_cells(sweep.run);
-        // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
-        s.loop_col = s.last_used_col;
-        s.loop_row = s.last_used_row;
-    }
+    Sweep sweep(s, reports);
+    SweepGuard guard(s, sweep.e.m);
+    if (!sweep.e.m.use_compiled_formulas)
+        sweep.plain();
+    else if (s.calc_by_rows == 0)
+        sweep.by_columns();
+    else
+        sweep.by_rows();
+    settle_lean_cells(sweep.run);
+    // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
+    s.loop_col = s.last_used_col;
+    s.loop_row = s.last_used_row;
 }
 
 }  // namespace qm

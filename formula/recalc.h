@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "formula/evaluation.h"
+#include "formula/functions.h"
 
 namespace qm {
 
@@ -14,6 +16,14 @@ void evaluate_stored(Evaluation& e, const FormulaReports& reports);
 // Where a sweep keeps the mark of the cell at index (row * 96 + column): column by column, in
 // the order of a sweep by columns.
 inline size_t mark_place(size_t index) { return index % kSheetCols * kSheetRows + index / kSheetCols; }
+// The ERROR and NA marks (kMarkError, kMarkNa) that a cell's text carries by the functions it
+// names.
+inline uint8_t status_marks(const std::string& text) {
+    if (!holds_byte(text, '@')) return 0;
+    bool error = false, na = false;
+    carried_status(text, error, na);
+    return static_cast<uint8_t>((error ? kMarkError : 0) | (na ? kMarkNa : 0));
+}
 // The sweep mark of the cell at index, worked out from its text.
 [[gnu::cold]] uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index);
 // Inside a sweep: the cell's sweep mark, worked out on first use.

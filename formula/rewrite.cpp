@@ -560,11 +560,8 @@ void rewrite_sum_calls(Evaluation& e) {
 // The cache entry of the evaluated cell, nullptr outside the sheet.
 RewriteCacheEntry* cache_entry(Evaluation& e) {
     const ProgramState& s = e.s;
-    if (s.eval_col < 0 || s.eval_col >= kSheetCols || s.eval_row < 0 || s.eval_row >= kSheetRows) return nullptr;
-    std::vector<RewriteCacheEntry>& cache = e.m.rewrite_cache;
-    if (cache.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
-        cache.assign(static_cast<size_t>(kSheetCols) * kSheetRows, {});
-    return &cache[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
+    if (!evaluating_sheet_cell(s)) return nullptr;
+    return &per_cell(e.m.rewrite_cache, static_cast<size_t>(ProgramState::cell_index(s.eval_col, s.eval_row)));
 }
 
 // Whether the entry holds the rewritten text of the source with the rewriting's other inputs.

@@ -230,11 +230,9 @@ void apply_pending_operator(Evaluation& e) {
         try {
             apply_function(e);
         } catch (RuntimeError& error) {
-            if (error.code != err::overflow) throw;
             // An overflow ends this operator step with the error value on the level.
+            end_step_on_overflow(e, error);
             e.level_function[level] = 0;
-            e.level_value[level] = kErrorValue;
-            e.operand = 0;
             return;
         }
         e.level_function[level] = 0;

@@ -61,39 +61,47 @@ void end_step_on_overflow(Evaluation& e, const RuntimeError& error);
 [[noreturn]] void formula_error(Evaluation& e, int code, int bad_char = 0);
 [[noreturn]] void stop_on_formula_error(int bad_char = 0);
 
+// The ERROR and NA status carried to the evaluated cell: its flags and whether a status was
+// carried (special_display), as an evaluation or a lean program works them out.
+struct CarriedStatus {
+    int flags;
+    int special = 0;
+    // mark: the referenced cell's marks (kMarkError, kMarkNa); g: its flags (0 for the cell
+    // itself).
+    __attribute__((always_inline)) void carry(uint8_t mark, int g) {
+        // Most often neither the cell read nor the flags so far hold a status: nothing to do.
+        if (((mark & (kMarkError | kMarkNa)) | ((g | flags) & ~63)) == 0) [[likely]]
+            return;
+        bool error = (mark & kMarkError) != 0;
+        bool na = (mark & kMarkNa) != 0;
+        if (g > 127) na = true;
+        else if (g > 63) error = true;
+        if (error) {
+            if (flags <= 63) flags += kFlagError;
+            special = -1;
+        } else if (na) {
+            if (flags <= 127) flags += kFlagNa;
+            special = -1;
+        } else if (special == 0 && flags > 63) {
+            if (flags > 127) flags -= kFlagNa;
+            if (flags > 63) flags -= kFlagError;
+        }
+    }
+};
+
 // The ERROR and NA status of the cell (arg_col, arg_row), by its text and its flags, carried to
 // the cell being evaluated.
 inline void propagate_error_flags(Evaluation& e) {
     ProgramState& s = e.s;
     const int from = ProgramState::cell_index(e.arg_col, e.arg_row);
     const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
+    const uint8_t mark = e.m.sweep_marks.empty() ? status_marks(s.cell_text[from])
+                                                 : sweep_mark(s, e.m, static_cast<size_t>(from));
     int16_t& target = s.cell_flags[to];
-    bool error = false, na = false;
-    if (!e.m.sweep_marks.empty()) {
-        const uint8_t mark = sweep_mark(s, e.m, static_cast<size_t>(from));
-        error = (mark & kMarkError) != 0;
-        na = (mark & kMarkNa) != 0;
-    } else if (const std::string& source = s.cell_text[from]; holds_byte(source, '@')) {
-        carried_status(source, error, na);
-    }
-    if (from != to) {
-        const int16_t f = s.cell_flags[from];
-        if (f > 127) na = true;
-        else if (f > 63) error = true;
-    }
-    if (error) {
-        if (target <= 63) target = static_cast<int16_t>(target + kFlagError);
-        e.special_display = -1;
-        return;
-    }
-    if (na) {
-        if (target <= 127) target = static_cast<int16_t>(target + kFlagNa);
-        e.special_display = -1;
-        return;
-    }
-    if (e.special_display != 0) return;
-    if (target > 127) target = static_cast<int16_t>(target - kFlagNa);
-    if (target > 63) target = static_cast<int16_t>(target - kFlagError);
+    CarriedStatus status{target, e.special_display};
+    status.carry(mark, from != to ? s.cell_flags[from] : 0);
+    target = static_cast<int16_t>(status.flags);
+    e.special_display = static_cast<int16_t>(status.special);
 }
 
 }  // namespace qm
