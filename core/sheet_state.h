@@ -18,6 +18,15 @@ class Platform;
 constexpr int kSheetCols = 96;
 constexpr int kSheetRows = 512;
 
+// The stores hold the sheet column after column: the cell (col, row) is element
+// col * 512 + row, so the cells of a column lie side by side, as a sweep by columns and a
+// range down a column read them.  No check of the bounds (cell_index checks them).
+constexpr uint32_t store_index(int col, int row) {
+    return static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row);
+}
+// The distance between the elements of two neighbouring columns.
+constexpr uint32_t kColumnStride = kSheetRows;
+
 struct SheetState {
     Platform* plat = nullptr;   // the platform this run draws on (not part of the cleared state)
 
@@ -28,7 +37,7 @@ struct SheetState {
     double video_segment = 0;
     ByteString prompt_text;
 
-    // Sheet limits and worksheet stores (element = row * 96 + column).
+    // Sheet limits and worksheet stores (element = store_index(column, row)).
     int16_t max_row = 0, max_col = 0;
     std::vector<ByteString> cell_text;
     std::vector<float> cell_value;
@@ -61,7 +70,7 @@ struct SheetState {
     static int cell_index(int col, int row) {
         if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) [[unlikely]]
             cell_outside_sheet();
-        return row * kSheetCols + col;
+        return static_cast<int>(store_index(col, row));
     }
     [[noreturn, gnu::cold, gnu::noinline]] static void cell_outside_sheet();
     ByteString& text_at(int col, int row) { return cell_text[cell_index(col, row)]; }

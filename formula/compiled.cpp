@@ -198,7 +198,7 @@ private:
     bool take(const CompiledStep& step) {
         switch (step.kind) {
             case StepKind::reference:
-                operand_ = e_.s.cell_value[static_cast<size_t>(step.b) * kSheetCols + step.a];
+                operand_ = e_.s.cell_value[store_index(step.a, step.b)];
                 e_.m.last_ref_col = e_.arg_col = step.a;
                 e_.m.last_ref_row = e_.arg_row = step.b;
                 propagate_error_flags(e_);
@@ -264,7 +264,7 @@ void take_key(Evaluation& e, const CompiledStep& step) {
     }
     e.m.last_ref_col = step.key_col;
     e.m.last_ref_row = step.key_row;
-    const float v = e.s.cell_value[static_cast<size_t>(step.key_row) * kSheetCols + step.key_col];
+    const float v = e.s.cell_value[store_index(step.key_col, step.key_row)];
     e.m.key_value = step.rate ? to_single(static_cast<double>(v) + 1) : v;
 }
 

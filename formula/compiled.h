@@ -61,7 +61,7 @@ constexpr LeanSource lean_source(uint8_t code) { return static_cast<LeanSource>(
 constexpr Operator kOpensLevel = static_cast<Operator>(13);
 constexpr Operator lean_operator(uint8_t code) { return static_cast<Operator>(code & 15); }
 
-// How an entry names a cell (its data): not at all, as the cell's index (row * 96 + column),
+// How an entry names a cell (its data): not at all, as the cell's index (store_index),
 // or counted from the evaluated cell's index (so that one program serves the cells of a
 // formula copied down or across).
 constexpr uint8_t kNoCell = 0;
@@ -79,8 +79,6 @@ struct LeanOp {
                            // value (its bits); a call's function code; the range operator's
                            // end and a range's start (the last reference read; no cell: the
                            // one the engine's memory holds)
-    uint32_t place = 0;    // a cell's place among a sweep's marks (column * 512 + row), named
-                           // as data names the cell
 };
 
 struct LeanProgram {

@@ -24,7 +24,7 @@ struct FormulaFields {
     // The result of the last evaluation (level 0 of the evaluator's levels).
     float eval_result = 0;
 
-    // The exact cell that each cell's @LCHOOSE chose (row * 96 + column; -1 none), so the
+    // The exact cell that each cell's @LCHOOSE chose (by store_index; row * 65536 + column; -1 none), so the
     // displays can show that cell whatever the numeric code reads back as.
     std::vector<int32_t> lchoose_target;
 

@@ -25,7 +25,7 @@ void record_lchoose(Evaluation& e) {
     if (!evaluating_sheet_cell(s)) return;
     if (s.lchoose_target.size() != static_cast<size_t>(kSheetCols) * kSheetRows)
         s.lchoose_target.assign(static_cast<size_t>(kSheetCols) * kSheetRows, -1);
-    int32_t& slot = s.lchoose_target[static_cast<size_t>(s.eval_row) * kSheetCols + s.eval_col];
+    int32_t& slot = s.lchoose_target[store_index(s.eval_col, s.eval_row)];
     const RangeResults& r = e.m.range;
     // Column and row kept apart so a chosen cell outside the sheet stays recognisable.
     slot = (r.lchoose == kErrorValue || r.lchoose_col < 0)
@@ -300,7 +300,7 @@ bool shows_chosen_cell(std::string_view formula) {
 bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_col, int& chosen_row) {
     if (col < 0 || col >= kSheetCols || row < 0 || row >= kSheetRows) return false;
     if (s.lchoose_target.size() != static_cast<size_t>(kSheetCols) * kSheetRows) return false;
-    int32_t v = s.lchoose_target[static_cast<size_t>(row) * kSheetCols + col];
+    int32_t v = s.lchoose_target[store_index(col, row)];
     if (v < 0) return false;
     chosen_col = v % 65536;
     chosen_row = v / 65536;

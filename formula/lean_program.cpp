@@ -66,8 +66,8 @@ public:
         waiting_.level = static_cast<uint8_t>(level_);
         if (!apply(waiting_)) return false;
         out_.last_reference_bits = read_any_ ? kCellAbsolute : kNoCell;
-        out_.last_col = static_cast<int16_t>(read_any_ ? last_ % kSheetCols : 0);
-        out_.last_row = static_cast<int16_t>(read_any_ ? last_ / kSheetCols : 0);
+        out_.last_col = static_cast<int16_t>(read_any_ ? last_ / kColumnStride : 0);
+        out_.last_row = static_cast<int16_t>(read_any_ ? last_ % kColumnStride : 0);
         return level_ == 0;
     }
 
@@ -81,7 +81,6 @@ private:
     static void name_cell(LeanOp& o, uint32_t cell) {
         o.bits = static_cast<uint8_t>((o.bits & ~kCellBits) | kCellAbsolute);
         o.data = cell;
-        o.place = static_cast<uint32_t>(mark_place(cell));
     }
     void read_reference(uint32_t cell) {
         last_ = cell;
@@ -90,7 +89,7 @@ private:
     // The last reference read so far into o (none: the engine's memory holds it).
     void name_last(LeanOp& o) const {
         if (read_any_) name_cell(o, last_);
-        else o.data = o.place = 0;
+        else o.data = 0;
     }
     // apply_pending_operator on the operand from o.
     bool apply(LeanOp o) {
@@ -247,20 +246,18 @@ bool same_cell(uint8_t p_bits, uint32_t p_data, uint8_t made_bits, uint32_t made
 // for the cell `target`.
 bool same_program(const LeanProgram& p, const LeanProgram& made, uint32_t target) {
     if (p.ops.size() != made.ops.size() || p.calls != made.calls || p.range_calls != made.range_calls) return false;
-    const uint32_t target_place = static_cast<uint32_t>(mark_place(target));
     for (size_t k = 0; k < p.ops.size(); ++k) {
         const LeanOp& a = p.ops[k];
         const LeanOp& b = made.ops[k];
         if (a.code != b.code || a.level != b.level || (a.bits & ~kCellBits) != (b.bits & ~kCellBits) ||
-            !same_cell(a.bits, a.data, b.bits, b.data, target) ||
-            !same_cell(a.bits, a.place, b.bits, b.place, target_place))
+            !same_cell(a.bits, a.data, b.bits, b.data, target))
             return false;
     }
     if (p.last_reference_bits == kNoCell || made.last_reference_bits == kNoCell)
         return p.last_reference_bits == made.last_reference_bits;
     const bool relative = p.last_reference_bits == kCellRelative;
-    return p.last_col == made.last_col - (relative ? static_cast<int>(target % kSheetCols) : 0) &&
-           p.last_row == made.last_row - (relative ? static_cast<int>(target / kSheetCols) : 0);
+    return p.last_col == made.last_col - (relative ? static_cast<int>(target / kColumnStride) : 0) &&
+           p.last_row == made.last_row - (relative ? static_cast<int>(target % kColumnStride) : 0);
 }
 
 // Names the cells of op o counted from the evaluated cell `target`, unless `fixed`.
@@ -268,7 +265,6 @@ void count_from_target(LeanOp& o, bool fixed, uint32_t target) {
     if ((o.bits & kCellBits) == kNoCell || fixed) return;
     o.bits = static_cast<uint8_t>((o.bits & ~kCellBits) | kCellRelative);
     o.data -= target;
-    o.place -= static_cast<uint32_t>(mark_place(target));
 }
 
 }  // namespace
@@ -305,7 +301,7 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
         if (o.bits & kCellBits) cells.push_back(o.data);
     const uint32_t last = made.last_reference_bits == kNoCell
                               ? 0
-                              : static_cast<uint32_t>(made.last_row) * kSheetCols + static_cast<uint32_t>(made.last_col);
+                              : store_index(made.last_col, made.last_row);
     if (made.last_reference_bits != kNoCell) cells.push_back(last);
     if (!m.last_program || !same_program(*m.last_program, made, target)) {
         // A new program: a cell that the cell before named too stays named by its place (a
@@ -322,8 +318,8 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
         }
         if (program->last_reference_bits != kNoCell && !fixed()) {
             program->last_reference_bits = kCellRelative;
-            program->last_col = static_cast<int16_t>(program->last_col - static_cast<int>(target % kSheetCols));
-            program->last_row = static_cast<int16_t>(program->last_row - static_cast<int>(target / kSheetCols));
+            program->last_col = static_cast<int16_t>(program->last_col - static_cast<int>(target / kColumnStride));
+            program->last_row = static_cast<int16_t>(program->last_row - static_cast<int>(target % kColumnStride));
         }
         m.last_program = std::move(program);
     }

@@ -24,31 +24,29 @@ namespace qm {
 
 namespace {
 
-uint32_t index_of(int col, int row) { return static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col); }
-
 // The cell an entry names, for the evaluated cell `target`.
 inline uint32_t cell_of(uint8_t bits, uint32_t data, uint32_t target) {
     return data + ((bits & kCellBits) == kCellRelative ? target : 0u);
 }
 
-// The cell (col, row) that a range entry names (by its place among the marks, column * 512 +
-// row), or the one the memory holds.
-inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t place, int& col, int& row) {
+// The cell (col, row) that a range entry names for the evaluated cell `target`, or the one the
+// memory holds.
+inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target, int& col, int& row) {
     if ((o.bits & kCellBits) == kNoCell) {
         col = m.last_ref_col;
         row = m.last_ref_row;
         return;
     }
-    const uint32_t at = cell_of(o.bits, o.place, place);
-    col = static_cast<int>(at / kSheetRows);
-    row = static_cast<int>(at % kSheetRows);
+    const uint32_t at = cell_of(o.bits, o.data, target);
+    col = static_cast<int>(at / kColumnStride);
+    row = static_cast<int>(at % kColumnStride);
 }
 
 // The range operator's entry: the pass from the range's start to the entry's end, its sum the
 // level's value (unless nothing reads it); false when the pass gave up.
-[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, uint32_t place, float& value) {
+[[gnu::noinline]] bool range_entry(Evaluation& e, const LeanOp& o, uint32_t target, float& value) {
     int col = 0, row = 0;
-    range_cell(e.m, o, place, col, row);
+    range_cell(e.m, o, target, col, row);
     e.range_end_col = static_cast<int16_t>(col);
     e.range_end_row = static_cast<int16_t>(row);
     const bool sum = (o.bits & kSumUnused) == 0;
@@ -61,9 +59,9 @@ inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t place, 
     return e.s.eval_error == 0;
 }
 
-void start_range(Evaluation& e, const LeanOp& o, uint32_t place) {
+void start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
     int col = 0, row = 0;
-    range_cell(e.m, o, place, col, row);
+    range_cell(e.m, o, target, col, row);
     e.range_start_col = static_cast<int16_t>(col);
     e.range_start_row = static_cast<int16_t>(row);
 }
@@ -78,22 +76,20 @@ struct SheetStores {
     explicit SheetStores(const Evaluation& e)
         : values(e.s.cell_value.data()), flags(e.s.cell_flags.data()), marks(e.m.sweep_marks.data()) {}
 };
-// The stores and the evaluated cell (its index and its mark's place).
+// The stores and the evaluated cell's index.
 struct SheetView {
     SheetStores stores;
-    uint32_t target, place;
+    uint32_t target;
 
-    SheetView(const Evaluation& e, uint32_t target_index, uint32_t target_place)
-        : stores(e), target(target_index), place(target_place) {}
-    SheetView(const SheetStores& sheet, uint32_t target_index, uint32_t target_place)
-        : stores(sheet), target(target_index), place(target_place) {}
+    SheetView(const Evaluation& e, uint32_t target_index) : stores(e), target(target_index) {}
+    SheetView(const SheetStores& sheet, uint32_t target_index) : stores(sheet), target(target_index) {}
 };
 
 // The cell a program's reference names, its status carried into `status`, and its value.
 inline __attribute__((always_inline)) float read_reference(Evaluation& e, const SheetView& v, const LeanOp& o,
                                                            CarriedStatus& status) {
     const uint32_t cell = cell_of(o.bits, o.data, v.target);
-    uint8_t mark = v.stores.marks[cell_of(o.bits, o.place, v.place)];
+    uint8_t mark = v.stores.marks[cell];
     if (!(mark & kMarkKnown)) [[unlikely]]
         mark = take_sweep_mark(e.s, e.m, cell);
     status.carry(mark, cell == v.target ? 0 : v.stores.flags[cell]);
@@ -125,24 +121,23 @@ struct EntryDone {
 };
 
 // Any entry but the usual ones: its operand, then its operator.
-[[gnu::noinline]] EntryDone other_entry(Evaluation& e, const LeanOp& o, uint32_t target, uint32_t place,
-                                        CarriedStatus status) {
+[[gnu::noinline]] EntryDone other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus status) {
     float* const acc = e.level_value;
     float operand = 0;
     switch (lean_source(o.code)) {
-        case from_reference: operand = read_reference(e, SheetView(e, target, place), o, status); break;
+        case from_reference: operand = read_reference(e, SheetView(e, target), o, status); break;
         case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
         case from_close: operand = acc[o.level + 1]; break;
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
         case lean_open: acc[o.level] = 0; return {status, true};
-        case lean_range_start: start_range(e, o, place); return {status, true};
+        case lean_range_start: start_range(e, o, target); return {status, true};
         case lean_key: read_key(e, o, target); return {status, true};
         default: break;
     }
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
-    if (op == Operator::range) return {status, range_entry(e, o, place, a)};
+    if (op == Operator::range) return {status, range_entry(e, o, target, a)};
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
     return {status, true};
@@ -153,7 +148,7 @@ struct EntryDone {
 // pass gave up.
 inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const SheetView& v,
                                                             const LeanProgram& program, CarriedStatus& status) {
-    const uint32_t target = v.target, place = v.place;
+    const uint32_t target = v.target;
     float* const acc = e.level_value;
     acc[0] = 0;
     for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
@@ -198,7 +193,7 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
             }
             case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
             default: {
-                const EntryDone done = other_entry(e, *o, target, place, status);
+                const EntryDone done = other_entry(e, *o, target, status);
                 status = done.status;
                 if (!done.ok) return false;
                 continue;
@@ -232,7 +227,7 @@ inline __attribute__((always_inline)) bool run_program(Evaluation& e, const Shee
                                                        float& value) {
     ProgramState& s = e.s;
     FormulaMemory& m = e.m;
-    const SheetView v(sheet, index_of(col, row), static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row));
+    const SheetView v(sheet, store_index(col, row));
     const uint32_t target = v.target;
     int16_t& flags = s.cell_flags[target];
     CarriedStatus status{flags};
@@ -269,19 +264,18 @@ inline __attribute__((always_inline)) bool run_program(Evaluation& e, const Shee
 // The stores of one column as a sweep down it reads and writes them.
 struct ColumnStores {
     SheetStores sheet;
-    const std::string* texts;   // the column's cells a row apart (row * 96)
-    SweepEntry* entries;        // a row apart (row)
-    uint8_t* marks;             // the sweep's marks, a row apart (row)
-    int16_t* flags;             // row * 96
-    float* values;              // row * 96
+    const std::string* texts;   // the column's cells, by row
+    SweepEntry* entries;
+    uint8_t* marks;             // the sweep's marks
+    int16_t* flags;
+    float* values;
     uint64_t key;               // entry_key(0, iteration count, the column's width)
     uint64_t shadowed;          // the calls that outside functions stand in for
 
     ColumnStores(Evaluation& e, int col)
-        : sheet(e), texts(e.s.cell_text.data() + col),
-          entries(e.m.sweep_entries.data() + static_cast<size_t>(col) * kSheetRows),
-          marks(e.m.sweep_marks.data() + static_cast<size_t>(col) * kSheetRows), flags(e.s.cell_flags.data() + col),
-          values(e.s.cell_value.data() + col), key(entry_key(0, e.s.iteration_count, e.s.width_or_zero(col))),
+        : sheet(e), texts(e.s.cell_text.data() + store_index(col, 0)),
+          entries(e.m.sweep_entries.data() + store_index(col, 0)), marks(e.m.sweep_marks.data() + store_index(col, 0)),
+          flags(e.s.cell_flags.data() + store_index(col, 0)), values(e.s.cell_value.data() + store_index(col, 0)), key(entry_key(0, e.s.iteration_count, e.s.width_or_zero(col))),
           shadowed(e.m.shadowed_calls) {}
 };
 
@@ -298,12 +292,12 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
     c.marks[row] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
     if (program) return run_program(run.e, c.sheet, *program, own, col, row, value);
     // A formula of numbers alone.
-    int16_t& flags = c.flags[static_cast<size_t>(row) * kSheetCols];
+    int16_t& flags = c.flags[row];
     CarriedStatus status{flags};
     status.carry(own, 0);
     if (status.flags != flags) flags = static_cast<int16_t>(status.flags);
     value = en.constant();
-    c.values[static_cast<size_t>(row) * kSheetCols] = value;
+    c.values[row] = value;
     return true;
 }
 
@@ -352,7 +346,7 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
 bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
     ProgramState& s = run.e.s;
     const ColumnStores c(run.e, col);
-    const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
+    const std::string& stored = c.texts[row];
     SweepEntry& en = c.entries[row];
     float value = 0;
     if (!entry_holds(en, stored, c.key) && !make_entry(run, col, row, stored, en)) return false;
@@ -371,7 +365,7 @@ int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int
     float result = s.eval_result;
     int owed = -1;
     for (; row <= last_row; ++row) {
-        const std::string& stored = c.texts[static_cast<size_t>(row) * kSheetCols];
+        const std::string& stored = c.texts[row];
         if (!value_cell_text(stored)) {
             result = 0;
             continue;
@@ -396,7 +390,7 @@ int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int
 void settle_lean_cells(LeanSweep& run) {
     if (run.owed_col < 0) return;
     ProgramState& s = run.e.s;
-    const StoredFormula source = stored_formula(s.cell_text[index_of(run.owed_col, run.owed_row)]);
+    const StoredFormula source = stored_formula(s.cell_text[store_index(run.owed_col, run.owed_row)]);
     s.work_text.assign(source.text, source.length);
     s.freeze_flag = source.freeze ? -1 : 0;
     s.eval_col = static_cast<int16_t>(run.owed_col);

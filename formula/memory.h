@@ -32,7 +32,7 @@ struct RangeResults {
     bool exchange_pending = false;   // not yet written out
     // A sweep's lean range pass leaves the results that nothing reads at once owed (the
     // RangePart bits), worked out from exchange_values when something asks for them, and all
-    // of them by the sweep's end: the pass's first cell (row * 96 + column), the step to the
+    // of them by the sweep's end: the pass's first cell (store_index), the step to the
     // next, and the key it ran with.
     uint8_t owed = 0;
     uint32_t owed_first = 0, owed_step = 0;
@@ -74,20 +74,19 @@ struct FormulaMemory {
                                                   // reads it
     RangeResults range;
 
-    // Caches.  Entry per cell: row * 96 + column for the rewritten texts, column * 512 + row
-    // (the order of a sweep by columns) for the compiled forms and the sweep entries.
+    // Caches, an entry per cell (store_index).
     std::vector<RewriteCacheEntry> rewrite_cache;
     std::vector<CompiledFormula> compiled_formulas;
     std::vector<SweepEntry> sweep_entries;
     CompiledTemplate last_compiled;
-    // The last lean program made and the cells its references name (row * 96 + column): the
+    // The last lean program made and the cells its references name (store_index): the
     // next cell's program shares it when it is the same there.
     std::shared_ptr<const LeanProgram> last_program;
     std::vector<uint32_t> last_program_cells;
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Inside a sweep: the cells' marks (column * 512 + row, mark_place in formula/recalc.h),
+    // Inside a sweep: the cells' marks (store_index),
     // and the built-in calls that an outside function of the same name stands in for (bit k
     // for code k).  Empty and 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
@@ -107,12 +106,12 @@ T& per_cell(std::vector<T>& store, size_t index) {
 
 // The compiled form kept for cell (col, row).
 inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
-    return per_cell(m.compiled_formulas, static_cast<size_t>(col) * kSheetRows + row);
+    return per_cell(m.compiled_formulas, store_index(col, row));
 }
 
 // The sweep entry of cell (col, row).
 inline SweepEntry& entry_at(FormulaMemory& m, int col, int row) {
-    return per_cell(m.sweep_entries, static_cast<size_t>(col) * kSheetRows + row);
+    return per_cell(m.sweep_entries, store_index(col, row));
 }
 
 }  // namespace qm

@@ -51,8 +51,8 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
         return;
     }
     const size_t n = static_cast<size_t>(last - first + 1);
-    const size_t step = down ? kSheetCols : 1;
-    size_t index = static_cast<size_t>(row) * kSheetCols + col;
+    const size_t step = down ? 1 : kColumnStride;
+    size_t index = store_index(col, row);
     r.exchange_values.resize(n);   // every value is written below
     float* const out = r.exchange_values.data();
     const float* const values = e.s.cell_value.data();
@@ -71,7 +71,7 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     } else {
         for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
     }
-    r.owed_first = static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col);
+    r.owed_first = store_index(col, row);
     r.owed_step = static_cast<uint32_t>(step);
     r.owed_key = e.m.key_value;
     settle_range_parts(e.s, e.m, now);
@@ -135,10 +135,8 @@ int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
     int count = r.count;
     size_t index = r.owed_first;
     if (!m.sweep_marks.empty()) {
-        size_t place = mark_place(index);
-        const size_t place_step = r.owed_step == 1 ? kSheetRows : 1;
-        for (size_t k = 0; k < n; ++k, index += r.owed_step, place += place_step) {
-            uint8_t mark = m.sweep_marks[place];
+        for (size_t k = 0; k < n; ++k, index += r.owed_step) {
+            uint8_t mark = m.sweep_marks[index];
             if (!(mark & kMarkKnown)) mark = take_sweep_mark(s, m, index);
             if (!(mark & kMarkValue)) --count;
         }

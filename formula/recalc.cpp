@@ -66,7 +66,7 @@ struct Sweep {
     // hears of the cells inside its window, with the state as the evaluation left it.
     void visit(int col, int row) {
         const bool inside = col < kSheetCols && row < kSheetRows;
-        if (inside && !value_cell_text(s.cell_text[static_cast<size_t>(row) * kSheetCols + col])) {
+        if (inside && !value_cell_text(s.cell_text[store_index(col, row)])) {
             s.eval_result = 0;
             return;
         }
@@ -118,7 +118,7 @@ uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
     const std::string& text = s.cell_text[index];
     uint8_t mark = kMarkKnown | status_marks(text);
     if (value_cell_text(text)) mark |= kMarkValue;
-    m.sweep_marks[mark_place(index)] = mark;
+    m.sweep_marks[index] = mark;
     return mark;
 }
 

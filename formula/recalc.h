@@ -13,9 +13,6 @@ namespace qm {
 // Evaluates the value cell (loop_col, loop_row) with e (evaluate_stored_cell).
 void evaluate_stored(Evaluation& e, const FormulaReports& reports);
 
-// Where a sweep keeps the mark of the cell at index (row * 96 + column): column by column, in
-// the order of a sweep by columns.
-inline size_t mark_place(size_t index) { return index % kSheetCols * kSheetRows + index / kSheetCols; }
 // The ERROR and NA marks (kMarkError, kMarkNa) that a cell's text carries by the functions it
 // names.
 inline uint8_t status_marks(const std::string& text) {
@@ -28,7 +25,7 @@ inline uint8_t status_marks(const std::string& text) {
 [[gnu::cold]] uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index);
 // Inside a sweep: the cell's sweep mark, worked out on first use.
 inline uint8_t sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
-    const uint8_t mark = m.sweep_marks[mark_place(index)];
+    const uint8_t mark = m.sweep_marks[index];
     return (mark & kMarkKnown) ? mark : take_sweep_mark(s, m, index);
 }
 

@@ -246,7 +246,7 @@ void apply_pending_operator(Evaluation& e) {
 }
 
 void take_reference(Evaluation& e, int16_t col, int16_t row) {
-    e.operand = e.s.cell_value[static_cast<size_t>(row) * kSheetCols + col];
+    e.operand = e.s.cell_value[store_index(col, row)];
     e.m.last_ref_col = e.arg_col = col;
     e.m.last_ref_row = e.arg_row = row;
     propagate_error_flags(e);

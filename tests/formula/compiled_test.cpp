@@ -456,7 +456,7 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
     // A formula copied down a column is one program for all its cells.
     std::set<const LeanProgram*> programs;
     for (int r = 1; r < kRows; ++r)
-        programs.insert(formula_memory(compiled.s).compiled_formulas[7 * 512 + static_cast<size_t>(r)].program.get());
+        programs.insert(formula_memory(compiled.s).compiled_formulas[store_index(7, r)].program.get());
     EXPECT_LE(programs.size(), 2u);
 }
 

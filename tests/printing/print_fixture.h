@@ -47,7 +47,7 @@ protected:
         for (int16_t m : s.print_range_marks) n += m;
         return n;
     }
-    bool marked(int col, int row) const { return s.print_range_marks[row * 96 + col] == 1; }
+    bool marked(int col, int row) const { return s.print_range_marks[ProgramState::cell_index(col, row)] == 1; }
     // Attribute byte of the main-window screen cell of (col, row) with the window at A1 and
     // every width 9.
     int screen_attr(int col, int row) {

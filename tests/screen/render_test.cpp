@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, Render, ::testing::Values(80, 40),
 
 TEST_F(GridScreen, CellColoursFollowTheMarksAndTheBlanksAfterTheLastCell) {
     put(1, 0, "LL0marked");
-    s.print_range_marks[1] = 1;
+    s.print_range_marks[store_index(1, 0)] = 1;
     redraw_sheet(s);
     EXPECT_EQ(attr(4, 4), kCellAttr);
     EXPECT_EQ(attr(4, 13), kMarkAttr);

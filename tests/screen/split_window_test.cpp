@@ -94,7 +94,7 @@ TEST_F(SplitScreen, SecondWindowShowsWhatTheMainWindowHides) {
     put(2, 6, "VG0@LCHOOSE(1,A1,B6)", 1.5f);   // picks B6
     put(3, 6, "VG01/0", 0, 135);               // not available
     put(4, 6, "VG07", 7);
-    s.print_range_marks[6 * 96 + 4] = 1;
+    s.print_range_marks[store_index(4, 6)] = 1;
     split("H", 0, 5);
     s.top_row = 6;
     redraw_sheet(s);

@@ -204,18 +204,18 @@ TEST_F(Records, ReaderAppliesEachRecord) {
          }},
         {"cell records", {">A1:(LL0)Total", ">B2:(LL0)Note: see A1", ">C3:(LR0)", ">BA7:(VG0)1+1", ">A4:(LL)"},
          [](const ProgramState& st) {
-             EXPECT_EQ(st.cell_text[0], "LL0Total");
-             EXPECT_EQ(st.cell_text[1 * 96 + 1], "LL0Note: see A1");
-             EXPECT_EQ(st.cell_text[2 * 96 + 2], "LR0");
-             EXPECT_EQ(st.cell_text[6 * 96 + 52], "VG01+1");
-             EXPECT_EQ(st.cell_text[3 * 96 + 0], "LL)");
+             EXPECT_EQ(st.cell_text[store_index(0, 0)], "LL0Total");
+             EXPECT_EQ(st.cell_text[store_index(1, 1)], "LL0Note: see A1");
+             EXPECT_EQ(st.cell_text[store_index(2, 2)], "LR0");
+             EXPECT_EQ(st.cell_text[store_index(52, 6)], "VG01+1");
+             EXPECT_EQ(st.cell_text[store_index(0, 3)], "LL)");
              EXPECT_EQ(st.last_used_col, 52);
              EXPECT_EQ(st.last_used_row, 6);
          }},
         {"a lower-case name decodes to column 32", {">a1:(LL0)x", ">CR512:(LL0)y"},
          [](const ProgramState& st) {
-             EXPECT_EQ(st.cell_text[32], "LL0x");
-             EXPECT_EQ(st.cell_text[511 * 96 + 95], "LL0y");
+             EXPECT_EQ(st.cell_text[store_index(32, 0)], "LL0x");
+             EXPECT_EQ(st.cell_text[store_index(95, 511)], "LL0y");
          }},
         {"settings records without their ':' are ignored", {"/TH3", "/X>B2", "/GCC7", "/WV3"},
          [](const ProgramState& st) {
