@@ -24,8 +24,9 @@ struct FormulaFields {
     // The result of the last evaluation (level 0 of the evaluator's levels).
     float eval_result = 0;
 
-    // The exact cell that each cell's @LCHOOSE chose (by store_index; row * 65536 + column; -1 none), so the
-    // displays can show that cell whatever the numeric code reads back as.
+    // The exact cell that each cell's @LCHOOSE chose (one per cell at its store_index: the
+    // chosen row * 65536 + column, -1 none), so the displays can show that cell whatever the
+    // numeric code reads back as.
     std::vector<int32_t> lchoose_target;
 
     // Made on first use (formula_memory in formula/memory.h).

@@ -12,7 +12,6 @@
 
 #include "formula/evaluation.h"
 #include "formula/functions.h"
-#include "formula/recalc.h"
 
 namespace qm {
 

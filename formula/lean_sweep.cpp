@@ -153,20 +153,20 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
     acc[0] = 0;
     for (const LeanOp *o = program.ops.data(), *const end = o + program.ops.size(); o != end; ++o) {
         const int level = o->level;
+        // The operand meets op on the level.  Each usual entry below names its operator itself:
+        // its case then does that one operation, with no second choice by the operator.
+        const auto fold = [&](Operator op, float operand) __attribute__((always_inline)) {
+            acc[level] = combine_single(op, acc[level], operand);
+        };
+        const auto fold_reference = [&](Operator op) __attribute__((always_inline)) {
+            fold(op, read_reference(e, v, *o, status));
+        };
         switch (o->code) {   // the usual entries in one go
             case lean_code(from_reference, Operator::none): read_reference(e, v, *o, status); continue;
-            case lean_code(from_reference, Operator::multiply):
-                acc[level] = combine_single(Operator::multiply, acc[level], read_reference(e, v, *o, status));
-                continue;
-            case lean_code(from_reference, Operator::add):
-                acc[level] = combine_single(Operator::add, acc[level], read_reference(e, v, *o, status));
-                continue;
-            case lean_code(from_reference, Operator::subtract):
-                acc[level] = combine_single(Operator::subtract, acc[level], read_reference(e, v, *o, status));
-                continue;
-            case lean_code(from_reference, Operator::greater):
-                acc[level] = combine_single(Operator::greater, acc[level], read_reference(e, v, *o, status));
-                continue;
+            case lean_code(from_reference, Operator::multiply): fold_reference(Operator::multiply); continue;
+            case lean_code(from_reference, Operator::add): fold_reference(Operator::add); continue;
+            case lean_code(from_reference, Operator::subtract): fold_reference(Operator::subtract); continue;
+            case lean_code(from_reference, Operator::greater): fold_reference(Operator::greater); continue;
             case lean_code(from_literal, Operator::add):
             case lean_code(from_literal, Operator::multiply):
             case lean_code(from_literal, Operator::divide):
@@ -176,12 +176,8 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
                 acc[level] = combine_single(lean_operator(o->code), acc[level], operand);
                 continue;
             }
-            case lean_code(from_close, Operator::add):
-                acc[level] = combine_single(Operator::add, acc[level], acc[level + 1]);
-                continue;
-            case lean_code(from_close, Operator::multiply):
-                acc[level] = combine_single(Operator::multiply, acc[level], acc[level + 1]);
-                continue;
+            case lean_code(from_close, Operator::add): fold(Operator::add, acc[level + 1]); continue;
+            case lean_code(from_close, Operator::multiply): fold(Operator::multiply, acc[level + 1]); continue;
             case lean_code(from_reference, kOpensLevel):
                 acc[level] = 0.0f + read_reference(e, v, *o, status);
                 continue;

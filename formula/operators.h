@@ -73,21 +73,15 @@ inline __attribute__((always_inline)) double combine(Operator op, double a, doub
     return a;
 }
 
-// combine() rounded to the single precision a level holds.  The four arithmetic operators
-// and the comparisons are worked in single precision at once: for two singles the double
-// result rounded to single is the single result.
+// combine() rounded to the single precision a level holds.  The four arithmetic operators are
+// worked in single precision at once: for two singles the double result rounded to single is
+// the single result.
 inline __attribute__((always_inline)) float combine_single(Operator op, float a, float b) {
     switch (op) {
         case Operator::multiply: return a * b;
         case Operator::add: return a + b;
         case Operator::subtract: return a - b;
         case Operator::divide: return b == 0 ? kErrorValue : a / b;
-        case Operator::greater: return a > b ? 1.0f : 0.0f;
-        case Operator::less: return a < b ? 1.0f : 0.0f;
-        case Operator::equal: return a == b ? 1.0f : 0.0f;
-        case Operator::greater_equal: return a >= b ? 1.0f : 0.0f;
-        case Operator::less_equal: return a <= b ? 1.0f : 0.0f;
-        case Operator::not_equal: return a != b ? 1.0f : 0.0f;
         default: return to_single(combine(op, static_cast<double>(a), static_cast<double>(b)));
     }
 }

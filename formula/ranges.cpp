@@ -52,7 +52,8 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     }
     const size_t n = static_cast<size_t>(last - first + 1);
     const size_t step = down ? 1 : kColumnStride;
-    size_t index = store_index(col, row);
+    const uint32_t first_index = store_index(col, row);
+    size_t index = first_index;
     r.exchange_values.resize(n);   // every value is written below
     float* const out = r.exchange_values.data();
     const float* const values = e.s.cell_value.data();
@@ -71,7 +72,7 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     } else {
         for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
     }
-    r.owed_first = store_index(col, row);
+    r.owed_first = first_index;
     r.owed_step = static_cast<uint32_t>(step);
     r.owed_key = e.m.key_value;
     settle_range_parts(e.s, e.m, now);

@@ -326,10 +326,10 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     // Lean cells taken by the sweep, the others by the evaluator; calls only while no outside
     // function of the same name may stand in for them.
     const auto& forms = formula_memory(compiled.s).compiled_formulas;
-    EXPECT_TRUE(forms[5 * 512 + 0].sweepable);
-    EXPECT_TRUE(forms[5 * 512 + 2].sweepable);
-    EXPECT_FALSE(forms[5 * 512 + 6].sweepable);
-    const auto& calls = forms[6 * 512 + 43];
+    EXPECT_TRUE(forms[store_index(5, 0)].sweepable);
+    EXPECT_TRUE(forms[store_index(5, 2)].sweepable);
+    EXPECT_FALSE(forms[store_index(5, 6)].sweepable);
+    const auto& calls = forms[store_index(6, 43)];
     EXPECT_TRUE(calls.sweepable && calls.program && calls.program->calls && !calls.steps);
     both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT"}); });
     sweeps(2);
@@ -339,7 +339,7 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("G46", "VG0@ABS(G44-9)");
     });
     sweeps(3);
-    const auto& later = forms[6 * 512 + 45];
+    const auto& later = forms[store_index(6, 45)];
     EXPECT_TRUE(later.sweepable && !later.steps);
     both([](Side& d) { d.s.calc_by_rows = 1; });
     sweeps(2);
@@ -375,7 +375,6 @@ TEST_F(Compiled, GeneratedFormulas) {
     both([](Side& d) { d.s.external_function_count = 0; });
     sweeps(2);
 }
-
 
 // Sheets of the kinds people make: formulas that differ from cell to cell as Replicate makes
 // them (relative references, a chain through every column), lookups with number and cell keys,
