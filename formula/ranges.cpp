@@ -136,11 +136,8 @@ int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
     int count = r.count;
     size_t index = r.owed_first;
     if (!m.sweep_marks.empty()) {
-        for (size_t k = 0; k < n; ++k, index += r.owed_step) {
-            uint8_t mark = m.sweep_marks[index];
-            if (!(mark & kMarkKnown)) mark = take_sweep_mark(s, m, index);
-            if (!(mark & kMarkValue)) --count;
-        }
+        for (size_t k = 0; k < n; ++k, index += r.owed_step)
+            if (!(sweep_mark(s, m, index) & kMarkValue)) --count;
     } else {
         for (size_t k = 0; k < n; ++k, index += r.owed_step) {
             if (!value_cell_text(s.cell_text[index])) --count;
