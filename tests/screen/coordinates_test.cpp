@@ -4,8 +4,10 @@
 #include "screen/cursor.h"
 #include "screen/prompt_status.h"
 
-namespace qm::testing_core {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::RunFolder;
 
 struct CoordCase {
     const char* name;
@@ -153,4 +155,4 @@ TEST_F(GotoCell, TitlesAreGivenUpForCellsInsideThemOrBeyondTheSheet) {
 }
 
 }  // namespace
-}  // namespace qm::testing_core
+}  // namespace qm::testing_screen

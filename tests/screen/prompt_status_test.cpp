@@ -1,10 +1,13 @@
 // Prompt line, top lines, status line fields, clock and error tone.
 #include "screen/prompt_status.h"
 
-#include "tests/support/program_run.h"
+#include "tests/support/sheet_by_hand.h"
 
-namespace qm::testing {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::BareScreen;
+using testing_support::kHighlightAttr;
 
 using PromptStatus = BareScreen;
 
@@ -187,4 +190,4 @@ TEST_F(PromptStatus, PromptServesAnotherProgramsState) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_screen
