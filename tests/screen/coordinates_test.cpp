@@ -24,8 +24,7 @@ TEST_P(Coordinates, KeysGiveTheCellOrAnError) {
     start();
     s.coord_col = -7;
     s.coord_row = -7;
-    s.prompt_text = "GOTO: Coordinate ";
-    show_prompt(s);
+    show_prompt(s, "GOTO: Coordinate ");
     for (const std::string& k : c.keys) plat->press(k);
     plat->press("\r");   // a spare key: a name that ends by itself leaves it waiting
     read_cell_coordinates(s);
