@@ -76,15 +76,13 @@ void edit_cell(ProgramState& s) {
     read_cell_attr(s);
     // Protected cells, and hidden ones whose text the line would only show as asterisks.
     if ((s.cell_attr & 1) != 0 || s.cell_attr > 9) {
-        s.prompt_text = "Cella Bloccata";
-        show_prompt(s);
+        show_prompt(s, "Cella Bloccata");
         return;
     }
     const int type = shown_type_mark(s);
     if (type != 'L' && type != 'V') return;
 
-    s.prompt_text = type == 'L' ? "[Edit]: Label" : "[Edit]: Valore";
-    show_prompt(s);
+    show_prompt(s, type == 'L' ? "[Edit]: Label" : "[Edit]: Valore");
     const int shown = put_on_edit_line(s, mid(text, 4));
     s.edit_extent = static_cast<int16_t>(shown + 1);
     s.edit_free_arrows = -1;

@@ -46,15 +46,13 @@ bool open_entry(ProgramState& s, const char* empty_format, int refused_attr,
     } else {
         s.cell_format_code = mid(text, 2, 1);
         if (is_odd(s.cell_attr) || s.cell_attr == refused_attr) {
-            s.prompt_text = "Cella Bloccata";
-            show_prompt(s);
+            show_prompt(s, "Cella Bloccata");
             s.edit_free_arrows = 0;
             s.entry_from_key = 0;
             return false;
         }
     }
-    s.prompt_text = prompt;
-    show_prompt(s);
+    show_prompt(s, prompt);
     blank_edit_line(s);
     s.edit_extent = 0;
     s.work_text = key;
@@ -166,8 +164,7 @@ void edit_value_text(ProgramState& s) {
         s.value_at(s.cursor_col, s.cursor_row) = result;
         frozen_stored = true;
         s.edit_extent = static_cast<int16_t>(cursor_text(s).size());
-        s.prompt_text = "[Edit]: Valore";
-        show_prompt(s);
+        show_prompt(s, "[Edit]: Valore");
         s.edit_free_arrows = -1;
     }
     note_used_extent(s);

@@ -109,7 +109,7 @@ void dispatch_key(ProgramState& s) {
 
 void end_command_on_error(ProgramState& s, const RuntimeError& e) {
     on_error_handler(s, e);
-    show_prompt(s);
+    show_prompt(s, s.prompt_text);
 }
 
 void main_loop(ProgramState& s) {

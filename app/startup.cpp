@@ -126,8 +126,7 @@ std::optional<ByteString> read_external_functions(ProgramState& s) {
 
 void show_startup_message(ProgramState& s, const std::optional<ByteString>& message) {
     if (!message) return;
-    s.prompt_text = *message;
-    show_prompt(s);
+    show_prompt(s, *message);
 }
 
 }  // namespace

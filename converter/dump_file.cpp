@@ -103,8 +103,7 @@ void read_window_and_titles(ConverterState& s) {
 void open_with_prompt(ConverterState& s, const char* extension, FileMode mode,
                       const char* step_name) {
     open_converter_file(s, extension, mode);
-    s.prompt_text = step_name;
-    step(s, [&] { show_prompt(s); });
+    step(s, [&] { show_prompt(s, step_name); });
 }
 
 // Copy writing: a number is its NumberText and a blank; items are parted by byte 13 alone.

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "core/sheet_state.h"
-#include "editing/editing_fields.h"
 #include "formula/formula_fields.h"
-#include "layout/layout_fields.h"
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 #include "printing/printing_fields.h"
@@ -23,13 +21,10 @@ namespace qm {
 class Platform;
 
 constexpr int kMaxExternal = 20;      // external functions
-constexpr double kMonoSegment = -20480;
-constexpr double kColourSegment = -18432;
 
 // The sheet stores, the sheet settings, the screen geometry and the exchange fields that the
 // converter shares come from SheetState.
-struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, EditingFields,
-                      LayoutFields, PrintingFields {
+struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, PrintingFields {
     // The print range's marks, one per cell (element as in the stores).
     std::vector<int16_t> print_range_marks;
 
@@ -70,7 +65,6 @@ struct ProgramState : SheetState, ScreenFields, FormulaFields, StorageFields, Ed
     ByteString edit_exit_key;
     ByteString edit_tail;   // Edit: the end of a text too long for the edit line, put back after it
     int16_t eval_error = 0, freeze_flag = 0;
-    int16_t arg_col = 0, arg_row = 0;
     int16_t coord_col = 0, coord_row = 0, coord_error = 0;
     int16_t point_cancelled = 0;
     int16_t pane_col1 = 0, pane_col2 = 0, pane_row1 = 0, pane_row2 = 0;

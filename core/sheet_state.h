@@ -35,7 +35,7 @@ struct SheetState {
     int16_t screen_rows = 0, screen_cols = 0, wide_mode = 0, status_poke_offset = 0;
     ByteString blank_line;
     double video_segment = 0;
-    ByteString prompt_text;
+    ByteString prompt_text;     // what show_prompt showed last; the error handler's message
 
     // Sheet limits and worksheet stores (element = store_index(column, row)).
     int16_t max_row = 0, max_col = 0;

@@ -134,14 +134,12 @@ void delete_command(ProgramState& s) {
 }
 
 void move_command(ProgramState& s) {
-    s.prompt_text = "Move: Da ";
-    show_prompt(s);
+    show_prompt(s, "Move: Da ");
     read_cell_coordinates(s);
     if (s.coord_error != 0) return;
     const int from_col = s.coord_col, from_row = s.coord_row;
     clear_prompt_line(s);
-    s.prompt_text = "Move: A ";
-    show_prompt(s);
+    show_prompt(s, "Move: A ");
     read_cell_coordinates(s);
     if (s.coord_error != 0) return;
 

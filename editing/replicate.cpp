@@ -48,8 +48,7 @@ void show_sheet_after_copy(ProgramState& s) {
 // One cell of the dialogue: the prompt, then a cell name.  When the keys form none: the cell
 // error, one key, and the command ends with the sheet shown again.
 bool ask_cell(ProgramState& s, const char* prompt, Cell& cell) {
-    s.prompt_text = prompt;
-    show_prompt(s);
+    show_prompt(s, prompt);
     read_cell_coordinates(s);
     if (s.coord_error == 0) {
         cell = {s.coord_col, s.coord_row};
@@ -152,8 +151,7 @@ void replicate_command(ProgramState& s) {
     if (!ask_cell(s, "Replicate: Sorg. A  ", last)) return;
 
     // The destination starts at the cursor cell, shown as "B.5"; any key goes on.
-    s.prompt_text = "Replicate: Dest. Da ";
-    show_prompt(s);
+    show_prompt(s, "Replicate: Dest. Da ");
     s.plat->screen().set_text_colour(7, 0);
     s.plat->screen().print_text(column_letters(s.cursor_col) + "." + std::to_string(s.cursor_row + 1));
     wait_key(s);

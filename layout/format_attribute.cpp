@@ -41,8 +41,7 @@ int after_hide(int code, const ByteString& key) {
 void format_command(ProgramState& s) {
     const ByteString& text = s.text_at(s.cursor_col, s.cursor_row);
     if (text.empty()) {
-        s.prompt_text = "Cella vuota";
-        show_prompt(s);
+        show_prompt(s, "Cella vuota");
         return;
     }
     const bool label = text[0] == 'L';
@@ -89,8 +88,7 @@ void attribute_command(ProgramState& s) {
         }
     }
     if (empty_refused) {
-        s.prompt_text = "Cella Vuota";
-        show_prompt(s);
+        show_prompt(s, "Cella Vuota");
         return;
     }
     if (!copy.empty()) {

@@ -18,18 +18,13 @@ namespace {
 // The column widths the command takes.
 constexpr int kMinWidth = 6, kMaxWidth = 32;
 
-void say(ProgramState& s, const char* text) {
-    s.prompt_text = text;
-    show_prompt(s);
-}
-
 void recalc_method(ProgramState& s) {
     ask_key(s, "Metodo di Ricalcolo: A M");
     if (s.work_text == "A") {
-        say(s, "Calcolo Automatico");
+        show_prompt(s, "Calcolo Automatico");
         s.manual_recalc = 0;
     } else if (s.work_text == "M") {
-        say(s, "Calcolo Manuale");
+        show_prompt(s, "Calcolo Manuale");
         s.manual_recalc = 1;
     }
     show_recalculation_marks(s);
@@ -38,10 +33,10 @@ void recalc_method(ProgramState& s) {
 void recalc_order(ProgramState& s) {
     ask_key(s, "Tipo di Calcolo: R C");
     if (s.work_text == "C") {
-        say(s, "Calcolo per Colonne");
+        show_prompt(s, "Calcolo per Colonne");
         s.calc_by_rows = 0;
     } else if (s.work_text == "R") {
-        say(s, "Calcolo per Righe");
+        show_prompt(s, "Calcolo per Righe");
         s.calc_by_rows = 1;
     }
     show_recalculation_marks(s);
@@ -51,25 +46,24 @@ void memory_mode(ProgramState& s) {
     ask_key(s, "Memoria: A F M");
     clear_prompt_line(s);
     if (s.work_text == "A") {
-        say(s, "Garbage Automatico");
+        show_prompt(s, "Garbage Automatico");
         s.auto_garbage = 1;
         show_memory_indicator(s);
     } else if (s.work_text == "M") {
-        say(s, "Garbage Manuale");
+        show_prompt(s, "Garbage Manuale");
         s.auto_garbage = 0;
         poke_status_cell(s, status_cell::memory, '?');
         poke_status_cell(s, status_cell::memory + 1, '?');
     } else if (s.work_text == "F") {
         // The first number keeps its sign position (the blank after the colon).
-        s.prompt_text = "Memoria libera:" + number_to_text(std::floor(memory_size(0))) + " [" +
-                        number_to_text(65536).substr(1) + "]";
-        show_prompt(s);
+        show_prompt(s, "Memoria libera:" + number_to_text(std::floor(memory_size(0))) + " [" +
+                       number_to_text(65536).substr(1) + "]");
     }
 }
 
 void column_width(ProgramState& s) {
     clear_top_lines(s);
-    say(s, "Largh. Colonne (C)[6..32]");
+    show_prompt(s, "Largh. Colonne (C)[6..32]");
     s.edit_extent = 0;
     s.edit_free_arrows = -1;
     edit_top_line(s);
@@ -125,7 +119,7 @@ void iteration(ProgramState& s) {
     ask_key(s, "Iterative: R C D");
     if (s.work_text == "C" || s.work_text == "R") {
         const bool by_rows = s.work_text == "R";
-        say(s, by_rows ? "Iterativo per Righe" : "Iterativo per Colonne");
+        show_prompt(s, by_rows ? "Iterativo per Righe" : "Iterativo per Colonne");
         s.manual_recalc = 1;
         s.calc_by_rows = by_rows ? 1 : 0;
         s.iteration_count = 1;
@@ -133,7 +127,7 @@ void iteration(ProgramState& s) {
         poke_status_cell(s, status_cell::iteration, 'I');
         recalculate_sheet(s);
     } else if (s.work_text == "D") {
-        say(s, "Iterativo Disabilitato");
+        show_prompt(s, "Iterativo Disabilitato");
         s.iteration_count = 0;
         s.manual_recalc = 0;
         show_recalculation_marks(s);

@@ -51,8 +51,7 @@ void switch_screen_width(ProgramState& s) {
 }  // namespace
 
 void version_command(ProgramState& s) {
-    s.prompt_text = "Version Number: ZQ-2.1-KEP-IBM";
-    show_prompt(s);
+    show_prompt(s, "Version Number: ZQ-2.1-KEP-IBM");
 }
 
 void service_command(ProgramState& s) {

@@ -21,8 +21,7 @@ void set_marks(ProgramState& s, int col1, int row1, int col2, int row2, int16_t 
 }
 
 void show_pointing_prompt(ProgramState& s) {
-    s.prompt_text = "Print: Fino a ";
-    show_prompt(s);
+    show_prompt(s, "Print: Fino a ");
     s.plat->screen().print_text(column_letters(s.cursor_col) + "." + std::to_string(s.cursor_row + 1));
 }
 

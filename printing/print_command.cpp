@@ -17,8 +17,7 @@ constexpr int kFile = 1;
 // An answer typed on a blank top line, the arrows moving inside it; into work_text.
 void edit_answer(ProgramState& s, const char* question) {
     clear_top_lines(s);
-    s.prompt_text = question;
-    show_prompt(s);
+    show_prompt(s, question);
     s.edit_extent = 0;
     s.edit_free_arrows = -1;
     edit_top_line(s);
@@ -32,8 +31,7 @@ bool is_printer_port(const ByteString& device) {
 // The end cell of the block, typed or (after Esc) pointed, into last_col, last_row.  False,
 // with the command over, when it was refused or the pointing cancelled.
 bool read_block_end(ProgramState& s, int& last_col, int& last_row) {
-    s.prompt_text = "PRINT: fino a ";
-    show_prompt(s);
+    show_prompt(s, "PRINT: fino a ");
     read_cell_coordinates(s);
     if (s.coord_error != 0) {
         if (s.work_text != key::esc) {

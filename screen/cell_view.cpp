@@ -16,10 +16,6 @@ ByteString format_of(const ByteString& text) { return mid(text, 2, 1); }
 // The label of the cell an @LCHOOSE picked, in the picked cell's format.
 void show_chosen(ProgramState& s, int col, int row, int width, CellView& v) {
     const LchooseChoice c = lchoose_choice_at(s, col, row);
-    if (c.col >= 0) {
-        v.shown_col = c.col;
-        v.shown_row = c.row;
-    }
     v.text = fill_right(render_label(c.text, width, c.format_code), width);
 }
 
@@ -138,8 +134,6 @@ bool is_hidden_cell(const ByteString& text) {
 
 CellView cell_view(ProgramState& s, int col, int row, int width, CellPlace place) {
     CellView v;
-    v.shown_col = col;
-    v.shown_row = row;
     const ByteString& text = s.text_at(col, row);
     switch (place) {
     case CellPlace::Grid:

@@ -39,8 +39,6 @@ struct CellView {
     // cut to the width.
     ByteString text;
     NumberRendering number;     // the number as rendered, when the cell shows one
-    int shown_col = -1;         // the cell whose contents are shown: the one an @LCHOOSE
-    int shown_row = -1;         // picked, otherwise the cell itself
 };
 
 CellView cell_view(ProgramState& s, int col, int row, int width, CellPlace place);

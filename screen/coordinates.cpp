@@ -58,8 +58,7 @@ void read_cell_coordinates(ProgramState& s) {
 }
 
 void prompt_goto_cell(ProgramState& s) {
-    s.prompt_text = "GOTO: Coordinate ";
-    show_prompt(s);
+    show_prompt(s, "GOTO: Coordinate ");
     read_cell_coordinates(s);
     if (s.coord_error != 0) {
         show_cell_error(s);

@@ -71,7 +71,6 @@ void show_cursor_cell(ProgramState& s) {
     if (s.cursor_in_second_window == 0)
         paint_slot(s, s.cursor_row - s.top_row, s.cursor_x_offset, cursor_width(s),
                    highlight_attribute(s));
-    s.cursor_col_on_screen = static_cast<int16_t>(s.cursor_col - s.left_col);
     s.cursor_row_on_screen = static_cast<int16_t>(s.cursor_row - s.top_row);
     s.cursor_slot_width = s.width_of(s.loop_i);
 }
@@ -159,8 +158,6 @@ void show_cell_at_cursor(ProgramState& s) {
         return;
     scr.set_cursor_position(row, x + 4);
     scr.set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    s.arg_col = static_cast<int16_t>(view.shown_col);
-    s.arg_row = static_cast<int16_t>(view.shown_row);
     put_screen_text(s, view.text);
     scr.set_text_colour(7, 0);
 }

@@ -27,8 +27,7 @@ void prepare_screen_and_sheet(ProgramState& s) {
     s.last_used_row = used_row;
     redraw_sheet(s);
     show_cursor_cell(s);
-    s.prompt_text = "Premi '/' per il menu";
-    show_prompt(s);
+    show_prompt(s, "Premi '/' per il menu");
 }
 
 }  // namespace

@@ -106,8 +106,6 @@ void sum_widths_left_of_cursor(ProgramState& s) {
 
 void draw_cell(ProgramState& s, int col, int row) {
     const CellView view = cell_view(s, col, row, bounded_width(s, col), CellPlace::Grid);
-    s.arg_col = static_cast<int16_t>(view.shown_col);
-    s.arg_row = static_cast<int16_t>(view.shown_row);
     s.work_text = view.text;
     use_cell_colours(s);
     const size_t index = static_cast<size_t>(ProgramState::cell_index(col, row));
@@ -129,8 +127,6 @@ void show_recalculated_cell(ProgramState& s, int col, int row) {
     if (index < s.print_range_marks.size() && s.print_range_marks[index] == 1) use_mark_colours(s);
     if (col == s.cursor_col && row == s.cursor_row)
         s.plat->screen().set_text_colour(s.highlight_fg_color, s.highlight_bg_color);
-    s.arg_col = static_cast<int16_t>(view.shown_col);
-    s.arg_row = static_cast<int16_t>(view.shown_row);
     s.work_text = view.text;
     put_screen_text(s, view.text);
 }

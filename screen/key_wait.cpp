@@ -132,8 +132,7 @@ void run_edit_loop(ProgramState& s) {
 }  // namespace
 
 ByteString ask_key(ProgramState& s, const ByteString& question) {
-    s.prompt_text = question;
-    show_prompt(s);
+    show_prompt(s, question);
     wait_key(s);
     return s.work_text;
 }

@@ -44,7 +44,8 @@ void clear_prompt_line(SheetState& s) {
     scr.print_text(left(s.blank_line, line_width(s)));
 }
 
-void show_prompt(SheetState& s) {
+void show_prompt(SheetState& s, const ByteString& text) {
+    s.prompt_text = text;
     clear_prompt_line(s);
     TextScreen& scr = s.plat->screen();
     scr.set_cursor_position(s.screen_rows - 1, 1);
@@ -66,8 +67,7 @@ void clear_top_lines(ProgramState& s) {
 void show_cell_error(ProgramState& s) {
     s.work_text = "";
     clear_prompt_line(s);
-    s.prompt_text = "Errore di Cella";
-    show_prompt(s);
+    show_prompt(s, "Errore di Cella");
 }
 
 namespace {

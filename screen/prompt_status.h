@@ -17,8 +17,9 @@ inline int line_width(const SheetState& s) { return 40 * (s.wide_mode + 1); }
 
 // Blanks the prompt line (row screen_rows - 1) in 7 on 0.
 void clear_prompt_line(SheetState& s);
-// Shows prompt_text on the blanked prompt line in 15 on 0; the cursor stays just after it.
-void show_prompt(SheetState& s);
+// Shows the text on the blanked prompt line in 15 on 0, the cursor just after it, and keeps it
+// in prompt_text.
+void show_prompt(SheetState& s, const ByteString& text);
 
 // The worksheet program's.
 void clear_top_lines(ProgramState& s);

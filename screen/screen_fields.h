@@ -14,7 +14,6 @@ struct ScreenFields {
     int16_t edit_column = 0;
 
     // Grid, cell rendering and cursor cell.
-    int16_t cursor_col_on_screen = 0;     // cursor_col - left_col when the cursor was last shown
     int16_t cursor_x_offset = 0;          // widths of the columns left_col .. cursor_col - 1
     int16_t cursor_slot_width = 0;        // width of the cursor slot last shown
     int16_t cursor_in_second_window = 0;  // -1 when the cursor cell lies in the second window

@@ -59,13 +59,11 @@ void storage_dif_menu(ProgramState& s) {
     const ByteString heading = loading ? "DIF LOAD" : "DIF SAVE";
     if (loading) {
         // The folder's DIF files are offered as for Load.
-        s.prompt_text = heading + ": Nome del file (--\x10 scorre dir)";
-        show_prompt(s);
+        show_prompt(s, heading + ": Nome del file (--\x10 scorre dir)");
         s.chooser_extension = ".DIF";
         if (!ask_chosen_name(s)) return;
     } else {
-        s.prompt_text = heading + ": Nome del file    ";
-        show_prompt(s);
+        show_prompt(s, heading + ": Nome del file    ");
         s.work_text = "";   // the editor starts on a blanked line
         if (!edit_name_from(s)) return;
     }

@@ -24,8 +24,7 @@ void cover_every_cell(ProgramState& s) {
 
 void storage_load(ProgramState& s) {
     choose_storage_folder(s);
-    s.prompt_text = "Load: Nome file (--\x10 scorre dir)";
-    show_prompt(s);
+    show_prompt(s, "Load: Nome file (--\x10 scorre dir)");
     s.chooser_extension = ".VCC";
     // The editor goes on over the chooser's text alone: nothing else left on the edit line (a
     // stale cell text, the extension of a listed name) joins the typed name.
@@ -38,12 +37,10 @@ void storage_load(ProgramState& s) {
     } catch (const RuntimeError&) {
         // Whatever keeps the file from opening: the error tone and one message; the sheet stays.
         error_beep(s);
-        s.prompt_text = "File non trovato";
-        show_prompt(s);
+        show_prompt(s, "File non trovato");
         return;
     }
-    s.prompt_text = "Lettura in corso ....";
-    show_prompt(s);
+    show_prompt(s, "Lettura in corso ....");
     s.field_sep = ":";
     s.last_used_col = 0;
     s.last_used_row = 0;

@@ -32,8 +32,7 @@ void restore_top_line(ProgramState& s) {
 
 void storage_save(ProgramState& s) {
     choose_storage_folder(s);
-    s.prompt_text = "Save: Nome file";
-    show_prompt(s);
+    show_prompt(s, "Save: Nome file");
     TextScreen& scr = s.plat->screen();
     scr.set_cursor_position(1, 1);
     scr.print_text(left(s.sheet_name + s.blank_line, 80));
@@ -61,9 +60,8 @@ void save_confirmed(ProgramState& s) {
     // it was, and a temporary file that a killed Save left is overwritten and renamed away.
     files.open_file(worksheet_path(s, s.sheet_name), FileMode::output, 1);
     try {
-        s.prompt_text = "Salvo i dati ....";
-        show_prompt(s);
-        s.field_sep = ":";
+        show_prompt(s, "Salvo i dati ....");
+        s.field_sep = ':';
         write_worksheet_records(s, files, 1, worksheet_writing(s));
         files.close_file(1);
     } catch (...) {

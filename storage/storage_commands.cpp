@@ -33,8 +33,7 @@ void storage_file_list(ProgramState& s) {
         // A missing folder or an empty one shows "File non trovato !" under the listing's first
         // line; the closing steps follow as for any failure of the listing.
         if (e.code == err::file_not_found) {
-            s.prompt_text = "File non trovato !";
-            show_prompt(s);
+            show_prompt(s, "File non trovato !");
         }
     }
     finish_file_list(s);
@@ -47,8 +46,7 @@ void finish_file_list(ProgramState& s) {
 
 void storage_delete_file(ProgramState& s) {
     choose_storage_folder(s);
-    s.prompt_text = "Delete: Nome del file (--\x10 scorre dir)";
-    show_prompt(s);
+    show_prompt(s, "Delete: Nome del file (--\x10 scorre dir)");
     s.chooser_extension = ".*";
     if (!ask_chosen_name(s)) return;
     s.plat->files().delete_files(answered_file(s, s.work_text));
@@ -60,8 +58,7 @@ void storage_set_path(ProgramState& s) {
     TextScreen& scr = s.plat->screen();
     scr.set_cursor_position(1, 1);
     scr.print_text(left(s.data_path, 80));
-    s.prompt_text = "Percorso file .VCC: ";
-    show_prompt(s);
+    show_prompt(s, "Percorso file .VCC: ");
     s.edit_extent = static_cast<int16_t>(s.data_path.size() > 80 ? 80 : s.data_path.size());
     s.edit_column = static_cast<int16_t>(s.edit_extent + 1);
     s.edit_free_arrows = -1;
@@ -79,8 +76,7 @@ void storage_set_path(ProgramState& s) {
         s.data_path = s.work_text;
         s.has_data_path = 1;
     }
-    s.prompt_text = "Nuovo percorso: " + s.data_path;
-    show_prompt(s);
+    show_prompt(s, "Nuovo percorso: " + s.data_path);
     pause_half_second(s);
 }
 
@@ -108,8 +104,7 @@ void storage_shell(ProgramState& s) {
         scr.load_image_bytes(0, image);
     show_sheet_again(s);
     if (!started) {
-        s.prompt_text = "Terminale non disponibile (xterm)";
-        show_prompt(s);
+        show_prompt(s, "Terminale non disponibile (xterm)");
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include "tests/support/program_run.h"
 
-namespace qm::testing_core {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::RunFolder;
 
 namespace fs = std::filesystem;
 
@@ -260,4 +262,4 @@ TEST_F(CellCommands, RepeatEchoesPausesAndEscStoresNothing) {
 }
 
 }  // namespace
-}  // namespace qm::testing_core
+}  // namespace qm::testing_app

@@ -3,8 +3,10 @@
 #include "platform/key_queue.h"
 #include "tests/support/program_run.h"
 
-namespace qm::testing {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::WholeProgram;
 
 class Entry : public WholeProgram {
 protected:
@@ -220,4 +222,4 @@ TEST_F(Entry, EscAfterFreezingKeepsTheFrozenNumberInsideTheUsedExtent) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_app

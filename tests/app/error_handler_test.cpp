@@ -1,10 +1,12 @@
 // The error handler: the message for each error number, and the files it gives up.
 #include "app/error_handler.h"
 #include "platform/number_text.h"
-#include "tests/support/program_run.h"
+#include "tests/support/sheet_by_hand.h"
 
-namespace qm::testing_storage {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::StorageState;
 
 using ErrorHandler = StorageState;
 
@@ -37,4 +39,4 @@ TEST_F(ErrorHandler, EveryErrorEndsTheCommandWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace qm::testing_storage
+}  // namespace qm::testing_app

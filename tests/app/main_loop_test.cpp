@@ -3,8 +3,10 @@
 #include "platform/key_queue.h"
 #include "tests/support/program_run.h"
 
-namespace qm::testing {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::WholeProgram;
 
 class MainLoop : public WholeProgram {
 protected:
@@ -128,4 +130,4 @@ TEST_F(MainLoop, ARunTimeErrorShowsItsMessageAndTheLoopGoesOn) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_app

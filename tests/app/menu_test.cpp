@@ -2,8 +2,10 @@
 #include "app/main_loop.h"
 #include "tests/support/program_run.h"
 
-namespace qm::testing_storage {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::ProgramRun;
 
 const std::string kEsc = "\x1b";
 
@@ -94,4 +96,4 @@ TEST_F(Menu, NoKeyInEitherMenuBreaksTheProgram) {
 }
 
 }  // namespace
-}  // namespace qm::testing_storage
+}  // namespace qm::testing_app

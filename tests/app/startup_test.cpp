@@ -7,8 +7,10 @@
 #include "platform/number_text.h"
 #include "screen/display.h"
 
-namespace qm::testing_core {
+namespace qm::testing_app {
 namespace {
+
+using testing_support::RunFolder;
 
 namespace fs = std::filesystem;
 
@@ -302,4 +304,4 @@ TEST_F(Startup, WidthChangeKeepsCellsAndTheirExtent) {
 }
 
 }  // namespace
-}  // namespace qm::testing_core
+}  // namespace qm::testing_app

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 
-namespace qm {
+namespace qm::testing_config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -396,9 +396,9 @@ TEST_F(ConfigRun, FailedSaveReportsTheOpenThenEachWrite) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_config
 
-namespace qm {
+namespace qm::testing_config {
 namespace {
 
 // What the editor saves, the worksheet program's start-up reads.
@@ -456,9 +456,9 @@ TEST(ConfigRoundTrip, HalvesReadToEvenAndTooLargeStopsTheWorksheetProgram) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_config
 
-namespace qm {
+namespace qm::testing_config {
 namespace {
 
 // The built screen images: the header places 4000 bytes on the text screen, and the places
@@ -516,9 +516,9 @@ TEST(ConfigScreenImages, MakerRefusesBadSources) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_config
 
-namespace qm {
+namespace qm::testing_config {
 namespace {
 
 TEST_F(ConfigRun, AFailedSaveIsReportedAndKeepsTheOldFile) {
@@ -540,4 +540,4 @@ TEST_F(ConfigRun, TextsHoldingLineEndsAreSavedQuoted) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_config

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-namespace qm {
+namespace qm::testing_converter {
 
 // The bytes of a sample file; a missing one fails the test.
 inline std::string converter_fixture(const std::string& name) {
@@ -19,4 +19,4 @@ inline std::string converter_fixture(const std::string& name) {
     return out.str();
 }
 
-}  // namespace qm
+}  // namespace qm::testing_converter

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "tests/support/temp_folder.h"
 
-namespace qm {
+namespace qm::testing_converter {
 namespace {
 
 namespace fs = std::filesystem;
@@ -369,4 +369,4 @@ TEST_F(ConverterPhases, ReadBackOfAFileWithoutSplitLeavesNoSplitKind) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_converter

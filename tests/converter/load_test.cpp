@@ -2,8 +2,10 @@
 #include "converter_fixtures.h"
 #include "tests/support/program_run.h"
 
-namespace qm::testing_storage {
+namespace qm::testing_converter {
 namespace {
+
+using testing_support::ProgramRun;
 
 class ConvertedLoad : public ProgramRun {
 protected:
@@ -46,4 +48,4 @@ TEST_F(ConvertedLoad, TheFullSheetLoadsWithItsSettingsSplitAndTitles) {
 }
 
 }  // namespace
-}  // namespace qm::testing_storage
+}  // namespace qm::testing_converter

@@ -4,7 +4,7 @@
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
 
-namespace qm {
+namespace qm::testing_core {
 namespace {
 
 using testing_support::error_code_of;
@@ -65,4 +65,4 @@ TEST(PureFunctions, DateMemoryAndControlCodes) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_core

@@ -3,7 +3,7 @@
 
 #include "core/sheet_routines.h"
 
-namespace qm {
+namespace qm::testing_core {
 namespace {
 
 ProgramState with_stores() {
@@ -93,4 +93,4 @@ TEST(ResetColumnWidths, EveryColumnGetsTheGlobalWidth) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_core

@@ -10,7 +10,7 @@ namespace qm::testing_editing {
 
 using testing_support::cell_at;
 
-class BlockRun : public testing_storage::ProgramRun {
+class BlockRun : public testing_support::ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
 

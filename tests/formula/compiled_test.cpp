@@ -14,8 +14,10 @@
 #include "screen/prompt_status.h"
 #include "tests/formula/formula_fixture.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
+
+using testing_support::HeadlessSheet;
 
 struct Side : HeadlessSheet {
     int run_error = 0;   // the run-time error of the last evaluation or sweep, 0 none
@@ -460,4 +462,4 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

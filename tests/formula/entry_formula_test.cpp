@@ -1,8 +1,10 @@
 // Formulas typed into cells through the whole program: what is stored, shown and reported.
 #include "tests/support/program_run.h"
 
-namespace qm::testing {
+namespace qm::testing_formula {
 namespace {
+
+using testing_support::WholeProgram;
 
 class FormulaEntry : public WholeProgram {
 protected:
@@ -46,4 +48,4 @@ TEST_F(FormulaEntry, RunTimeErrorEndsTheCommandWithItsNumber) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_formula

@@ -4,7 +4,7 @@
 
 #include "tests/formula/formula_fixture.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -206,4 +206,4 @@ TEST_F(Evaluator, StateCarriesBetweenEvaluations) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

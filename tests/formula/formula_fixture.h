@@ -17,7 +17,10 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/sheet_setup.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
+
+using testing_support::HeadlessRun;
+using testing_support::cell_at;
 
 class FormulaRun : public HeadlessRun {
 protected:
@@ -78,4 +81,4 @@ protected:
     std::string prompt_line() const { return row(24); }   // the whole row, blanks kept
 };
 
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

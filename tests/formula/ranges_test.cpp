@@ -3,8 +3,10 @@
 #include "screen/grid.h"
 #include "tests/support/error_code.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
+
+using testing_support::error_code_of;
 
 class Ranges : public FormulaRun {};
 
@@ -277,4 +279,4 @@ TEST_F(External, ProvidedInterpreterComputesNamedFunctions) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

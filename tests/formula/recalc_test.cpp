@@ -4,7 +4,7 @@
 #include "tests/formula/formula_fixture.h"
 #include "screen/grid.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 class Recalc : public FormulaRun {};
@@ -123,9 +123,9 @@ TEST_F(Recalc, ExchangeFileHoldsTheLastRangeAfterASweep) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 class Iteration : public FormulaRun {};
@@ -157,9 +157,9 @@ TEST_F(Iteration, FiftyPassesThenOne) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 class LchooseDisplay : public FormulaRun {};
@@ -175,4 +175,4 @@ TEST_F(LchooseDisplay, TheExactChosenCellIsShown) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

@@ -2,7 +2,7 @@
 // formula error for too many parentheses, never in a crash.
 #include "tests/formula/formula_fixture.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 class RewriteLimits : public FormulaRun {};
@@ -75,4 +75,4 @@ TEST_F(RewriteLimits, CellsInliningThemselvesStopAtTheBound) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

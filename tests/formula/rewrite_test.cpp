@@ -2,7 +2,7 @@
 // reader and re-writer.
 #include "tests/formula/formula_fixture.h"
 
-namespace qm::testing_support {
+namespace qm::testing_formula {
 namespace {
 
 class Rewrite : public FormulaRun {
@@ -177,4 +177,4 @@ TEST_F(Rewrite, RewriteAndSpliceReferences) {
 }
 
 }  // namespace
-}  // namespace qm::testing_support
+}  // namespace qm::testing_formula

@@ -1,8 +1,10 @@
 // Format and Attribute on the cursor cell, through the whole program.
 #include "tests/support/program_run.h"
 
-namespace qm::testing_storage {
+namespace qm::testing_layout {
 namespace {
+
+using testing_support::ProgramRun;
 
 class CellCommands : public ProgramRun {
 protected:
@@ -134,4 +136,4 @@ TEST_F(CellCommands, AttributeRecalculatesEvenInManualMode) {
 }
 
 }  // namespace
-}  // namespace qm::testing_storage
+}  // namespace qm::testing_layout

@@ -9,7 +9,9 @@
 
 namespace qm::testing_layout {
 
-class LayoutRun : public testing_storage::ProgramRun {
+using testing_support::HeadlessRun;
+
+class LayoutRun : public testing_support::ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
 

@@ -2,8 +2,10 @@
 #include "screen/display.h"
 #include "tests/layout/layout_fixture.h"
 
-namespace qm::testing_storage {
+namespace qm::testing_layout {
 namespace {
+
+using testing_support::ProgramRun;
 
 // Keeps the screen as it stands when the program pauses for half a second.
 class PauseWatch : public HeadlessPlatform {
@@ -95,7 +97,7 @@ TEST_F(Service, EchoedControlKeysShowAsCharacters) {
 }
 
 }  // namespace
-}  // namespace qm::testing_storage
+}  // namespace qm::testing_layout
 
 namespace qm::testing_layout {
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/byte_string.h"
 #include "platform/runtime_error.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 TEST(ByteString, PiecesOutOfRangeAreEmptyNeverErrors) {
@@ -80,4 +80,4 @@ TEST(ByteString, TrimAndCase) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

@@ -16,7 +16,7 @@
 #include "tests/support/error_code.h"
 #include "tests/support/temp_folder.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST(FileCommit, AScratchFileIsWrittenInPlaceAndChecked) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

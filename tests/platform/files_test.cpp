@@ -11,7 +11,7 @@
 #include "tests/support/stand_in_lp.h"
 #include "tests/support/temp_folder.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -322,4 +322,4 @@ TEST(Folders, DeleteAndListByPattern) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

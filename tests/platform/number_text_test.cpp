@@ -12,7 +12,7 @@
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 using testing_support::error_code_of;
@@ -221,4 +221,4 @@ TEST(CheckedMath, DomainErrorsAreError5) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

@@ -8,7 +8,7 @@
 #include "tests/support/error_code.h"
 #include "tests/support/headless_run.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -335,4 +335,4 @@ TEST_F(Headless, ClockTexts) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

@@ -3,7 +3,7 @@
 #include "platform/runtime_error.h"
 #include "platform/text_screen.h"
 
-namespace qm {
+namespace qm::testing_platform {
 namespace {
 
 std::string row(const TextScreen& t, int r) { return t.row_text(r); }
@@ -212,4 +212,4 @@ TEST(TextScreen, SnapshotIsACopyAndVersionCounts) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_platform

@@ -25,7 +25,7 @@ inline std::string footer(int n) {
     return std::string(39, ' ') + "Pag.  " + std::to_string(n) + " \f\r\n";
 }
 
-class PrintRun : public testing_storage::ProgramRun {
+class PrintRun : public testing_support::ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
 

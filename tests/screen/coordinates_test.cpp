@@ -4,8 +4,10 @@
 #include "screen/cursor.h"
 #include "screen/prompt_status.h"
 
-namespace qm::testing_core {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::RunFolder;
 
 struct CoordCase {
     const char* name;
@@ -22,8 +24,7 @@ TEST_P(Coordinates, KeysGiveTheCellOrAnError) {
     start();
     s.coord_col = -7;
     s.coord_row = -7;
-    s.prompt_text = "GOTO: Coordinate ";
-    show_prompt(s);
+    show_prompt(s, "GOTO: Coordinate ");
     for (const std::string& k : c.keys) plat->press(k);
     plat->press("\r");   // a spare key: a name that ends by itself leaves it waiting
     read_cell_coordinates(s);
@@ -153,4 +154,4 @@ TEST_F(GotoCell, TitlesAreGivenUpForCellsInsideThemOrBeyondTheSheet) {
 }
 
 }  // namespace
-}  // namespace qm::testing_core
+}  // namespace qm::testing_screen

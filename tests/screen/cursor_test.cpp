@@ -2,7 +2,7 @@
 #include "tests/screen/grid_fixture.h"
 #include "screen/cursor.h"
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 namespace {
 
 TEST_F(GridScreen, StatusFieldNamesTheCursorCell) {
@@ -181,4 +181,4 @@ TEST_F(GridScreen, PlaceWindowAtCursorWithTitles) {
 }
 
 }  // namespace
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen

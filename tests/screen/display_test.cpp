@@ -4,7 +4,7 @@
 #include "core/program_state.h"
 #include "screen/display.h"
 
-namespace qm {
+namespace qm::testing_screen {
 namespace {
 
 TEST(SetScreenGeometry, WidthByDisplayKindAndSetting) {
@@ -74,4 +74,4 @@ TEST(ResetWindowsOnModeChange, GivesUpSplitAndTitlesOnlyForAnotherMode) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_screen

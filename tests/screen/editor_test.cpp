@@ -2,11 +2,14 @@
 #include "core/program_state.h"
 #include "platform/key_queue.h"
 #include "screen/prompt_status.h"
-#include "tests/support/program_run.h"
+#include "tests/support/sheet_by_hand.h"
 #include "screen/key_wait.h"
 
-namespace qm::testing {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::BareScreen;
+using testing_support::kHighlightAttr;
 
 class Editor : public BareScreen {
 protected:
@@ -180,4 +183,4 @@ TEST_F(Editor, EntryFromKeyShowsTheOpeningCharacter) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_screen

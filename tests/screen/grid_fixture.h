@@ -11,7 +11,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/sheet_setup.h"
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 
 constexpr int kCellAttr = 7 + 16 * 1;        // cell pair 7 on 1
 constexpr int kFrameAttr = 0 + 16 * 7;       // frame pair 0 on 7
@@ -35,4 +35,4 @@ protected:
     }
 };
 
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen

@@ -3,7 +3,7 @@
 #include "screen/grid.h"
 #include "screen/cursor.h"
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 namespace {
 
 const std::string kBar(1, static_cast<char>(179));
@@ -196,4 +196,4 @@ TEST_F(GridScreen, ControlBytesInALabelAreShownNotObeyed) {
 }
 
 }  // namespace
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen

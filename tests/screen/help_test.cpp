@@ -8,8 +8,11 @@
 #include "screen/display.h"
 #include "tests/support/program_run.h"
 
-namespace qm::testing {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::WholeProgram;
+using testing_support::kHighlightAttr;
 
 namespace fs = std::filesystem;
 
@@ -232,4 +235,4 @@ TEST(HelpPages, RunFolderRefreshesPagesButKeepsTheUsersFiles) {
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_screen

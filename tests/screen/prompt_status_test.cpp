@@ -1,10 +1,13 @@
 // Prompt line, top lines, status line fields, clock and error tone.
 #include "screen/prompt_status.h"
 
-#include "tests/support/program_run.h"
+#include "tests/support/sheet_by_hand.h"
 
-namespace qm::testing {
+namespace qm::testing_screen {
 namespace {
+
+using testing_support::BareScreen;
+using testing_support::kHighlightAttr;
 
 using PromptStatus = BareScreen;
 
@@ -12,8 +15,7 @@ TEST_F(PromptStatus, ShowPromptBlanksTheLineAndLeavesTheCursorAfterTheText) {
     auto& scr = plat->screen();
     scr.set_cursor_position(24, 1);
     scr.print_text(std::string(79, 'x'));
-    s.prompt_text = "Label";
-    show_prompt(s);
+    show_prompt(s, "Label");
     EXPECT_EQ(row(24), "Label" + std::string(75, ' '));
     EXPECT_EQ(attr(24, 1), 15);
     EXPECT_EQ(attr(24, 5), 15);
@@ -23,8 +25,7 @@ TEST_F(PromptStatus, ShowPromptBlanksTheLineAndLeavesTheCursorAfterTheText) {
     EXPECT_EQ(scr.foreground(), 7);
     EXPECT_EQ(scr.background(), 0);
 
-    s.prompt_text = "";
-    show_prompt(s);
+    show_prompt(s, "");
     EXPECT_EQ(row(24), std::string(80, ' '));
     EXPECT_EQ(scr.cursor_column(), 1);
 }
@@ -36,8 +37,7 @@ TEST_F(PromptStatus, FortyColumnsPromptAndTopLines) {
         scr.set_cursor_position(r, 1);
         scr.print_text(std::string(39, 'x'));
     }
-    s.prompt_text = std::string(30, 'p');
-    show_prompt(s);
+    show_prompt(s, std::string(30, 'p'));
     EXPECT_EQ(row(24), std::string(30, 'p') + std::string(10, ' '));
     EXPECT_EQ(scr.cursor_column(), 31);
 
@@ -177,14 +177,12 @@ TEST_F(PromptStatus, PromptServesAnotherProgramsState) {
     o.screen_rows = 25;
     o.wide_mode = 1;
     o.blank_line = std::string(80, ' ');
-    o.prompt_text = "Lettura in corso ....";
-    show_prompt(o);
+    show_prompt(o, "Lettura in corso ....");
     EXPECT_EQ(row(24), "Lettura in corso ...." + std::string(59, ' '));
-    o.prompt_text = "Salvo i dati ....";
-    show_prompt(o);
+    show_prompt(o, "Salvo i dati ....");
     EXPECT_EQ(row(24), "Salvo i dati ...." + std::string(63, ' '));
     EXPECT_EQ(attr(24, 1), 15);
 }
 
 }  // namespace
-}  // namespace qm::testing
+}  // namespace qm::testing_screen

@@ -5,7 +5,7 @@
 #include "screen/grid.h"
 #include "screen/cursor.h"
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 namespace {
 
 struct RenderCase {
@@ -183,9 +183,9 @@ TEST_F(GridScreen, CursorSlotForABlankedCell) {
 }
 
 }  // namespace
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 namespace {
 
 // A chosen row whose number ends in 0 still shows its own cell after a recalculation.
@@ -204,4 +204,4 @@ TEST_F(GridScreen, LchooseShowsTheExactChosenCell) {
 }
 
 }  // namespace
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen

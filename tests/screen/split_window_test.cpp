@@ -4,7 +4,7 @@
 #include "screen/cursor.h"
 #include "screen/split_window.h"
 
-namespace qm::testing_grid {
+namespace qm::testing_screen {
 namespace {
 
 const std::string kBar(1, static_cast<char>(179));
@@ -300,4 +300,4 @@ TEST_F(SplitScreen, ActivePaneBoundsFollowTheSplitKindAlone) {
 }
 
 }  // namespace
-}  // namespace qm::testing_grid
+}  // namespace qm::testing_screen

@@ -8,6 +8,8 @@
 namespace qm::testing_storage {
 namespace {
 
+using testing_support::ProgramRun;
+
 class DamagedFile : public ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }

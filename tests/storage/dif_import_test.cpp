@@ -10,6 +10,8 @@
 namespace qm::testing_storage {
 namespace {
 
+using testing_support::ProgramRun;
+
 // The lines joined, each ended by eol.
 std::string dif_lines(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
     std::string out;

@@ -5,6 +5,8 @@
 namespace qm::testing_storage {
 namespace {
 
+using testing_support::ProgramRun;
+
 const std::string kEsc = "\x1b";
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "platform/runtime_error.h"
 #include "storage/worksheet_records.h"
 
-namespace qm::testing_other_state {
+namespace qm::testing_storage {
 namespace {
 
 // The stores and settings only: no used extent, no scratch fields.
@@ -65,4 +65,4 @@ TEST(OtherState, ConverterWriterAndReader) {
 }
 
 }  // namespace
-}  // namespace qm::testing_other_state
+}  // namespace qm::testing_storage

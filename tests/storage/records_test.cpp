@@ -5,10 +5,12 @@
 #include "formula/reference.h"
 #include "screen/display.h"
 #include "storage/worksheet_records.h"
-#include "tests/support/program_run.h"
+#include "tests/support/sheet_by_hand.h"
 
 namespace qm::testing_storage {
 namespace {
+
+using testing_support::StorageState;
 
 using Records = StorageState;
 

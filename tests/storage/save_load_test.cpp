@@ -6,6 +6,8 @@
 namespace qm::testing_storage {
 namespace {
 
+using testing_support::ProgramRun;
+
 const std::string kEsc = "\x1b";
 const std::string kSettings80 = "/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n";
 

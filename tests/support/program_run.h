@@ -1,7 +1,7 @@
-// The whole worksheet program on the headless platform, as the program tests drive it: set up by
-// hand as the start-up leaves it (StorageState, BareScreen), or started from the files of its
-// run folder and driven with keys (ProgramRun, RunFolder, WholeProgram).  All build on
-// HeadlessRun (tests/support/headless_run.h).
+// The whole worksheet program on the headless platform, started from the files of its run
+// folder and driven with keys: ProgramRun on the shipped settings, RunFolder on the files a test
+// writes, WholeProgram on settings of a chosen screen width.  All build on HeadlessRun
+// (tests/support/headless_run.h).
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -13,19 +13,14 @@
 #include "core/control.h"
 #include "core/program_state.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/sheet_by_hand.h"
 #include "tests/support/sheet_setup.h"
 
-namespace qm::testing_storage {
-
-// The worksheet set up as after the start-up (80 x 25), without running the start-up.
-class StorageState : public testing_support::HeadlessRun {
-protected:
-    StorageState() { fresh_sheet(); }
-};
+namespace qm::testing_support {
 
 // The whole worksheet program on a run folder with the shipped settings and colour files
 // and an empty "TAVOLK" folder.
-class ProgramRun : public testing_support::HeadlessRun {
+class ProgramRun : public HeadlessRun {
 protected:
     ProgramRun() {
         shipped_files();
@@ -33,11 +28,8 @@ protected:
     }
 };
 
-}  // namespace qm::testing_storage
-
-namespace qm::testing_core {
-
-class RunFolder : public testing_support::HeadlessRun {
+// The whole program on a run folder whose files the test writes itself.
+class RunFolder : public HeadlessRun {
 protected:
     // Runs the start-up until the main key loop asks for a key that is not there.
     void start() { EXPECT_EQ(HeadlessRun::start(), "") << "the start-up did not end waiting for a key"; }
@@ -48,33 +40,6 @@ protected:
         s.text_at(col, row_index) = text;
         s.value_at(col, row_index) = value;
         go(col, row_index);
-    }
-};
-
-}  // namespace qm::testing_core
-
-namespace qm::testing {
-
-// Highlight pair used by the fixtures: 15 on 1, attribute byte 31.
-constexpr int kHighlightAttr = 15 + 16 * 1;
-
-// A worksheet state set up by hand (no start-up), highlight 15 on 1.
-class BareScreen : public testing_support::HeadlessRun {
-protected:
-    void SetUp() override { setup(80); }
-
-    void setup(int cols) {
-        fresh_sheet(cols);
-        s.highlight_fg_color = 15;
-        s.highlight_bg_color = 1;
-        s.auto_garbage = 1;
-        s.memory_total = 655360;
-    }
-
-    // Runs body until it returns or the keys run out; the program must not quit or restart.
-    void run(const std::function<void()>& body) {
-        const std::string end = HeadlessRun::run(body);
-        EXPECT_TRUE(end.empty() || end == "returned") << "the run ended with " << end;
     }
 };
 
@@ -107,4 +72,4 @@ protected:
     ByteString& cell(int col, int row_) { return s.text_at(col, row_); }
 };
 
-}  // namespace qm::testing
+}  // namespace qm::testing_support

@@ -23,7 +23,8 @@
 
 #include <GL/freeglut.h>
 
-using namespace qm;
+namespace qm::testing_window {
+
 using namespace qm::win;
 
 TEST(WindowKeys, SpecialKeysBecomeScanCodes) {
@@ -500,3 +501,5 @@ TEST(WindowSound, PlaysThroughOpenAlAndDropsOverlappingTones) {
     EXPECT_NEAR(changes / 2.0 / (static_cast<double>(last - first) / rate), 784, 15);
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace qm::testing_window
