@@ -622,7 +622,8 @@ bool FileTable::at_end_of_file(int number) {
 
 bool FileTable::exists(const std::string& name) const {
     std::error_code ec;
-    return fs::exists(map(name), ec);
+    const fs::file_status st = fs::status(map(name), ec);
+    return fs::exists(st) && !fs::is_directory(st);
 }
 
 namespace {

@@ -94,6 +94,7 @@ public:
     bool at_end_of_file(int number);
 
     // Folder operations.
+    // Whether a file of that name is there (a folder of that name is none).
     bool exists(const std::string& name) const;
     // Patterns take "*" and "?" in the last component, case ignored ("*.*" also matches names
     // without a point); a last component without them is the one file it names (map_path).

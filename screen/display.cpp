@@ -6,6 +6,7 @@
 #include "core/sheet_routines.h"
 #include "screen/grid.h"
 #include "screen/cursor.h"
+#include "screen/key_wait.h"
 #include "screen/prompt_status.h"
 
 namespace qm {
@@ -113,6 +114,18 @@ void draw_status_frame(ProgramState& s) {
 void setup_screen_after_mode(ProgramState& s) {
     prepare_screen_and_sheet(s);
     draw_status_frame(s);
+}
+
+void show_sheet_again(ProgramState& s) {
+    recolour_status_field(s);
+    redraw_sheet(s);
+    move_cursor(s);
+    draw_status_frame(s);
+}
+
+void sheet_again_after_key(ProgramState& s) {
+    wait_key(s);
+    show_sheet_again(s);
 }
 
 }  // namespace qm

@@ -51,5 +51,11 @@ void init_new_sheet(ProgramState& s);
 void setup_screen_after_mode(ProgramState& s);
 // The status line's frame (its fields are filled by their own routines).
 void draw_status_frame(ProgramState& s);
+// The worksheet screen again after a command that used the whole screen: the sheet, the
+// cursor cell and the status line's frame drawn anew (its file-name field blank).
+void show_sheet_again(ProgramState& s);
+// The end of a whole-screen command that failed or showed its last screen: the next key is
+// taken (and is no command), then show_sheet_again.
+void sheet_again_after_key(ProgramState& s);
 
 }  // namespace qm

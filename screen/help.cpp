@@ -35,7 +35,16 @@ void help_command(ProgramState& s) {
     for (int i = 0; i < pages; ++i) {
         std::string name = std::string("HELP\\VEHLP") + (wide ? '8' : '4') + static_cast<char>('A' + i);
         if (mono) name += 'M';
-        show_help_page(s, name + ".BLD");
+        try {
+            show_help_page(s, name + ".BLD");
+        } catch (const RuntimeError& e) {
+            // A page that cannot be read ends the series as a failed file list ends: its
+            // message, the next key taken, the worksheet screen whole again.
+            set_error_message(s, e.code);
+            show_prompt(s);
+            sheet_again_after_key(s);
+            return;
+        }
         wait_key(s);
     }
     recolour_status_field(s);

@@ -5,8 +5,9 @@ namespace qm {
 
 struct ProgramState;
 
-// "?" of the "/" command chain.  A page file that is missing or damaged ends the series with
-// its error (53 or 54), for the error handler to report; the screen is not drawn again then.
+// "?" of the "/" command chain.  A page file that cannot be read (missing: "File non trovato !",
+// damaged: "Errore 54") ends the series with its message on the prompt line; the next key is
+// taken and the worksheet screen is drawn whole again.
 void help_command(ProgramState& s);
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "core/program_state.h"
 #include "core/pure_functions.h"
 #include "formula/formula.h"
+#include "platform/number_text.h"
 
 namespace qm {
 
@@ -62,6 +63,13 @@ void clear_top_lines(ProgramState& s) {
     scr.print_text(s.blank_line);
     scr.print_text(s.blank_line);
     clear_prompt_line(s);
+}
+
+void set_error_message(SheetState& s, int code) {
+    if (code == err::file_not_found)
+        s.prompt_text = "File non trovato !";
+    else
+        s.prompt_text = "Errore" + int_to_text(code);
 }
 
 void show_cell_error(ProgramState& s) {

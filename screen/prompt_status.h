@@ -24,6 +24,9 @@ void show_prompt(SheetState& s, const ByteString& text);
 // The worksheet program's.
 void clear_top_lines(ProgramState& s);
 void show_cell_error(ProgramState& s);
+// The message of a run-time error that ends a command, into prompt_text: "File non trovato !"
+// for a missing file (53), else "Errore" and the number.
+void set_error_message(SheetState& s, int code);
 // The formula engine's report of a formula error, on the prompt line over what stands there:
 // the cell's name (eval_col, eval_row), ":", the error tone, then the message for eval_error
 // ("'c' NON AMMESSO" with the refused character bad_char).

@@ -50,12 +50,11 @@ void storage_load(ProgramState& s) {
     try {
         read_worksheet_records(s, files, 1, options);
     } catch (const RuntimeError& e) {
-        cover_every_cell(s);
-        // Only the end of the data goes on to the closing steps; every other error ends the
-        // command.  A settings record refused (they follow the cells) still leaves the cells
-        // read so far recalculated and shown before its message.
+        // The end of the data goes on to the closing steps; every other error (a damaged cell
+        // record, a settings record refused) ends the command with its message, once the cells
+        // read so far are recalculated and shown.
         if (e.code != err::input_past_end) {
-            if (left(s.record_line, 1) != ">") finish_load(s);
+            finish_load(s);
             throw;
         }
     }

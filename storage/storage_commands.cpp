@@ -1,7 +1,6 @@
 // The small Storage commands: F the file list, D delete, M the worksheet folder, C the shell.
 #include "platform/platform.h"
 #include "screen/display.h"
-#include "screen/grid.h"
 #include "screen/cursor.h"
 #include "screen/key_wait.h"
 #include "screen/prompt_status.h"
@@ -11,15 +10,6 @@ namespace qm {
 namespace {
 
 constexpr int kScreenImageLength = 4000;
-
-// The worksheet screen again after a command that used the whole screen; the status line's
-// frame is drawn anew, its file-name field blank.
-void show_sheet_again(ProgramState& s) {
-    recolour_status_field(s);
-    redraw_sheet(s);
-    move_cursor(s);
-    draw_status_frame(s);
-}
 
 }  // namespace
 
@@ -39,10 +29,7 @@ void storage_file_list(ProgramState& s) {
     finish_file_list(s);
 }
 
-void finish_file_list(ProgramState& s) {
-    wait_key(s);
-    show_sheet_again(s);
-}
+void finish_file_list(ProgramState& s) { sheet_again_after_key(s); }
 
 void storage_delete_file(ProgramState& s) {
     choose_storage_folder(s);

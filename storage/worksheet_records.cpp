@@ -204,8 +204,10 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
             check_setting(o, !has_cols || fits(col_count, kMaxShownCols), "split count");
             check_setting(o, !has_rows || fits(row_count, kShownRows), "split count");
             check_setting(o, starts_inside(vertical), "split cell");
-            if (has_cols) s.split_col_count = col_count;
-            if (has_rows) s.split_row_count = row_count;
+            // One split: a line with one count leaves the other none (0), so that a split of
+            // the other kind read or made before leaves no count behind.
+            s.split_col_count = has_cols ? col_count : int16_t{0};
+            s.split_row_count = has_rows ? row_count : int16_t{0};
             s.split_kind = vertical ? "V" : "H";
             if (o.set_window_split) s.window_split = -1;
             s.split_cell_col = cell_col;

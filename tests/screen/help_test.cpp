@@ -23,6 +23,13 @@ std::string file_bytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The characters of row r of a screen snapshot.
+std::string shot_row(const TextScreen::Snapshot& shot, int r) {
+    std::string out;
+    for (int c = 0; c < shot.cols; ++c) out += static_cast<char>(shot.cells[static_cast<size_t>(((r - 1) * shot.cols + c) * 2)]);
+    return out;
+}
+
 // The characters of row r of a page file laid out cols wide.
 std::string page_row(const std::string& page, int r, int cols) {
     std::string out;
@@ -110,7 +117,9 @@ TEST_F(Help, EveryPageShownForOneKeyThenTheSheetComesBack) {
     }
 }
 
-// A missing or damaged page ends the series with its message; what is on the screen stays.
+// A missing or damaged page ends the series as a failed file list ends: its message over what
+// the screen shows, then the next key is consumed (it starts no label) and the sheet screen
+// comes back whole.
 TEST_F(Help, AMissingOrDamagedPageEndsTheSeries) {
     struct Case { const char* name; std::string page_b; bool no_folder; const char* message; } cases[] = {
         {"missing page", "", false, "File non trovato !"},
@@ -125,13 +134,23 @@ TEST_F(Help, AMissingOrDamagedPageEndsTheSeries) {
         if (!c.page_b.empty()) write("HELP/VEHLP8B.BLD", c.page_b);
         if (c.no_folder) fs::remove_all(dir.path() / "HELP");
         start_with_sheet(80);
-        type_keys({"/", "?", key::esc});
-        EXPECT_EQ(row(24).substr(0, std::string(c.message).size()), c.message);
-        if (c.no_folder)
-            EXPECT_EQ(row(4).substr(3, 6), "Titolo");   // the sheet was never covered
-        else
-            for (int r = 1; r <= 23; ++r)   // page A stays, not drawn over
-                EXPECT_EQ(row(r), page_row(file_bytes(kBuiltHelp / "VEHLP8A.BLD"), r, 80)) << r;
+        const std::vector<std::string> typed = c.no_folder ? std::vector<std::string>{"/", "?", "x", key::right}
+                                                           : std::vector<std::string>{"/", "?", key::esc, "x", key::right};
+        type_keys(typed);
+        ASSERT_EQ(waits.size(), typed.size());
+        const TextScreen::Snapshot& failed = waits[typed.size() - 2];   // waiting for the "x"
+        EXPECT_EQ(shot_row(failed, 24).substr(0, std::string(c.message).size()), c.message);
+        if (!c.no_folder) {   // over page A
+            EXPECT_EQ(shot_row(failed, 5), page_row(file_bytes(kBuiltHelp / "VEHLP8A.BLD"), 5, 80));
+        }
+        // The "x" only brought the sheet back; the Right arrow moved the cursor from B3 to C3.
+        const TextScreen::Snapshot& back = waits.back();
+        for (int r = 1; r <= 24; ++r) EXPECT_EQ(shot_row(back, r), shot_row(waits[0], r)) << r;
+        EXPECT_EQ(shot_row(back, 25).substr(0, 12), "  ZERANTO TA");
+        EXPECT_EQ(s.text_at(1, 2), "");
+        EXPECT_EQ(s.cursor_col, 2);
+        EXPECT_EQ(s.cursor_row, 2);
+        EXPECT_EQ(status_cells().substr(6, 4), " C3 ");
     }
 }
 

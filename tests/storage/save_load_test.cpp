@@ -1,6 +1,7 @@
 // Save and Load through the Storage menu, driven by keys on the headless platform.
 #include "app/main_loop.h"
 #include "platform/number_text.h"
+#include "screen/grid.h"
 #include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
@@ -88,13 +89,23 @@ TEST_F(SaveLoad, FailedSaveReportsAndLeavesTheOldFile) {
     EXPECT_EQ(prompt_line(), "Errore 76");
     EXPECT_FALSE(plat->files().is_open(1));
 
-    // The old file cannot be replaced (it is a folder here): it stays as it was and no
-    // temporary file is left behind.
-    std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside");
-    type("/SSKEEP\rS");
-    EXPECT_EQ(prompt_line().substr(0, 6), "Errore");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside"));
-    EXPECT_FALSE(exists("TAVOLK/KEEP.$$$"));
+    // A folder of that name is no file to overwrite: no question, the error at once; the
+    // folder stays as it was and no temporary file is left behind.  DIF S the same.
+    for (const char* keys_typed : {"/SSKEEP\r", "/S#SKEEP\rC"}) {
+        SCOPED_TRACE(keys_typed);
+        std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside");
+        std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.DIF" / "inside");
+        s.text_at(0, 0).clear();
+        keys(keys_typed);
+        then([&] { EXPECT_EQ(prompt_line(), "Errore 75"); });
+        type("S\r");   // no answer to a question: a label
+        EXPECT_EQ(s.text_at(0, 0), "LL0S");
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside"));
+        EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "TAVOLK" / "KEEP.DIF" / "inside"));
+        EXPECT_FALSE(exists("TAVOLK/KEEP.$$$"));
+        EXPECT_FALSE(plat->files().is_open(1));
+    }
+    s.text_at(0, 0).clear();
 
     // Afterwards a Save works again.
     type("/SSFINE\r");
@@ -334,7 +345,8 @@ TEST_F(SaveLoadMore, OddSettingsFromAFileAreRefusedAndTheProgramGoesOn) {
 }
 
 // Whatever window settings Save writes load back the same, so that Save, Load and Save give
-// the same bytes; a split that two split records leave holds both counts.
+// the same bytes.  A split record after another leaves one split, the last; a line with both
+// counts (as files written before may hold) keeps both.
 TEST_F(SaveLoadMore, WindowSettingsComeBackFromWhatSaveWrites) {
     struct Case {
         const char* records;   // loaded first
@@ -343,8 +355,10 @@ TEST_F(SaveLoadMore, WindowSettingsComeBackFromWhatSaveWrites) {
     } cases[] = {
         {"/WV3:F1:A1\r\n/WS\r\n", "/WV3:F1:A1\r\n/WS\r\n", "V"},
         {"/WH5:A16:A1\r\n/WU\r\n", "/WH5:A16:A1\r\n/WU\r\n", "H"},
-        {"/WV3:F1:A1\r\n/WH5:A16:A1\r\n/WU\r\n", "/WV3/WH5:A16:A1\r\n/WU\r\n", "H"},
-        {"/WH5:A16:A1\r\n/WV3:F1:A1\r\n/WS\r\n", "/WV3/WH5:F1:A1\r\n/WS\r\n", "V"},
+        {"/WV3:F1:A1\r\n/WH5:A16:A1\r\n/WU\r\n", "/WH5:A16:A1\r\n/WU\r\n", "H"},
+        {"/WH5:A16:A1\r\n/WV3:F1:A1\r\n/WS\r\n", "/WV3:F1:A1\r\n/WS\r\n", "V"},
+        {"/WV3/WH5:A16:A1\r\n/WU\r\n", "/WV3/WH5:A16:A1\r\n/WU\r\n", "H"},
+        {"/WV3/WH5:F1:A1\r\n/WS\r\n", "/WV3/WH5:F1:A1\r\n/WS\r\n", "V"},
         {"/TH2:A1\r\n/TV1:A1\r\n", "/W1\r\n/TH2:A1\r\n/TV1:A1\r\n", "N"},
         {"/WH5:A16:A1\r\n/WS\r\n/TH2:A1\r\n", "/WH5:A16:A1\r\n/WS\r\n/TH2:A1\r\n", "H"},
     };
@@ -376,16 +390,75 @@ TEST_F(SaveLoadMore, WindowSettingsComeBackFromWhatSaveWrites) {
     }
 }
 
-// A settings record refused stops the Load there, but the cells read before it are
-// recalculated and shown.
-TEST_F(SaveLoadMore, ARefusedSplitLeavesTheCellsReadShown) {
-    write("TAVOLK/HALF.VCC", ">A2:(VG0)A1+1\r\n>A1:(VG0)5\r\n/X>A1:>A1\r\n/WV200:A1:A1\r\n/WS\r\n");
-    type("/SLHALF\r");
-    EXPECT_EQ(prompt_line(), "Errore 9");
-    EXPECT_EQ(s.value_at(0, 1), 6.0f);
-    EXPECT_EQ(row(5).substr(0, 12), "  2        6");
-    EXPECT_EQ(s.split_kind, "N");
-    EXPECT_FALSE(plat->files().is_open(1));
+// A horizontal split loaded after a vertical one (loaded or made with the keys) leaves no
+// column count behind: the main window scrolls at its own last column, and Save then Load
+// gives the horizontal split back.
+TEST_F(SaveLoadMore, AHorizontalSplitAfterAVerticalOneStaysHorizontal) {
+    const std::string head = ">A1:(VG0)5\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n";
+    write("TAVOLK/VERT.VCC", head + "/WV3:F1:A1\r\n/WS\r\n");
+    for (const bool by_keys : {true, false}) {
+        SCOPED_TRACE(by_keys ? "split with the keys" : "vertical split loaded");
+        write("TAVOLK/HORZ.VCC", head + "/WH5:D16:A1\r\n/WU\r\n");
+        if (by_keys) {   // at F1 of the unsplit sheet
+            for (int i = 0; i < 5; ++i) key_code(key::right);
+            type("/WV");
+            key_code(key::home);
+            type("");
+        } else {
+            type("/SLVERT\r");
+        }
+        ASSERT_EQ(s.split_kind, "V");
+        type("/SLHORZ\r");
+        ASSERT_EQ(prompt_line(), "");
+        EXPECT_EQ(s.split_kind, "H");
+        EXPECT_EQ(s.split_col_count, 0);
+        EXPECT_EQ(s.split_row_count, 5);
+        const std::string lower_header = row(19);   // the lower window's header row
+        EXPECT_EQ(lower_header.substr(0, 8), row(3).substr(0, 8));
+        for (int i = 1; i < s.visible_cols; ++i) key_code(key::right);
+        type("");
+        EXPECT_EQ(s.cursor_col, s.visible_cols - 1);
+        EXPECT_EQ(s.left_col, 0);   // no scroll before the window's last column
+
+        type("/SSHORZ\rS");
+        const std::string saved = read("TAVOLK/HORZ.VCC");
+        EXPECT_EQ(saved.substr(saved.find("/XM8\r\n") + 6), "/WH5:D16:A1\r\n/WU\r\n");
+        type("/SLHORZ\r");
+        EXPECT_EQ(s.split_kind, "H");
+        EXPECT_EQ(s.split_col_count, 0);
+        EXPECT_EQ(row(19), lower_header);
+    }
+}
+
+// A Load stopped by a bad record, a cell record or a settings record, leaves the cells read
+// before it recalculated and shown with its message.
+TEST_F(SaveLoadMore, AStoppedLoadLeavesTheCellsReadShown) {
+    const std::string cells = ">A2:(VG0)A1+1\r\n>A1:(VG0)5\r\n";
+    struct Case { std::string rest; const char* message; } cases[] = {
+        {"/X>A1:>A1\r\n/WV200:A1:A1\r\n/WS\r\n", "Errore 9"},   // a split refused
+        {">1A:(LL0)x\r\n>C3:(LL0)never\r\n", "Errore 9"},           // no cell name
+        {">ZZ1:(LL0)x\r\n", "Errore 9"},                               // outside the sheet
+        {">B1:(V\r\n>C3:(LL0)never\r\n", "Errore 5"},               // too short
+        {">:(LL0)x\r\n", "Errore 5"},                                  // an empty name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        for (int r : {0, 1}) {
+            s.text_at(0, r).clear();
+            s.value_at(0, r) = 0;
+        }
+        redraw_sheet(s);
+        ASSERT_EQ(trim_right(row(5)), "  2");
+        write("TAVOLK/HALF.VCC", cells + c.rest);
+        type("/SLHALF\r");
+        EXPECT_EQ(prompt_line(), c.message);
+        EXPECT_EQ(s.value_at(0, 1), 6.0f);
+        EXPECT_EQ(row(4).substr(0, 12), "  1        5");
+        EXPECT_EQ(row(5).substr(0, 12), "  2        6");
+        EXPECT_EQ(s.text_at(2, 2), "");
+        EXPECT_EQ(s.split_kind, "N");
+        EXPECT_FALSE(plat->files().is_open(1));
+    }
 }
 
 TEST_F(SaveLoadMore, WideColumnsAndASplitFromAFileLeaveTheProgramWorking) {
