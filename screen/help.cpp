@@ -41,7 +41,7 @@ void help_command(ProgramState& s) {
             // A page that cannot be read ends the series as a failed file list ends: its
             // message, the next key taken, the worksheet screen whole again.
             set_error_message(s, e.code);
-            show_prompt(s);
+            show_prompt(s, s.prompt_text);
             sheet_again_after_key(s);
             return;
         }
