@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace qm {
@@ -67,15 +69,27 @@ bool has_ended(pid_t pid) {
     return info.si_pid == pid;
 }
 
+// The programs that start_and_wait_at_most waits for, not collected yet (each leads its group).
+std::mutex g_limited_mu;
+std::set<pid_t> g_limited;
+
+// Collects a limited run that has ended or is being killed: its exit code.
+int collect(pid_t pid) {
+    {
+        std::lock_guard<std::mutex> lock(g_limited_mu);
+        g_limited.erase(pid);
+    }
+    return wait_for_end(pid);
+}
+
 // Ends the process group that pid leads: asked to end (SIGTERM), given up to a second to do so,
-// then whatever is left of it is killed; pid is collected.
+// then whatever is left of it is killed.
 void end_group(pid_t pid) {
     ::kill(-pid, SIGTERM);
     const auto grace_until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (!has_ended(pid) && std::chrono::steady_clock::now() < grace_until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::kill(-pid, SIGKILL);
-    wait_for_end(pid);
 }
 
 }  // namespace
@@ -91,31 +105,37 @@ LimitedRun start_and_wait_at_most(const std::string& program, const std::vector<
                                   const std::filesystem::path& dir, bool search_path,
                                   std::chrono::milliseconds limit) {
     LimitedRun run;
-    const std::optional<pid_t> pid = spawn(program, args, dir, search_path, true);
-    if (!pid) return run;
+    pid_t pid = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_limited_mu);   // known to end_limited_runs at once
+        const std::optional<pid_t> started = spawn(program, args, dir, search_path, true);
+        if (!started) return run;
+        pid = *started;
+        g_limited.insert(pid);
+    }
     run.started = true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     // Looked at often at first (a quick program is seen at once), then every 50 ms.
     std::chrono::milliseconds step{1};
     for (;;) {
-        int status = 0;
-        const pid_t got = waitpid(*pid, &status, WNOHANG);
-        if (got == *pid) {
-            run.exit_code = exit_code_of(status);
-            return run;
-        }
-        if (got < 0 && errno != EINTR) {
-            run.exit_code = -1;
+        if (has_ended(pid)) {
+            run.exit_code = collect(pid);
             return run;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            end_group(*pid);
+            end_group(pid);
+            collect(pid);
             return run;
         }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(step, deadline - now));
         step = std::min(step * 2, std::chrono::milliseconds(50));
     }
+}
+
+void end_limited_runs() {
+    std::lock_guard<std::mutex> lock(g_limited_mu);
+    for (const pid_t pid : g_limited) ::kill(-pid, SIGKILL);
 }
 
 }  // namespace qm

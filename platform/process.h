@@ -28,4 +28,9 @@ LimitedRun start_and_wait_at_most(const std::string& program, const std::vector<
                                   const std::filesystem::path& dir, bool search_path,
                                   std::chrono::milliseconds limit);
 
+// Kills, with what they started, the programs that start_and_wait_at_most is waiting for: the
+// program is closing and waits for nothing.  Each such wait then ends at once, as for a program
+// that failed.
+void end_limited_runs();
+
 }  // namespace qm
