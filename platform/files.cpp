@@ -195,23 +195,17 @@ bool append_file(const fs::path& from, const fs::path& to) {
 }
 
 // The collected job goes to the spooler, else to the fallback file.  A spooler that has not
-// ended within the limit counts as refusing the job; it is left to end on its own and keeps
-// the spool file it reads until then.  The spool file never outlives the job otherwise, even
-// when neither the spooler nor the fallback file took it.  True when the job was printed, or
-// kept without a spooler to refuse it.
+// ended within the limit counts as refusing the job: it is ended, with everything it started,
+// before the job goes to the fallback file, so a job reported as refused is never printed as
+// well.  The spool file never outlives the job, even when neither the spooler nor the fallback
+// file took it.  True when the job was printed, or kept without a spooler to refuse it.
 bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir,
                          std::chrono::milliseconds limit) {
     const LimitedRun lp = start_and_wait_at_most("lp", {"-o", "raw", spool.string()}, dir, true, limit);
     const bool printed = lp.exit_code == 0;
     const bool kept = printed || append_file(spool, fallback);
-    auto remove_spool = [spool] {
-        std::error_code ec;
-        fs::remove(spool, ec);
-    };
-    if (lp.still_running())
-        let_run_on(lp, remove_spool);
-    else
-        remove_spool();
+    std::error_code ec;
+    fs::remove(spool, ec);
     return printed || (kept && !lp.started);
 }
 
@@ -464,12 +458,20 @@ void FileTable::write_scratch_file(const std::string& name, const std::string& b
     f.mode = FileMode::output;
     f.target = map(name);
     f.synced = false;
+    // Never written through a link of that name: it is refused as a folder is, before anything
+    // else is asked of what it points to, and the open itself follows no link either.
     std::error_code ec;
-    if (fs::is_directory(f.target, ec)) raise_error(err::path_file_access, what);
+    if (fs::is_symlink(f.target, ec) || fs::is_directory(f.target, ec))
+        raise_error(err::path_file_access, what);
     writable_file_mode(f.target, what);
     errno = 0;
-    f.out = std::fopen(f.target.c_str(), "wb");
-    if (!f.out) raise_error(error_number_for(errno, f.target), what);
+    const int fd = ::open(f.target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) raise_error(error_number_for(errno, f.target), what);
+    f.out = ::fdopen(fd, "wb");
+    if (!f.out) {
+        ::close(fd);
+        raise_error(err::path_file_access, what);
+    }
     write_and_finish(f, bytes, "close " + name);
 }
 

@@ -49,8 +49,8 @@ public:
     // A number not open: nothing.  Closing a printer job hands its bytes to the spooler
     // ("lp -o raw FILE", lp looked up on the PATH only, started directly); when there is no
     // lp, it refuses the job or it has not ended within the spooler time limit (then it is
-    // left to end on its own), the bytes are appended to the device's fallback file
-    // (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job (or ran out of
+    // ended, with what it started, first), the bytes are appended to the device's fallback
+    // file (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job (or ran out of
     // time) or the bytes could not be delivered anywhere.
     // Every step of the closing is checked: a file that could not be written whole raises the
     // error met (61 for a full disk or a file-size limit), its temporary file is removed and
@@ -66,7 +66,8 @@ public:
     // Writes bytes over the file `name` in place, for another program to read at once (a
     // scratch exchange, never the user's data): no temporary file, no sync, no rename, but
     // every step checked, with open_file's and close_file's error numbers (70 for a file
-    // without write permission, which stays as it was; 61 for a full disk).
+    // without write permission, which stays as it was; 61 for a full disk).  A link of that
+    // name is never written through: it is refused as a folder of that name is (75).
     void write_scratch_file(const std::string& name, const std::string& bytes);
     // Fault injection for tests: called before each step of writing a file ("write", "flush",
     // "sync", "close", "rename"); a non-zero errno it returns makes that step fail with it.

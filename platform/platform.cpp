@@ -109,8 +109,10 @@ int Platform::run_program(const std::string& program, const std::vector<std::str
 }
 
 bool Platform::run_interactive_shell() {
-    // xterm runs the user's shell ($SHELL) and stays until that shell ends.
-    return start_and_wait("xterm", {}, root(), true).has_value();
+    // xterm runs the user's shell ($SHELL) and stays until that shell ends; it then ends with
+    // status 0 whatever the shell's own status.  Any other end is xterm's own failure (no
+    // display to open, no terminal device to get): the terminal was not available.
+    return start_and_wait("xterm", {}, root(), true) == 0;
 }
 
 void Platform::list_files_on_screen(const std::string& pattern) {

@@ -67,7 +67,7 @@ public:
     virtual int run_program(const std::string& program, const std::vector<std::string>& args);
     // A terminal window (xterm, looked up on the PATH only and started directly) running the
     // user's shell in the run folder; waits until the window closes.  False when no terminal
-    // could be started.
+    // could be started, or it ended with a failure of its own (a status other than 0).
     virtual bool run_interactive_shell();
 
     // At the cursor: the current folder ("C:\\", the run folder), the names matching pattern in

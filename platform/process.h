@@ -2,7 +2,6 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,18 +17,20 @@ std::optional<int> start_and_wait(const std::string& program, const std::vector<
 // A program started with a time limit.
 struct LimitedRun {
     bool started = false;
-    std::optional<int> exit_code;   // as start_and_wait gives it; none while it still runs
-    int pid = -1;                   // still running: hand it to let_run_on
-    bool still_running() const { return started && !exit_code; }
+    std::optional<int> exit_code;   // as start_and_wait gives it; none when it ran out of time
 };
 
-// Starts program as start_and_wait does, but waits at most limit for it to end.
+// Starts program as start_and_wait does, in a process group of its own, and waits at most limit
+// for it to end.  One that has not ended by then is ended with everything it started (its
+// process group: asked to end, then killed) and collected before this returns, so nothing of it
+// runs on.
 LimitedRun start_and_wait_at_most(const std::string& program, const std::vector<std::string>& args,
                                   const std::filesystem::path& dir, bool search_path,
                                   std::chrono::milliseconds limit);
 
-// Leaves a program that outran its limit to end on its own: a waiter of its own collects it
-// when it ends (so it leaves no zombie) and then runs after_end.
-void let_run_on(const LimitedRun& run, std::function<void()> after_end);
+// Kills, with what they started, the programs that start_and_wait_at_most is waiting for: the
+// program is closing and waits for nothing.  Each such wait then ends at once, as for a program
+// that failed.
+void end_limited_runs();
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/window_font.h"
 #include "platform/window_render.h"
 #include "platform/window_sound.h"
@@ -504,6 +505,7 @@ int run_in_window(const WindowOptions& options, const std::function<void(Platfor
     run_window_loop();
     glutExit();     // the window destroyed
     plat.close();   // a logic still waiting for a key ends now
+    end_limited_runs();   // and one waiting for the print spooler: no spooler outlives the program
 
     // The logic ends at its next wait; one that does not come back soon is not waited for.
     {

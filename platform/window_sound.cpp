@@ -18,77 +18,93 @@
 namespace qm::win {
 
 namespace {
-constexpr int kRate = 22050;
+
 struct Request { double hz, seconds, silence; };
-}  // namespace
 
-struct ToneGenerator::Impl {
-    std::mutex mu;
-    std::condition_variable cv;
-    std::optional<Request> pending;
-    bool busy = false;   // a request waits or plays
-    bool stop = false;
-    std::thread worker;
+class OpenAlOutput : public ToneOutput {
+public:
+    ~OpenAlOutput() override { close_device(); }
 
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    ALuint source = 0;
-    bool tried_device = false;
+    // Sounds the samples until the library has played them all: how long that takes on a busy
+    // machine is the library's affair, so the tone is never cut short by the clock.  Only a
+    // device that stalls (still playing well past the tone's length) is stopped.
+    void play(const std::vector<int16_t>& pcm, int rate,
+              const std::function<bool(std::chrono::milliseconds)>& wait) override {
+        if (!tried_device_) open_device();
+        if (!source_ || pcm.empty()) return;
+        ALuint buf = 0;
+        alGenBuffers(1, &buf);
+        alBufferData(buf, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), rate);
+        alSourcei(source_, AL_BUFFER, static_cast<ALint>(buf));
+        alSourcePlay(source_);
+        const auto length = std::chrono::duration<double>(static_cast<double>(pcm.size()) / rate);
+        const auto stalled = std::chrono::steady_clock::now() + length + std::chrono::seconds(2);
+        for (;;) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(source_, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING || std::chrono::steady_clock::now() >= stalled) break;
+            if (wait(std::chrono::milliseconds(10))) break;
+        }
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+        alDeleteBuffers(1, &buf);
+        alGetError();
+    }
+
+private:
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    ALuint source_ = 0;
+    bool tried_device_ = false;
 
     void open_device() {
-        tried_device = true;
+        tried_device_ = true;
         // Without an audio device the sound libraries complain on stderr; the program stays
         // silent instead, so their words are kept out of the terminal while the device opens.
         std::fflush(stderr);
         const int saved = dup(STDERR_FILENO);
         const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (saved >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
-        device = alcOpenDevice(nullptr);
+        device_ = alcOpenDevice(nullptr);
         if (saved >= 0) {
             std::fflush(stderr);
             dup2(saved, STDERR_FILENO);
             close(saved);
         }
         if (null_fd >= 0) close(null_fd);
-        if (!device) return;
-        context = alcCreateContext(device, nullptr);
-        if (!context || !alcMakeContextCurrent(context)) { close_device(); return; }
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) { source = 0; close_device(); }
+        if (!device_) return;
+        context_ = alcCreateContext(device_, nullptr);
+        if (!context_ || !alcMakeContextCurrent(context_)) { close_device(); return; }
+        alGenSources(1, &source_);
+        if (alGetError() != AL_NO_ERROR) { source_ = 0; close_device(); }
     }
     void close_device() {
-        if (source) alDeleteSources(1, &source);
-        source = 0;
-        if (context) { alcMakeContextCurrent(nullptr); alcDestroyContext(context); }
-        context = nullptr;
-        if (device) alcCloseDevice(device);
-        device = nullptr;
+        if (source_) alDeleteSources(1, &source_);
+        source_ = 0;
+        if (context_) { alcMakeContextCurrent(nullptr); alcDestroyContext(context_); }
+        context_ = nullptr;
+        if (device_) alcCloseDevice(device_);
+        device_ = nullptr;
     }
+};
 
-    // Plays one request to its end (silence included); returns at once without a device.
-    void sound(const Request& r) {
-        if (!tried_device) open_device();
-        if (!source) return;
-        const std::vector<int16_t> pcm = ToneGenerator::samples(r.hz, r.seconds, r.silence, kRate);
-        if (pcm.empty()) return;
-        ALuint buf = 0;
-        alGenBuffers(1, &buf);
-        alBufferData(buf, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), kRate);
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buf));
-        alSourcePlay(source);
-        const auto length = std::chrono::duration<double>(static_cast<double>(pcm.size()) / kRate);
-        const auto until = std::chrono::steady_clock::now() + length + std::chrono::milliseconds(20);
-        for (;;) {   // wait for the end without holding anyone up; stop() cuts it short
-            ALint state = AL_STOPPED;
-            alGetSourcei(source, AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING || std::chrono::steady_clock::now() >= until) break;
-            std::unique_lock<std::mutex> lock(mu);
-            if (cv.wait_for(lock, std::chrono::milliseconds(10), [&] { return stop; })) break;
-        }
-        alSourceStop(source);
-        alSourcei(source, AL_BUFFER, 0);
-        alDeleteBuffers(1, &buf);
-        alGetError();
+}  // namespace
+
+std::unique_ptr<ToneOutput> openal_output() { return std::make_unique<OpenAlOutput>(); }
+
+struct ToneGenerator::Impl {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<Request> pending;
+    bool busy = false;   // a request waits or sounds
+    bool stop = false;
+    std::unique_ptr<ToneOutput> output;
+    std::thread worker;
+
+    // Sleeps at most d; true once the generator is going away.
+    bool wait(std::chrono::milliseconds d) {
+        std::unique_lock<std::mutex> lock(mu);
+        return cv.wait_for(lock, d, [&] { return stop; });
     }
 
     void run() {
@@ -96,19 +112,22 @@ struct ToneGenerator::Impl {
         for (;;) {
             cv.wait(lock, [&] { return stop || pending.has_value(); });
             if (stop) break;
-            Request r = *pending;
+            const Request r = *pending;
             pending.reset();
             lock.unlock();
-            sound(r);
+            if (output)
+                output->play(ToneGenerator::samples(r.hz, r.seconds, r.silence, kRate), kRate,
+                             [this](std::chrono::milliseconds d) { return wait(d); });
             lock.lock();
             busy = false;
         }
         lock.unlock();
-        close_device();
+        output.reset();   // the device is closed on the thread that opened it
     }
 };
 
-ToneGenerator::ToneGenerator() : impl_(std::make_unique<Impl>()) {
+ToneGenerator::ToneGenerator(std::unique_ptr<ToneOutput> output) : impl_(std::make_unique<Impl>()) {
+    impl_->output = std::move(output);
     impl_->worker = std::thread([this] { impl_->run(); });
 }
 

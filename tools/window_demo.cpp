@@ -68,8 +68,8 @@ void demo(Platform& p) {
         s.print_text("key " + std::to_string(++n) + ": " + key_name(k) + "        ");
         if (k == "b") p.beep();
         else if (k == "t") p.play_tone(44, 1);
-        else if (k == "w") {   // busy for a long while without waiting for keys
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        else if (k == "w") {   // busy for a long while (five minutes) without waiting for keys
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
             while (std::chrono::steady_clock::now() < until) {
             }
         }

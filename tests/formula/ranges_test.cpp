@@ -193,6 +193,33 @@ TEST_F(External, TheExchangeFileIsWrittenOnlyForTheInterpreter) {
     EXPECT_FALSE(s.plat->files().is_open(1));
 }
 
+// A link of the exchange file's name in the run folder is refused as a folder of that name is:
+// nothing is written through it, neither into the file it names nor into a new one there.
+TEST_F(External, ALinkInPlaceOfTheExchangeFileIsNeverWrittenThrough) {
+    namespace fs = std::filesystem;
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
+        calls.push_back(a);
+        return 0;
+    };
+    TempFolder outside;
+    outside.write("KEPT", "keep");
+    outside.write("LOCKED", "keep");
+    fs::permissions(outside.path() / "LOCKED", fs::perms::owner_read);
+    const fs::path link = dir.path() / "ZQDATA.DAT";
+    for (const char* target : {"KEPT", "LOCKED", "NEW"}) {   // a file, a read-only one, none yet
+        SCOPED_TRACE(target);
+        fs::remove(link);
+        fs::create_symlink(outside.path() / target, link);
+        EXPECT_EQ(error_code_of([&] { eval("@MEDIAN(A1:A2)"); }), 75);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+    EXPECT_EQ(outside.read("KEPT"), "keep");
+    EXPECT_EQ(outside.read("LOCKED"), "keep");
+    EXPECT_FALSE(fs::exists(outside.path() / "NEW"));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(s.plat->files().is_open(1));
+}
+
 TEST_F(External, WithoutInterpreterTheResultIsTheCellCount) {
     // No KV-DRELM folder in the run folder: the program cannot start.
     EXPECT_EQ(eval("@MEDIAN(A1:A3)"), 3);

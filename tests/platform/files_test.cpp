@@ -3,9 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <variant>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
 #include "tests/support/stand_in_lp.h"
@@ -291,6 +295,37 @@ TEST(Devices, ARefusedJobGoesToTheFallbackFileAndIsReported) {
     EXPECT_FALSE(files.is_open(1));
     files.open_file("LPT2:", FileMode::input, 1);   // read back, the port gives its file
     EXPECT_EQ(files.read_line(1), "old");
+}
+
+// A program that closes while a job waits for the spooler (its window closed) kills the
+// spooler with what it started: the job is kept in the port's file and nothing of it stays.
+TEST(Devices, ClosingTheProgramEndsASpoolerStillWaitedFor) {
+    testing_support::StandInLp hanging(0, true, true);
+    TempFolder dir, temp;
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    const std::string saved_tmpdir = old_tmpdir ? old_tmpdir : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);   // the job's copy is made here
+    FileTable files(dir.path());
+    files.set_spooler_time_limit(std::chrono::hours(1));
+    files.open_file("LPT1:", FileMode::output, 1);
+    files.write_text(1, "job\f");
+    std::thread job([&] { EXPECT_FALSE(files.close_file(1)); });
+    // Once the spooler runs, it is waited for (a minute at most: only a failure waits it out).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (hanging.processes_running() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    end_limited_runs();
+    job.join();
+    if (old_tmpdir)
+        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(dir.read("LPT1.PRN"), "job\f");
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+    while (hanging.processes_running() != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(hanging.processes_running(), 0);
+    EXPECT_EQ(hanging.job(), "");
 }
 
 TEST(Folders, DeleteAndListByPattern) {

@@ -128,9 +128,10 @@ int zombie_children() {
     return n;
 }
 
-// Waits (up to 20 s) until done() holds.
+// Waits until done() holds; false when it still does not after a minute.  Only for what the
+// system finishes on its own after the program has decided (a killed process going away).
 bool eventually(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -138,11 +139,12 @@ bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
-// A spooler that has not ended within its time limit counts as refusing the job: the job goes
-// to the port's file and is reported, while the spooler is left to end on its own with the
-// job's copy, which goes once it has ended; nothing is left behind.
-TEST_F(PrinterDevice, ASpoolerPastItsTimeLimitCountsAsRefused) {
-    StandInLp hanging(0, true, 1);
+// A spooler that has not ended within its time limit counts as refusing the job: it is ended
+// with what it started before the job goes to the port's file and is reported, so the job is
+// never printed as well, and neither it nor the job's copy stays behind.  The stand-in never
+// ends by itself, so the limit always runs out, however busy the machine.
+TEST_F(PrinterDevice, ASpoolerPastItsTimeLimitIsEndedAndItsJobKept) {
+    StandInLp hanging(0, true, true);
     TempFolder temp;   // the job's copy is made here
     ScopedEnv env;
     env.set("TMPDIR", temp.path().c_str());
@@ -151,10 +153,16 @@ TEST_F(PrinterDevice, ASpoolerPastItsTimeLimitCountsAsRefused) {
     EXPECT_EQ(read("LPT1.PRN"), job);
     EXPECT_EQ(prompt_line(), "Errore 68");
     EXPECT_FALSE(plat->files().is_open(1));
-    type("\"y\r");                 // the sheet takes keys meanwhile
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+    EXPECT_EQ(zombie_children(), 0);
+    type("/PPFA1\r");   // the next job alike, the port's file growing
+    EXPECT_EQ(read("LPT1.PRN"), job + job);
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+    type("\"y\r");       // and the sheet takes keys
     EXPECT_EQ(s.text_at(0, 0), "LL0y");
-    ASSERT_TRUE(eventually([&] { return fs::is_empty(temp.path()); }));
-    EXPECT_EQ(hanging.job(), job);   // it read the copy before it went
+    // Killed, its processes go away as soon as the system has taken them; none prints.
+    EXPECT_TRUE(eventually([&] { return hanging.processes_running() == 0; }));
+    EXPECT_EQ(hanging.job(), "");
     EXPECT_EQ(zombie_children(), 0);
 }
 

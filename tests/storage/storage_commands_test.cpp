@@ -309,6 +309,26 @@ TEST_F(StorageCommands, ShellStartsTheTerminalInTheRunFolder) {
     EXPECT_EQ(prompt_line(), "Terminale non disponibile (xterm)");
 }
 
+// xterm ends with status 0 once the user's shell has ended, whatever that shell's status; any
+// other end is its own failure (no display, no terminal device), told as a missing terminal.
+TEST_F(StorageCommands, ATerminalThatFailsIsToldAsAMissingOne) {
+    plat->on_run_shell = [&] { return plat->Platform::run_interactive_shell(); };
+    const std::string missing = "Terminale non disponibile (xterm)";
+    struct Case { const char* what; const char* script; std::string prompt; };
+    const Case cases[] = {
+        {"the shell ended", "exit 0\n", ""},
+        {"a failure of its own", "exit 1\n", missing},
+        {"killed", "kill -KILL $$\n", missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::StandInProgram xterm("xterm", c.script);
+        type("/SC");
+        EXPECT_EQ(prompt_line(), c.prompt);
+        EXPECT_EQ(row(3).substr(0, 5), "   \xb3 ");   // the sheet is back
+    }
+}
+
 // Keys that reach the sheet's window while the terminal runs (EXIT and Enter meant for the
 // shell) are dropped: the sheet comes back with an empty key queue and the cell unchanged.
 TEST_F(StorageCommands, KeysTypedIntoTheSheetWhileTheShellRunsAreDropped) {

@@ -2,6 +2,7 @@
 // the text screen with its text cursor, the error box and the tone samples.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include <poll.h>
@@ -467,11 +470,99 @@ std::vector<float> read_wave(const std::filesystem::path& file, int& rate) {
     return out;
 }
 
+// Waits until done() holds; false when it still does not after a minute.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// An output that keeps what it is handed and holds each tone until the test lets it end.
+class HeldOutput : public ToneOutput {
+public:
+    struct Shared {
+        std::mutex mu;
+        std::vector<std::vector<int16_t>> played;
+        std::vector<int> rates;
+        bool let_end = false;
+        size_t count() {
+            std::lock_guard<std::mutex> lock(mu);
+            return played.size();
+        }
+    };
+    explicit HeldOutput(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    void play(const std::vector<int16_t>& pcm, int rate,
+              const std::function<bool(std::chrono::milliseconds)>& wait) override {
+        {
+            std::lock_guard<std::mutex> lock(shared_->mu);
+            shared_->played.push_back(pcm);
+            shared_->rates.push_back(rate);
+        }
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(shared_->mu);
+                if (shared_->let_end) return;
+            }
+            if (wait(std::chrono::milliseconds(5))) return;
+        }
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
 }  // namespace
 
-// Through OpenAL Soft's file output in place of a sound card: the beep sounds at its pitch
-// and length, a tone asked for while it plays is dropped, and playing never waits.
-TEST(WindowSound, PlaysThroughOpenAlAndDropsOverlappingTones) {
+// What the tones hand to the sound library: the beep's samples at its pitch and length, and
+// nothing of a tone asked for while another sounds; once it has ended the next one sounds.
+// play() never waits for the sound.
+TEST(WindowSound, HandsOverEachToneAndDropsOverlappingOnes) {
+    auto shared = std::make_shared<HeldOutput::Shared>();
+    {
+        ToneGenerator tones(std::make_unique<HeldOutput>(shared));
+        EXPECT_TRUE(tones.play(783.99, 0.2, 0.25));
+        EXPECT_FALSE(tones.play(783.99, 0.2, 0.25));   // back at once, the first still sounds
+        ASSERT_TRUE(eventually([&] { return shared->count() == 1; }));
+        EXPECT_FALSE(tones.play(44, 1 / 18.2));         // still held: within the beep or its silence
+        EXPECT_FALSE(tones.play(0, 1));
+        {
+            std::lock_guard<std::mutex> lock(shared->mu);
+            shared->let_end = true;
+        }
+        EXPECT_TRUE(eventually([&] { return tones.play(44, 1 / 18.2); }));
+        ASSERT_TRUE(eventually([&] { return shared->count() == 2; }));
+    }
+    const int rate = ToneGenerator::kRate;
+    EXPECT_EQ(shared->rates, (std::vector<int>{rate, rate}));
+    EXPECT_EQ(shared->played[0], ToneGenerator::samples(783.99, 0.2, 0.25, rate));
+    EXPECT_EQ(shared->played[1], ToneGenerator::samples(44, 1 / 18.2, 0, rate));
+}
+
+namespace {
+
+// OpenAL Soft's output that also counts the tones it has sounded to their end.
+class CountedOutput : public ToneOutput {
+public:
+    explicit CountedOutput(std::atomic<int>& ended) : ended_(ended) {}
+    void play(const std::vector<int16_t>& pcm, int rate,
+              const std::function<bool(std::chrono::milliseconds)>& wait) override {
+        inner_->play(pcm, rate, wait);
+        ++ended_;
+    }
+
+private:
+    std::unique_ptr<ToneOutput> inner_ = openal_output();
+    std::atomic<int>& ended_;
+};
+
+}  // namespace
+
+// Through OpenAL Soft's file output in place of a sound card: the library gets the beep whole,
+// at its pitch, however long its mixing takes on a busy machine.
+TEST(WindowSound, PlaysThroughOpenAl) {
     const auto dir = std::filesystem::temp_directory_path() / ("qm_window_sound_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const auto wav = dir / "out.wav";
@@ -479,18 +570,16 @@ TEST(WindowSound, PlaysThroughOpenAlAndDropsOverlappingTones) {
     std::ofstream(dir / "alsoft.conf") << "[general]\ndrivers = wave\n[wave]\nfile = " << wav.string() << "\n";
     setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
     {
-        ToneGenerator tones;
+        std::atomic<int> ended{0};
+        ToneGenerator tones(std::make_unique<CountedOutput>(ended));
         EXPECT_TRUE(tones.play(783.99, 0.2, 0.25));
-        EXPECT_FALSE(tones.play(783.99, 0.2, 0.25));   // back at once, the first still plays
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        EXPECT_FALSE(tones.play(44, 1 / 18.2));         // still within the beep's silence
-        EXPECT_FALSE(tones.play(0, 1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ASSERT_TRUE(eventually([&] { return ended == 1; }));
     }
     int rate = 0;
     const std::vector<float> s = read_wave(wav, rate);
     if (s.empty() || rate <= 0) GTEST_SKIP() << "OpenAL Soft wrote no file output here";
-    // One stretch of sound: the beep, about 0.2 s of a 784 Hz square wave.
+    // One stretch of sound: the beep, 0.2 s of a 784 Hz square wave (its faded ends below the
+    // threshold).
     size_t first = s.size(), last = 0;
     for (size_t i = 0; i < s.size(); ++i)
         if (std::fabs(s[i]) > 0.02f) first = std::min(first, i), last = i;

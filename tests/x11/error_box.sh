@@ -17,17 +17,12 @@ cell_y() { echo $(( ($1 * 2 - 1) * h / 50 )); }
 start() {
     x11_open "$title"
     x11_window_cells "$win"
+    X11_LAST_BOX=""
 }
+wait_box() { x11_wait_box "$1" || x11_fail "$2"; }
 
-# box_shown NAME: true when the screenshot shows the box's grey body and red title bar.
-box_shown() {
-    local shot="$X11_TMP/$1.png"
-    sleep 0.5
-    x11_screenshot "$shot"
-    [ "$(x11_pixel "$shot" "$(cell_x 30)" "$(cell_y 9)")" = "aaaaaa" ] &&
-        x11_region_has_colour "$shot" "$(cell_x 28)" "$(cell_y 8)" "$((w / 8))" 4 aa0000
-}
-
+# A click; a click that must change nothing is given time to do the wrong thing before the
+# picture is looked at.
 click() {   # click COLUMN ROW
     xdotool mousemove --window "$win" "$(cell_x "$1")" "$(cell_y "$2")" click 1
     sleep 0.3
@@ -36,41 +31,43 @@ click() {   # click COLUMN ROW
 # Keys: "S" (the Italian yes) goes on past the failed open, "y" past the reading step's
 # report; then "9" ends without saving.
 start
-box_shown first || x11_fail "no error box for the missing settings file"
+wait_box first "no error box for the missing settings file"
 x11_key "$win" S
-box_shown second || x11_fail "no error box for the reading step"
+wait_box second "no error box for the reading step"
 x11_key "$win" y
-box_shown answered && x11_fail "the box stays after y"
+x11_wait_picture answered x11_box_gone || x11_fail "the box stays after y"
 x11_type "$win" 9; x11_key "$win" Return
-x11_press_until_exit 5
+x11_press_until_exit
 
 # The mouse: a click beside the buttons does nothing, one on Yes goes on, one on No ends the
 # program at once.
 start
-box_shown mouse || x11_fail "no error box"
+wait_box mouse "no error box"
 x11_key "$win" y
+wait_box mouse_second "no error box for the reading step"
 click 40 15
-kill -0 "$X11_PID" 2>/dev/null || x11_fail "a click between the buttons ended the program"
-box_shown between || x11_fail "a click between the buttons took the box away"
+x11_program_ended && x11_fail "a click between the buttons ended the program"
+x11_screenshot "$X11_TMP/between.png"
+x11_box_shown "$X11_TMP/between.png" || x11_fail "a click between the buttons took the box away"
 click 35 15
-box_shown clicked_yes && x11_fail "the box stays after a click on Yes"
-kill -0 "$X11_PID" 2>/dev/null || x11_fail "a click on Yes ended the program"
+x11_wait_picture clicked_yes x11_box_gone || x11_fail "the box stays after a click on Yes"
+x11_program_ended && x11_fail "a click on Yes ended the program"
 x11_type "$win" 9; x11_key "$win" Return
-x11_press_until_exit 5
+x11_press_until_exit
 start
-box_shown mouse_no || x11_fail "no error box"
+wait_box mouse_no "no error box"
 click 46 15
-x11_wait_exit 5
+x11_wait_exit
 
 # "N" ends at once; so does Enter once Tab has moved the mark from Yes to No.
 start
-box_shown key_n || x11_fail "no error box"
+wait_box key_n "no error box"
 x11_key "$win" n
-x11_wait_exit 5
+x11_wait_exit
 start
-box_shown key_tab || x11_fail "no error box"
+wait_box key_tab "no error box"
 x11_key "$win" Tab Return
-x11_wait_exit 5
+x11_wait_exit
 
 [ ! -e "$run/TAVOLK.INI" ] || x11_fail "a declined report left a settings file"
 echo "error box: ok"

@@ -18,7 +18,7 @@ expect_refusal() {
     local prog="$1" want="$2"; shift 2
     [ -x "$build/bin/$prog" ] || x11_fail "$build/bin/$prog is not built"
     local out rc=0
-    out="$(cd "$run" && env "$@" timeout 20 "$build/bin/$prog" 2>&1 </dev/null)" || rc=$?
+    out="$(cd "$run" && env "$@" timeout "$X11_PATIENCE" "$build/bin/$prog" 2>&1 </dev/null)" || rc=$?
     [ "$rc" -ne 124 ] || x11_fail "$prog ($*) did not end"
     [ "$rc" -ne 0 ] || x11_fail "$prog ($*) ended with status 0"
     [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || x11_fail "$prog ($*) printed more than one line: $out"

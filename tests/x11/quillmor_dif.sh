@@ -19,5 +19,5 @@ x11_wait_bytes "$run/TAVOLK/BACK.VCC" '>B1:(VG0) 12.5\r\n>A1:(LL0)Totale\r\n/X>A
 
 x11_screenshot "$X11_TMP/sheet.png" && x11_not_blank "$X11_TMP/sheet.png"
 x11_type "$win" '/SQS'
-x11_press_until_exit 15
+x11_press_until_exit
 echo "PASS"

@@ -5,7 +5,6 @@
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
 x11_open "QUILLMOR 2.1 for DUXO"
-sleep 1
 x11_window_cells "$win"
 
 x11_type "$win" 'Nome'; x11_key "$win" Return Right   # A1: a label
@@ -23,13 +22,11 @@ x11_wait_bytes "$run/OUT.PRF" "        A        B        \\r\\n001 Nome         
 # The contents to LIST.PRF, end pointed: Esc at the end cell, Right, then Enter.
 x11_type "$win" '/PFlist'; x11_key "$win" Return
 x11_type "$win" 'F'; x11_key "$win" Escape Right
-sleep 0.5
-x11_screenshot "$X11_TMP/pointed.png"
-x11_region_has_colour "$X11_TMP/pointed.png" $((13 * cw + 2)) $((3 * ch + 2)) $((8 * cw)) $((ch - 4)) aa0000 ||
+x11_wait_picture pointed x11_region_has_colour $((13 * cw + 2)) $((3 * ch + 2)) $((8 * cw)) $((ch - 4)) aa0000 ||
     x11_fail "the pointed block is not in the mark colours"
 x11_key "$win" Return
 x11_wait_bytes "$run/LIST.PRF" "A001 (LL) : Nome\\r\\nB001 (VG) : 12\\r\\n$(padding 57)$footer"
 
 x11_close_window "$win"
-x11_wait_exit 10
+x11_wait_exit
 echo "QUILLMOR print: ok"

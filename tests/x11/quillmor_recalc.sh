@@ -12,10 +12,8 @@ printf '%s\r\n' '>A1:(VG0) 1' '>A2:(VG0) 2' '>A3:(VG0) 3' \
     '>D1:(VG0)@SUM(C1:C3)' '>D2:(VG0)@MAX(B1:B3)' '>D3:(VG0)@AVERAGE(A1:A3)' \
     '/X>A1:>A1' '/GRA' '/GOC' '/GC9' '/XM8' '/W1' > "$run/TAVOLK/CATENA.VCC"
 x11_open "QUILLMOR 2.1 for DUXO"
-sleep 1
 
 x11_type "$win" '/SLcatena'; x11_key "$win" Return
-sleep 0.5
 x11_type "$win" '7'; x11_key "$win" Return          # A1 from 1 to 7
 
 x11_type "$win" '/PFcatena'; x11_key "$win" Return
@@ -24,12 +22,9 @@ x11_type "$win" 'N'
 # The printed rows, blanks folded: row number, then A to D.
 rows() { tr -d '\r' <"$run/CATENA.PRF" | awk '$1 ~ /^00[1-3]$/ { $1 = $1; print }'; }
 want=$'001 7 14 21 36\n002 2 4 6 14\n003 3 6 9 4'
-for i in $(seq 100); do
-    [ -f "$run/CATENA.PRF" ] && [ "$(rows)" = "$want" ] && break
-    sleep 0.1
-done
-[ "$(rows)" = "$want" ] || { rows >&2; x11_fail "the printed values are not the recalculated ones"; }
+printed() { [ -f "$run/CATENA.PRF" ] && [ "$(rows)" = "$want" ]; }
+x11_until printed || { rows >&2 || true; x11_fail "the printed values are not the recalculated ones"; }
 
 x11_type "$win" '/SQS'
-x11_press_until_exit 15
+x11_press_until_exit
 echo "QUILLMOR recalc: ok"

@@ -6,19 +6,19 @@
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
 # A stand-in terminal for the Storage menu's shell: it opens no window, so typed keys go to the
-# sheet's window, and it stays until the test lets it close.
+# sheet's window, and it stays until the test lets it close (or ten minutes have passed).
 mkdir -p "$X11_TMP/bin"
 cat >"$X11_TMP/bin/xterm" <<'EOF_XTERM'
 #!/bin/sh
 touch shell-open
 i=0
-while [ ! -f shell-close ] && [ "$i" -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+while [ ! -f shell-close ] && [ "$i" -lt 6000 ]; do sleep 0.1; i=$((i + 1)); done
 rm -f shell-open shell-close
 EOF_XTERM
 chmod +x "$X11_TMP/bin/xterm"
 export PATH="$X11_TMP/bin:$PATH"
 x11_open "QUILLMOR 2.1 for DUXO"
-sleep 1
+x11_window_cells "$win"
 
 x11_type "$win" 'Totale'; x11_key "$win" Return Down     # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Right        # A2: a number
@@ -30,12 +30,18 @@ x11_wait_bytes "$run/TAVOLK/BUDGET.VCC" "$saved"
 # The shell: EXIT and Enter typed into the sheet's window while the terminal runs are dropped,
 # so the cursor cell B2 keeps its formula (saved again under a name typed over BUDGET).
 x11_type "$win" '/SC'
-for i in $(seq 100); do [ -f "$run/shell-open" ] && break; sleep 0.1; done
-[ -f "$run/shell-open" ] || x11_fail "the shell did not start"
+x11_until test -f "$run/shell-open" || x11_fail "the shell did not start"
+# The sheet's window shows the shell's black screen meanwhile.
+x11_wait_picture shell x11_pixel_is $((w / 2)) $((h / 2)) 000000 || x11_fail "the shell's screen is not shown"
 x11_type "$win" 'EXIT'; x11_key "$win" Return
+# The keys go to the window at once; the window hands them to the program as it gets them.
+# Nothing of the program can show that it has them, so they are given a second to get there.
+sleep 1
 touch "$run/shell-close"
-for i in $(seq 100); do [ -f "$run/shell-open" ] || break; sleep 0.1; done
-sleep 0.5
+x11_until test ! -f "$run/shell-open" || x11_fail "the shell did not end"
+# The sheet back on the screen (blue cells in place of the shell's black screen): the keys
+# typed meanwhile are gone by then.
+x11_wait_picture back x11_pixel_is $((w / 2)) $((h / 2)) 0000aa || x11_fail "the sheet did not come back"
 x11_type "$win" '/SSsecond'; x11_key "$win" Return
 x11_wait_bytes "$run/TAVOLK/SECOND.VCC" "$saved"
 
@@ -46,5 +52,5 @@ awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || x11_fail "blank window"
 
 # Quit, then "Press any key to continue" (keys typed before it shows are discarded).
 x11_type "$win" '/SQS'
-x11_press_until_exit 10
+x11_press_until_exit
 echo "PASS"

@@ -6,18 +6,14 @@
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
 x11_open "QUILLMOR 2.1 for DUXO"
-sleep 1
+x11_window_cells "$win"
 x11_key "$win" Right Right Right          # D1
 x11_key "$win" slash W V                  # split there; the cursor steps back to C1
-sleep 0.5
-x11_screenshot "$X11_TMP/split.png"
-x11_not_blank "$X11_TMP/split.png"
-x11_window_cells "$win"
 # The right window's row labels stand in screen columns 28 to 30, black on light grey, where
 # the cell C2 was drawn in the sheet's blue before the split.
-x11_region_has_colour "$X11_TMP/split.png" $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)) aaaaaa ||
-    x11_fail "the right window's labels are not drawn"
-x11_region_has_colour "$X11_TMP/split.png" $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)) 0000aa &&
+labels() { echo $((27 * cw + 2)) $((4 * ch + 2)) $((3 * cw - 4)) $((ch - 4)); }
+x11_wait_picture split x11_region_has_colour $(labels) aaaaaa || x11_fail "the right window's labels are not drawn"
+x11_region_has_colour "$X11_TMP/split.png" $(labels) 0000aa &&
     x11_fail "the cell under the right window's labels still shows"
 
 x11_key "$win" semicolon                  # into the right window: D1
@@ -72,6 +68,5 @@ x11_region_has_colour "$X11_TMP/horizontal.png" $((27 * cw + 2)) $((4 * ch + 2))
     x11_fail "a right-hand window is drawn"
 
 x11_key "$win" slash S Q S
-sleep 0.5
-x11_press_until_exit 10
+x11_press_until_exit
 echo "QUILLMOR split: ok"

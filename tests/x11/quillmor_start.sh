@@ -7,37 +7,37 @@ x11_prepare QUILLMOR "$1" "$2"
 title="QUILLMOR 2.1 for DUXO"
 
 x11_open "$title"
-sleep 1
+x11_window_cells "$win"
 x11_type "$win" "Ciao"
 x11_key "$win" Return Down
 x11_type "$win" "12"
 x11_key "$win" Return
-sleep 0.5
-x11_screenshot "$X11_TMP/sheet.png"
-x11_not_blank "$X11_TMP/sheet.png"
-x11_window_cells "$win"
 # The sheet's cells are drawn in the standard colour file's background (blue).
-[ "$(x11_pixel "$X11_TMP/sheet.png" $((w / 2)) $((h / 2)))" = "0000aa" ] || x11_fail "sheet not drawn in its colours"
+x11_wait_picture sheet x11_pixel_is $((w / 2)) $((h / 2)) 0000aa || x11_fail "sheet not drawn in its colours"
 # The label typed into A1 (row 4, from column 4) shows in yellow on the sheet's blue.
-x11_region_has_colour "$X11_TMP/sheet.png" $((3 * cw)) $((3 * ch)) $((8 * cw)) "$ch" ffff55 ||
+x11_wait_picture sheet x11_region_has_colour $((3 * cw)) $((3 * ch)) $((8 * cw)) "$ch" ffff55 ||
     x11_fail "the typed label is not shown in A1"
 # A larger window shows the same screen scaled to fill it.
 xdotool windowsize "$win" $((w * 3 / 2)) $((h * 3 / 2))
-sleep 0.6
-x11_screenshot "$X11_TMP/scaled.png"
-x11_not_blank "$X11_TMP/scaled.png"
-[ "$(x11_pixel "$X11_TMP/scaled.png" $((w * 3 / 4)) $((h * 3 / 4)))" = "0000aa" ] || x11_fail "screen not scaled"
-[ "$(x11_pixel "$X11_TMP/scaled.png" $((w * 3 / 2 - 40)) $((h * 3 / 4)))" = "0000aa" ] || x11_fail "screen not scaled to the right edge"
+x11_wait_picture scaled x11_pixel_is $((w * 3 / 2 - 40)) $((h * 3 / 4)) 0000aa ||
+    x11_fail "screen not scaled to the right edge"
+x11_pixel_is "$X11_TMP/scaled.png" $((w * 3 / 4)) $((h * 3 / 4)) 0000aa || x11_fail "screen not scaled"
 x11_close_window "$win"
-x11_wait_exit 10
+x11_wait_exit
 
-# Quit: "/" "S" (Storage) "Q", confirmed with "S"; then any key ends the program.
+# Quit: "/" "S" (Storage) "Q", confirmed with "S"; then any key ends the program.  The screen
+# is cleared but for "Press any key to continue" in grey on its last row, and the program
+# waits for that key.
 x11_open "$title"
-sleep 1
+x11_window_cells "$win"
+x11_wait_picture sheet2 x11_pixel_is $((w / 2)) $((h / 2)) 0000aa || x11_fail "sheet not drawn in its colours"
 x11_key "$win" slash S Q S
-sleep 0.5
-kill -0 "$X11_PID" 2>/dev/null || x11_fail "ended before \"Press any key to continue\" was answered"
-x11_screenshot "$X11_TMP/end.png"
+end_shown() {
+    x11_pixel_is "$1" $((w / 2)) $((h / 2)) 000000 &&
+        x11_region_has_colour "$1" 0 $((24 * ch)) $((25 * cw)) "$ch" aaaaaa
+}
+x11_wait_picture end end_shown || x11_fail "no \"Press any key to continue\""
+x11_program_ended && x11_fail "ended before \"Press any key to continue\" was answered"
 x11_key "$win" space
-x11_wait_exit 10
+x11_wait_exit
 echo "QUILLMOR start: ok"

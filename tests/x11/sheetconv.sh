@@ -17,17 +17,13 @@ printf 'old\r\n' > "$run/TAVOLK/quarterly1.TTT"   # replaced without a question
 x11_start_display
 x11_run_program "$run" "$prog"
 win="$(x11_wait_window "sheetconv")"
-sleep 0.5
 size_before="$(x11_window_size "$win")"
 
 x11_type "$win" "quarterly1"
 x11_key "$win" Return
 
 same() { cmp -s "$1" "$2"; }
-for _ in $(seq 50); do
-  same "$run/TAVOLK/quarterly1.TTT" "$fixtures/FULL.TTT" && break
-  sleep 0.1
-done
+x11_until same "$run/TAVOLK/quarterly1.TTT" "$fixtures/FULL.TTT" || true
 same "$run/TAVOLK/quarterly1.VCC" "$fixtures/FULL.VCC" || { od -c "$run/TAVOLK/quarterly1.VCC" >&2 || true; x11_fail "quarterly1.VCC differs"; }
 same "$run/TAVOLK/quarterly1.TTT" "$fixtures/FULL.TTT" || { od -c "$run/TAVOLK/quarterly1.TTT" >&2 || true; x11_fail "quarterly1.TTT differs"; }
 
@@ -36,5 +32,5 @@ x11_not_blank "$X11_TMP/end.png"
 [ "$(x11_window_size "$win")" = "$size_before" ] || x11_fail "the window changed its size"
 
 # "Press any key to continue": one key ends the program.
-x11_press_until_exit 5
+x11_press_until_exit
 echo "PASS"
