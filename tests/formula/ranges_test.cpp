@@ -7,6 +7,7 @@ namespace qm::testing_formula {
 namespace {
 
 using testing_support::error_code_of;
+using testing_support::TempFolder;
 
 class Ranges : public FormulaRun {};
 
