@@ -1,7 +1,7 @@
 // The compiled form of the formulas against the plain text-rewriting scanner: two identical
-// sheets, one evaluated each way, must agree byte for byte in values, flags, the range exchange
-// file as an outside function would read it, the screen and whatever else the rest of the
-// program reads of an evaluation.
+// sheets, one evaluated each way, must agree byte for byte (a NaN of either sign being one NaN)
+// in values, flags, the range exchange file as an outside function would read it, the screen
+// and whatever else the rest of the program reads of an evaluation.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -392,8 +392,9 @@ TEST_F(Compiled, GeneratedFormulas) {
 // Sheets of the kinds people make: formulas that differ from cell to cell as Replicate makes
 // them (relative references, a chain through every column), lookups with number and cell keys,
 // @AVERAGE, @MAX, @MIN and @COUNT over moving ranges, labels and numbers among formulas, nested
-// @IF; swept by columns and by rows, with cells changed between sweeps, with the
-// outside-function list, with outside functions named like built-in ones, and without a list.
+// @IF, blocks of rows and columns and reversed ranges among range passes that later cells read;
+// swept by columns and by rows, with cells changed between sweeps, with the outside-function
+// list, with outside functions named like built-in ones, and without a list.
 TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
     constexpr int kCols = 14, kRows = 36;
     auto name = [](int c, int r) { return column_letters(static_cast<int16_t>(c)) + std::to_string(r + 1); };
@@ -438,7 +439,7 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
              const std::string reader = c % 2 ? "VG0@COUNT(0)" : "VG0@AVERAGE(0)";
              switch ((c + r) % 8) {
                  case 0: return "VG0@SUM(" + range(0, kRows - 3 + c % 3, kRows + 1) + ")";
-                 case 1: {   // a block; or the last pass read (its choice the cell's status), a pass, a block
+                 case 1: {   // a block; or the last pass read (its choice the status), a pass, a block
                      const std::string block = name(c - 1, r) + ":" + name(c + 1, r + 4);
                      return c % 2 ? "VG0@NA*0+@CHOOSE(2,0)+@COUNT(" + range(c - 1, r, r) + ")+@SUM(" + block + ")"
                                   : "VG0@SUM(" + block + ")";
@@ -449,7 +450,8 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
                                   : "VG0@MIN(" + name(c, r + 1) + ":" + name(0, r + 1) + ")+@CHOOSE(2,0)";
                  case 4: return std::string(c % 2 ? "VG0@MAX(0)-@MIN(0)" : "VG0@LOOKUP(1,0)+@NPV(2,0)");
                  case 5: return "VG0(" + range(0, kRows - 4 + c % 4, kRows + 1) + ")";
-                 case 6: return "VG0@DOTPROD(" + name(c - 1, r) + ":" + name(c + 1, r + 2) + "," + range(c, r, r + 2) + ")";
+                 case 6:
+                     return "VG0@DOTPROD(" + name(c - 1, r) + ":" + name(c + 1, r + 2) + "," + range(c, r, r + 2) + ")";
                  default: return reader;
              }
          }},
@@ -539,4 +541,3 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
 
 }  // namespace
 }  // namespace qm::testing_support
-
