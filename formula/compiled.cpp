@@ -360,7 +360,7 @@ void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t ta
     // Worked out in a scratch form, then copied at its exact size.
     static thread_local std::vector<CompiledStep> steps;
     static thread_local std::string names;
-    f.usable = !e.rewrite_too_long && compile_steps(e.text, steps, names);
+    f.usable = !e.rewrite_too_long && e.text.size() <= kMaxKeptFormulaLength && compile_steps(e.text, steps, names);
     f.source_size = static_cast<uint32_t>(source.size());
     f.steps.reset();
     f.program.reset();
@@ -375,10 +375,10 @@ void work_out_form(Evaluation& e, CompiledFormula& f, int16_t width, uint32_t ta
         f.text = source;
     }
     f.valid = true;
-    if (!e.rewrite_read_cell) {
+    if (!e.rewrite_read_cell && (e.rewrite_too_long || e.text.size() <= kMaxKeptFormulaLength)) {
         CompiledTemplate& last = e.m.last_compiled;
         last.form = f;
-        last.rewritten = e.text;
+        last.rewritten = e.rewrite_too_long ? std::string() : e.text;
         last.too_long = e.rewrite_too_long;
     }
 }
@@ -411,6 +411,13 @@ CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep
     CompiledFormula& f = form_at(e.m, s.eval_col, s.eval_row);
     const int16_t width = s.width_or_zero(s.eval_col);
     const std::string& source = s.work_text;
+    if (source.size() > kMaxKeptFormulaLength) {   // evaluated as text; the cell's form goes
+        if (f.valid) {
+            if (!e.m.sweep_entries.empty()) entry_at(e.m, s.eval_col, s.eval_row).key = 0;
+            f = CompiledFormula();
+        }
+        return nullptr;
+    }
     if (form_of_source(f, s.iteration_count, width, source.data(), source.size()) && (f.steps || !f.usable))
         return &f;
     rewritten = true;

@@ -19,8 +19,15 @@ constexpr int kEvalLevels = 21;   // levels 0..20; level 0 holds the result
 
 // A rewritten text longer than this is reported as too many parentheses.
 constexpr size_t kMaxRewrittenLength = 1u << 20;
-// "#" inlinings per evaluation before the rest is left for the scanner to refuse.
+// "#" inlinings per evaluation, and the length of the texts they copy in, before the rest is
+// left for the scanner to refuse: an evaluation never does more work for the texts of the
+// cells its references reach, however long or many they are.
 constexpr int kMaxHashInlinings = 1000;
+constexpr size_t kMaxInlinedLength = 1u << 14;
+// A formula longer than this (after the "#" inlining, or rewritten) keeps no compiled form and
+// no rewritten text: it is rewritten and scanned at each evaluation, and the memory the engine
+// keeps for a cell stays within a bound.  A rewriting refused as too long is kept as refused.
+constexpr size_t kMaxKeptFormulaLength = 4096;
 
 struct Evaluation {
     explicit Evaluation(ProgramState& state, bool in_sweep = false);

@@ -19,6 +19,11 @@ namespace {
 
 uint32_t index_of(int col, int row) { return static_cast<uint32_t>(ProgramState::cell_index(col, row)); }
 
+// Whether the cells at the indexes a and b lie in one column or one row.
+bool one_line(uint32_t a, uint32_t b) {
+    return a / kColumnStride == b / kColumnStride || a % kColumnStride == b % kColumnStride;
+}
+
 // Works out a lean program from the steps: the scanner's levels and pending operators
 // followed from the text alone.  Its cells are named by their place in the sheet.
 class LeanProgramMaker {
@@ -99,8 +104,12 @@ private:
         pending_ = Operator::none;
         // The range operator takes no operand: its entry holds the range's end instead (a
         // plain call's value is not read then; a range function's would still mark the cell).
+        // A range without a shape of its own here, one from or to the reference an earlier
+        // formula left, or one of no shape, is the evaluator's: a lean run would give up at it
+        // after the passes before it changed the range results that the formula reads.
         if (op == Operator::range) {
-            if (source == from_range_call) return false;
+            if (source == from_range_call || !read_any_ || !range_start_known_ || !one_line(range_start_, last_))
+                return false;
             if (source == from_call) o.code = lean_code(from_close, Operator::range);
             o.bits = static_cast<uint8_t>(o.bits & ~kCellBits);
             name_last(o);
@@ -150,6 +159,8 @@ private:
             LeanOp o = entry(lean_range_start);
             name_last(o);
             out_.ops.push_back(o);
+            range_start_known_ = read_any_;
+            range_start_ = last_;
         }
         return apply(entry(from_zero));
     }
@@ -175,6 +186,9 @@ private:
     // The last reference read so far (the range operator's end, the start of the next range).
     uint32_t last_ = 0;
     bool read_any_ = false;
+    // The start of the last range, when a reference of the formula names it.
+    uint32_t range_start_ = 0;
+    bool range_start_known_ = false;
     LeanOp waiting_ = entry(from_zero);   // the operand of the end of the formula
 };
 

@@ -12,7 +12,8 @@ namespace qm {
 
 // The lean program of the steps, its references named by their cells: false when a lean run
 // would always give up (brackets that do not match, too many levels, a range function's value
-// as a range's end).
+// as a range's end, a range of no shape) or could give up after a range pass (a range from or
+// to the last reference of an earlier formula).
 bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out);
 // The program of the cell `target` (at its index) from its lean program made by lean_program:
 // the last program made when that is the same for this cell, else a new one whose references

@@ -7,7 +7,9 @@
 //
 // Handed back to the evaluator (the compiled steps or the scanner), with nothing changed that
 // it reads: a cell whose form is not lean, a text with "#", calls that an outside function of
-// the same name stands in for, a range of no shape and a run-time error in a range pass.
+// the same name stands in for.  A range of no shape, or one from or to the last reference of
+// an earlier formula, gets no program (formula/lean_program.cpp): a run that gave up there
+// would leave the range results of the passes before it, which the formula's evaluation reads.
 #include "formula/lean_sweep.h"
 
 #include <algorithm>

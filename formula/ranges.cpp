@@ -200,6 +200,10 @@ void aggregate_range(Evaluation& e) { range_pass(e, kRangeAll); }
 
 void range_pass(Evaluation& e, uint8_t now) {
     RangeResults& r = e.m.range;
+    // A range of no shape keeps the count of the pass before it: owed, it is worked out now,
+    // while that pass's values are still at hand.
+    const bool down = e.range_start_col == e.range_end_col;
+    if (!down && e.range_start_row != e.range_end_row) settle_range_parts(e.s, e.m, kRangeCount);
     r.owed = 0;
     r.exchange_has_count = false;
     r.exchange_pending = true;
@@ -208,7 +212,6 @@ void range_pass(Evaluation& e, uint8_t now) {
     const double k = std::floor(static_cast<double>(e.m.key_value));
     const int16_t start_col = e.range_start_col, start_row = e.range_start_row;
     // Down a column, else along a row; any other shape is an error.
-    const bool down = start_col == e.range_end_col;
     if (!down && start_row != e.range_end_row) {
         r.exchange_values.clear();
         e.s.eval_error = ferr::bad_expression;
@@ -290,7 +293,11 @@ void evaluate_dotprod(Evaluation& e) {
     const int c = instr(p, t, ",");
     const std::string range1 = piece(t, p, c - p);
     const std::string range2 = piece(t, c + 1, len - 1 - c);
-    e.x = c + 1;
+    // The scan goes on after the "," that ends the first range.  When that lies before the call
+    // (which then does not begin the formula), it would read the call again and again: the call
+    // is refused and the scan stays where it is.
+    const bool backwards = c + 1 < e.x;
+    if (!backwards) e.x = c + 1;
 
     int16_t start_col = 0, start_row = 0;
     read_dotprod_range(e, range1, start_col, start_row);
@@ -304,8 +311,10 @@ void evaluate_dotprod(Evaluation& e) {
     auto cell = [&](int k) {
         return down_a_column ? s.value_at(start_col, start_row + k) : s.value_at(start_col + k, start_row);
     };
-    int16_t& count = m.range.count;   // the pass's count holds the length - 1
-    m.range.owed = static_cast<uint8_t>(m.range.owed & ~kRangeCount);
+    // The pass's count holds the length - 1; an owed count is worked out first, as the count
+    // is kept when the first range has no shape.
+    settle_range_parts(s, m, kRangeCount);
+    int16_t& count = m.range.count;
     if (start_col == m.last_ref_col) {
         count = static_cast<int16_t>(m.last_ref_row - start_row);
     } else if (start_row == m.last_ref_row) {
@@ -319,7 +328,7 @@ void evaluate_dotprod(Evaluation& e) {
     read_dotprod_range(e, range2, start_col, start_row);
     const bool same_shape = down_a_column ? start_col == m.last_ref_col && m.last_ref_row - start_row == count
                                           : start_row == m.last_ref_row && m.last_ref_col - start_col == count;
-    if (!same_shape) {
+    if (!same_shape || backwards) {
         e.function_code = 0;
         return;
     }

@@ -396,7 +396,7 @@ private:
         const std::string& cell = named_cell();
         const size_t body = cell.size() > 3 ? cell.size() - 3 : 0;
         if (e_.hash_inlinings >= kMaxHashInlinings || out_.size() + 1 + unread_size_ > kMaxRewrittenLength ||
-            inserted_size_ + body > kMaxRewrittenLength)
+            inserted_size_ + body > kMaxInlinedLength)
             return false;
         ++e_.hash_inlinings;
         inserted_size_ += body;
@@ -612,7 +612,11 @@ void rewrite_formula_text(Evaluation& e, bool cached) {
     }
     e.text = s.work_text;
     rewrite_steps(e);
-    if (entry) {
+    // A long text is rewritten anew each time; what the entry held goes.
+    if (entry && (s.work_text.size() > kMaxKeptFormulaLength ||
+                  (!e.rewrite_too_long && e.text.size() > kMaxKeptFormulaLength))) {
+        *entry = RewriteCacheEntry();
+    } else if (entry) {
         entry->source = s.work_text;
         entry->rewritten = e.rewrite_too_long ? std::string() : e.text;
         entry->too_long = e.rewrite_too_long;

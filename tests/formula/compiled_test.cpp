@@ -1,7 +1,9 @@
 // The compiled form of the formulas against the plain text-rewriting scanner: two identical
-// sheets, one evaluated each way, must agree byte for byte in values, flags, the range exchange
-// file as an outside function would read it, the screen and whatever else the rest of the
-// program reads of an evaluation.
+// sheets, one evaluated each way, must agree byte for byte (a NaN of either sign being one NaN)
+// in values, flags, the range exchange file as an outside function would read it, the screen
+// and whatever else the rest of the program reads of an evaluation.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -125,16 +127,27 @@ protected:
         }
     }
     // What a sweep leaves for the next evaluation: the last range pass's results (a range
-    // function without a range reads them) and the last reference (a ":" before any reference
-    // starts there).
+    // function without a range reads them: the bounds, the count and the sum, the lookup and
+    // the net present value as the pass's own key gave them, the chosen cell) and the last
+    // reference (a ":" before any reference starts there, its pass with the key carried).
     void probe_carried_state() {
-        for (const char* f : {"@MAX(0)", "@MIN(0)", "@COUNT(0)", "@AVERAGE(0)", ":A1"}) {
+        for (const char* f : {"@MAX(0)", "@MIN(0)", "@COUNT(0)", "@AVERAGE(0)", "@LOOKUP(1,0)", "@NPV(1,0)",
+                              "@CHOOSE(1,0)", "@LCHOOSE(1,0)", ":A1", "@LOOKUP(1,0)"}) {
             EXPECT_EQ(text.probe(f), compiled.probe(f)) << f;
             expect_same(std::string("after a sweep: ") + f);
         }
     }
-    static std::string bits(const std::vector<float>& v) {
-        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float));
+    // The bits of the values, every NaN as one: the paths may give a NaN of either sign, which
+    // nothing tells apart.
+    static uint32_t bits(float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return std::isnan(v) ? 0x7FC00000u : b;
+    }
+    static std::vector<uint32_t> bits(const std::vector<float>& v) {
+        std::vector<uint32_t> out(v.size());
+        for (size_t k = 0; k < v.size(); ++k) out[k] = bits(v[k]);
+        return out;
     }
     // What the routines outside the engine read: values, flags, the evaluation's results and
     // the text it hands back, the chosen cells, the exchange file and the screen.  The state
@@ -146,7 +159,7 @@ protected:
         EXPECT_EQ(text.run_error, compiled.run_error);
         EXPECT_TRUE(bits(a.cell_value) == bits(b.cell_value)) << "cell values";
         EXPECT_TRUE(a.cell_flags == b.cell_flags) << "cell flags";
-        EXPECT_EQ(std::memcmp(&a.eval_result, &b.eval_result, sizeof(float)), 0) << "result";
+        EXPECT_EQ(bits(a.eval_result), bits(b.eval_result)) << "result";
         EXPECT_EQ(a.eval_error, b.eval_error);
         EXPECT_EQ(a.freeze_flag, b.freeze_flag);
         EXPECT_EQ(a.delta_flag, b.delta_flag);
@@ -381,8 +394,9 @@ TEST_F(Compiled, GeneratedFormulas) {
 // Sheets of the kinds people make: formulas that differ from cell to cell as Replicate makes
 // them (relative references, a chain through every column), lookups with number and cell keys,
 // @AVERAGE, @MAX, @MIN and @COUNT over moving ranges, labels and numbers among formulas, nested
-// @IF; swept by columns and by rows, with cells changed between sweeps, with the
-// outside-function list, with outside functions named like built-in ones, and without a list.
+// @IF, blocks of rows and columns and reversed ranges among range passes that later cells read;
+// swept by columns and by rows, with cells changed between sweeps, with the outside-function
+// list, with outside functions named like built-in ones, and without a list.
 TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
     constexpr int kCols = 14, kRows = 36;
     auto name = [](int c, int r) { return column_letters(static_cast<int16_t>(c)) + std::to_string(r + 1); };
@@ -418,6 +432,72 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
          }},
         {"nestedif", [&](int c, int r) {
              return "VG0@IF(" + name(0, r) + ">3,@IF(" + name(c - 1, r) + ">0,1,2),3)+@ABS(-" + name(0, r) + ")";
+         }},
+        // Range functions over column ranges of numbers, labels and empty cells (their results
+        // owed by the lean passes), then blocks of rows and columns (after passes of their own
+        // formula) and reversed ranges, then calls that read the last pass.
+        {"blocks", [&](int c, int r) {
+             if (r % 7 == 6) return std::string("LL0Note");
+             const std::string reader = c % 2 ? "VG0@COUNT(0)" : "VG0@AVERAGE(0)";
+             switch ((c + r) % 8) {
+                 case 0: return "VG0@SUM(" + range(0, kRows - 3 + c % 3, kRows + 1) + ")";
+                 case 1: {   // a block; or the last pass read (its choice the status), a pass, a block
+                     const std::string block = name(c - 1, r) + ":" + name(c + 1, r + 4);
+                     return c % 2 ? "VG0@NA*0+@CHOOSE(2,0)+@COUNT(" + range(c - 1, r, r) + ")+@SUM(" + block + ")"
+                                  : "VG0@SUM(" + block + ")";
+                 }
+                 case 2: return reader;
+                 case 3:
+                     return c % 2 ? "VG0@AVERAGE(" + name(c - 1, r + 2) + ".." + name(c - 1, r) + ")"
+                                  : "VG0@MIN(" + name(c, r + 1) + ":" + name(0, r + 1) + ")+@CHOOSE(2,0)";
+                 case 4: return std::string(c % 2 ? "VG0@MAX(0)-@MIN(0)" : "VG0@LOOKUP(1,0)+@NPV(2,0)");
+                 case 5: return "VG0(" + range(0, kRows - 4 + c % 4, kRows + 1) + ")";
+                 case 6:
+                     return "VG0@DOTPROD(" + name(c - 1, r) + ":" + name(c + 1, r + 2) + "," + range(c, r, r + 2) + ")";
+                 default: return reader;
+             }
+         }},
+        // Random shapes in random functions: one column or row, either way round, blocks,
+        // ".." and ":" mixed, keys before them, ranges inside brackets and operators, and
+        // calls without a range of their own.
+        {"shapes", [&](int c, int r) {
+             std::mt19937 cell_rng(static_cast<unsigned>(c * 1000 + r));
+             auto pick = [&](int n) { return static_cast<int>(cell_rng() % static_cast<unsigned>(n)); };
+             if (pick(6) == 0) return std::string(pick(2) ? "LL0Note" : "");
+             // Rows past the sheet's last hold nothing.
+             auto cell = [&] { return name(pick(kCols), pick(kRows + 4)); };
+             auto shape = [&]() -> std::string {
+                 const int c0 = pick(kCols), r0 = pick(kRows + 4), len = pick(5);
+                 const char* join = pick(2) ? ":" : "..";
+                 switch (pick(7)) {
+                     case 0: return name(c0, r0) + join + name(c0, std::min(r0 + len, kRows + 3));
+                     case 1: return name(c0, std::min(r0 + len, kRows + 3)) + join + name(c0, r0);
+                     case 2: return name(c0, r0) + join + name(std::min(c0 + len, kCols - 1), r0);
+                     case 3: return name(std::min(c0 + len, kCols - 1), r0) + join + name(c0, r0);
+                     case 4: return cell() + join + cell();
+                     case 5: return name(c0, r0) + ".." + name(c0, std::min(r0 + len, kRows + 3)) + ":" + cell();
+                     default: return "0";
+                 }
+             };
+             static const char* const calls[] = {"@SUM(", "@AVERAGE(", "@MAX(", "@MIN(", "@COUNT(", "(",
+                                                 "@LOOKUP(3,", "@NPV(5%,", "@CHOOSE(2,", "@LOOKUP(A3,",
+                                                 "@CHOOSE(A2,", "@NOT(", "@ABS(", "@DOTPROD("};
+             static const char* const ops[] = {"+", "-", "*", ">"};
+             std::string f = "VG0";
+             for (int k = pick(3); k >= 0; --k) {
+                 if (f.size() > 3) f += ops[pick(4)];
+                 // A @DOTPROD reads its first range from the formula's tenth character.
+                 const std::string call = calls[pick(static_cast<int>(std::size(calls)) - (f.size() > 3))];
+                 if (call == "@DOTPROD(") {   // two ranges
+                     std::string first = shape(), second = shape();
+                     while (first == "0") first = shape();
+                     while (second == "0") second = shape();
+                     f += call + first + "," + second + ")";
+                 } else {
+                     f += call + shape() + ")";
+                 }
+             }
+             return f;
          }},
         {"same", [&](int, int r) { return r < 18 ? std::string("VG0A1+A2") : "VG0(" + name(0, r) + ":" + name(0, r - 3) + ")*2"; }},
     };
