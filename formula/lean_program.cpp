@@ -153,10 +153,13 @@ private:
         }
         return apply(entry(from_zero));
     }
-    // A call's key, read before its level opens.
+    // A call's key (or digit count), read before its level opens.
     void key(const CompiledStep& step) {
         LeanOp o = entry(lean_key);
-        if (step.key == KeyKind::cell) {
+        if (step.key == KeyKind::digits) {
+            o.bits = kDigitsKey;
+            o.data = static_cast<uint16_t>(step.digits);
+        } else if (step.key == KeyKind::cell) {
             name_cell(o, index_of(step.key_col, step.key_row));
             if (step.rate) o.bits |= kRateKey;
             read_reference(o.data);
@@ -214,7 +217,8 @@ bool reads_numbers_alone(const LeanProgram& p) {
     return true;
 }
 
-// The value of a program that reads nothing but its numbers.
+// The value of a program that reads nothing but its numbers; a run-time error (a power that
+// fails) as its run would meet it.
 float value_of_numbers(const LeanProgram& p) {
     float acc[kEvalLevels] = {};
     for (const LeanOp& o : p.ops) {
@@ -281,7 +285,7 @@ bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out) {
         const LeanSource source = lean_source(o.code);
         const Operator op = lean_operator(o.code);
         return o.level == 0 && (source == from_reference || source == from_literal || source == from_zero) &&
-               op != Operator::range && op != kOpensLevel;
+               op != Operator::range && op != kOpensLevel && op != Operator::power;
     });
     return true;
 }
@@ -290,8 +294,12 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
                                                        float& constant) {
     constant = 0;
     if (reads_numbers_alone(made)) {
-        constant = value_of_numbers(made);
-        return nullptr;
+        try {
+            constant = value_of_numbers(made);
+            return nullptr;
+        } catch (const RuntimeError&) {
+            // Kept as a program: its run meets the error and hands the cell to the evaluator.
+        }
     }
     // The cells the program names, in order.
     static thread_local std::vector<uint32_t> cells;
