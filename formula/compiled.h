@@ -52,6 +52,8 @@ enum LeanSource : uint8_t {
     from_call,         // the value of the plain call whose level just closed
     from_range_call,   // the value of the range function whose level just closed
     lean_key,          // a range function's key, read before its level opens
+    from_round,        // the value of the @ROUND call whose level just closed, at the digit
+                       // count it applies (the last one that a call read)
 };
 // An entry's code: where its operand comes from and the operator applied, one switch value.
 constexpr uint8_t lean_code(LeanSource source, Operator op) {
@@ -72,16 +74,16 @@ constexpr uint8_t kCellRelative = 2;
 constexpr uint8_t kCellBits = 3;
 constexpr uint8_t kRateKey = 4;       // a cell key of @NPV: 1 is added to its value
 constexpr uint8_t kSumUnused = 8;     // a range whose sum nothing reads at once
-constexpr uint8_t kDigitsKey = 16;    // a key that is @ROUND's digit count (data: its low 16 bits)
 
 struct LeanOp {
     uint8_t code = 0;      // lean_code(source, operator applied)
     uint8_t level = 0;     // the level worked on
     uint8_t bits = 0;      // how data names a cell (kCellBits), kRateKey, kSumUnused
     uint32_t data = 0;     // a reference's or a cell key's cell; a literal's or a number key's
-                           // value (its bits); a digit count; a call's function code; the
-                           // range operator's end and a range's start (the last reference
-                           // read; no cell: the one the engine's memory holds)
+                           // value (its bits); a call's function code (for @ROUND the digit
+                           // count it applies, in the low 16 bits); the range operator's end
+                           // and a range's start (the last reference read; no cell: the one
+                           // the engine's memory holds)
 };
 
 struct LeanProgram {

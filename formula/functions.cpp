@@ -85,10 +85,7 @@ double power_of_ten(int d) {
     }();
     return d >= -kMost && d <= kMost ? powers[static_cast<size_t>(d + kMost)] : std::pow(10.0, d);
 }
-double fn_round(Evaluation& e, double v) {
-    const double p = power_of_ten(e.round_digits);
-    return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
-}
+double fn_round(Evaluation& e, double v) { return round_to_digits(v, e.round_digits); }
 double fn_sum(Evaluation& e, double) { return range_results(e, kRangeSum).sum; }
 double fn_average(Evaluation& e, double) {
     const RangeResults& r = range_results(e, kRangeSum | kRangeCount);
@@ -349,6 +346,11 @@ float run_external_function(Evaluation& e, const std::string& entry) {
 }
 
 }  // namespace
+
+double round_to_digits(double v, int digits) {
+    const double p = power_of_ten(digits);
+    return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
+}
 
 int16_t read_round_digits_at(const std::string& t, int& x) {
     const int p = x;

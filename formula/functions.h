@@ -86,6 +86,8 @@ void lookup_function_name(Evaluation& e);
 // and one digit, then ","; x is left on the ",".  2 without them (x left alone).  Error 5 when
 // fewer than two characters follow the "(".
 int16_t read_round_digits_at(const std::string& t, int& x);
+// v rounded to `digits` decimals as @ROUND rounds it, halves away from zero (in double precision).
+double round_to_digits(double v, int digits);
 // The code of the external function whose name the scanner collected (with its "("); 0 none.
 int external_function_code(const ProgramState& s, std::string_view collected);
 void apply_function(Evaluation& e);

@@ -101,7 +101,7 @@ private:
         // plain call's value is not read then; a range function's would still mark the cell).
         if (op == Operator::range) {
             if (source == from_range_call) return false;
-            if (source == from_call) o.code = lean_code(from_close, Operator::range);
+            if (source == from_call || source == from_round) o.code = lean_code(from_close, Operator::range);
             o.bits = static_cast<uint8_t>(o.bits & ~kCellBits);
             name_last(o);
         }
@@ -130,7 +130,7 @@ private:
             const BuiltinFunction* f = builtin_by_code(call);
             if (f == nullptr) return false;
             out_.calls |= uint64_t{1} << call;
-            source = from_call;
+            source = f->args == FunctionArgs::digits_value ? from_round : from_call;
             if (f->marks & kRangeResult) {
                 // A range function ignores the value of its brackets: the sums of the ranges
                 // inside them are read only as the range results' sum, when asked for.
@@ -141,7 +141,7 @@ private:
             }
         }
         LeanOp o = entry(source);
-        o.data = static_cast<uint32_t>(call);
+        o.data = source == from_round ? static_cast<uint16_t>(digits_) : static_cast<uint32_t>(call);
         return apply(o);
     }
     bool operation(Operator op) {
@@ -153,13 +153,14 @@ private:
         }
         return apply(entry(from_zero));
     }
-    // A call's key (or digit count), read before its level opens.
+    // A call's key, read before its level opens; @ROUND's digit count.
     void key(const CompiledStep& step) {
+        if (step.key == KeyKind::digits) {   // applied by the call's close
+            digits_ = step.digits;
+            return;
+        }
         LeanOp o = entry(lean_key);
-        if (step.key == KeyKind::digits) {
-            o.bits = kDigitsKey;
-            o.data = static_cast<uint16_t>(step.digits);
-        } else if (step.key == KeyKind::cell) {
+        if (step.key == KeyKind::cell) {
             name_cell(o, index_of(step.key_col, step.key_row));
             if (step.rate) o.bits |= kRateKey;
             read_reference(o.data);
@@ -178,6 +179,7 @@ private:
     // The last reference read so far (the range operator's end, the start of the next range).
     uint32_t last_ = 0;
     bool read_any_ = false;
+    int16_t digits_ = 0;   // the last digit count that a @ROUND call read
     LeanOp waiting_ = entry(from_zero);   // the operand of the end of the formula
 };
 

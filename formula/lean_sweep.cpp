@@ -1,5 +1,5 @@
 // The sweep's lean cells: a formula of references, numbers, brackets, operators, calls of
-// plain functions (@ROUND with its digit count) and of range functions (with their keys) runs
+// plain functions (@ROUND at its digit count) and of range functions (with their keys) runs
 // from its lean program (formula/lean_program.cpp), straight from the cell's stored text once
 // that is checked unchanged against the cell's sweep entry; a formula of numbers alone gives
 // the value it keeps.  What the evaluator would leave for later readers (the text to store,
@@ -107,10 +107,6 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
 }
 
 void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
-    if (o.bits & kDigitsKey) {
-        e.round_digits = static_cast<int16_t>(o.data);
-        return;
-    }
     if ((o.bits & kCellBits) == kNoCell) {
         std::memcpy(&e.m.key_value, &o.data, sizeof(float));
         return;
@@ -135,6 +131,7 @@ struct EntryDone {
         case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
         case from_close: operand = acc[o.level + 1]; break;
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
+        case from_round: operand = to_single(round_to_digits(acc[o.level + 1], static_cast<int16_t>(o.data))); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
         case lean_open: acc[o.level] = 0; return {status, true};
         case lean_range_start: start_range(e, o, target); return {status, true};
@@ -205,7 +202,9 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
             case lean_code(from_call, Operator::add):
                 fold(Operator::add, to_single(builtin_functions()[o->data - 1].compute(e, acc[level + 1])));
                 continue;
-            case lean_code(lean_key, Operator::none): read_key(e, *o, target); continue;
+            case lean_code(from_round, Operator::add):
+                fold(Operator::add, to_single(round_to_digits(acc[level + 1], static_cast<int16_t>(o->data))));
+                continue;
             default: {
                 const EntryDone done = other_entry(e, *o, target, status);
                 status = done.status;
