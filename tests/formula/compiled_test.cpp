@@ -511,7 +511,7 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
         });
         expect_same("evaluated, not stored");
         sweeps(2);
-        both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT", "XMAX", "XLOOKUP", "XCOUNT"}); });
+        both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT", "XMAX", "XLOOKUP", "XCOUNT", "XROUND"}); });
         sweeps(1);
         both([](Side& d) { d.s.external_function_count = 0; });
         sweeps(2);
