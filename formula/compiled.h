@@ -32,7 +32,7 @@ struct CompiledStep {
     int16_t a = 0, b = 0;      // a reference's column and row; a function's code and name
                                // length; a refused character's code
     int16_t key_col = 0, key_row = 0;   // a cell key
-    int16_t digits = 0;        // a digit count
+    int16_t digits = 0;        // @ROUND's digit count
     float value = 0;           // a literal's value; a number key (a rate with its 1 added)
     int32_t resume_x = 0;      // a literal: the scan position where its operator step ran;
                                // a function: where its name starts in the joined names
