@@ -1,11 +1,12 @@
 // The compiled steps: the steps that the scanner takes over a rewritten text, worked out once
 // per cell from the text alone and run through the scanner's own routines, so that values,
 // flags, range results and reports come out the same.  A lean formula (references, numbers,
-// brackets, operators other than "^") takes a leaner run of the same steps.
+// brackets, operators) takes a leaner run of the same steps.
 //
-// Handed back to the scanner: a text the steps do not cover (calls that read more than a key
-// from the text: @ROUND and @DOTPROD; a key that is no number and names no cell of the sheet; a
-// name that is no cell; an "@" at the end; a rewritten text cut at the length bound), and the
+// Handed back to the scanner: a text the steps do not cover (a call that reads more than a key
+// or a digit count from the text: @DOTPROD; a key that is no number and names no cell of the
+// sheet; a @ROUND( followed by fewer than two characters; a name that is no cell; an "@" at
+// the end; a rewritten text cut at the length bound), and the
 // rest of a text after a literal's operator step ended in an overflow (the scanner goes on from
 // there).  The lean run hands anything out of the ordinary (a formula error, a run-time error)
 // back to the full run of the steps, which takes the formula from its start.
@@ -59,6 +60,13 @@ bool compile_function(const std::string& t, int& x, CompiledStep& step, std::str
     if (f) {
         switch (f->args) {
             case FunctionArgs::digits_value:
+                try {
+                    step.digits = read_round_digits_at(t, x);
+                } catch (const RuntimeError&) {
+                    return false;   // the scanner meets the error
+                }
+                step.key = KeyKind::digits;
+                break;
             case FunctionArgs::two_ranges: return false;
             case FunctionArgs::key_range:
             case FunctionArgs::rate_range:
@@ -129,9 +137,9 @@ bool compile_steps(const std::string& t, std::vector<CompiledStep>& steps, std::
     }
 }
 
-// Whether a lean program covers the steps: references, numbers, brackets, operators other
-// than "^" (the one that can fail) and calls of plain functions and range functions (`calls`
-// tells whether there are any: the lean run takes the steps only without them).
+// Whether a lean program covers the steps: references, numbers, brackets, operators and calls
+// of plain functions and range functions (`calls` tells whether there are any: the lean run
+// takes the steps only without them).
 bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
     calls = false;
     for (const CompiledStep& step : steps) {
@@ -139,10 +147,8 @@ bool lean_steps(const std::vector<CompiledStep>& steps, bool& calls) {
             case StepKind::reference:
             case StepKind::literal:
             case StepKind::open:
-            case StepKind::close: break;
-            case StepKind::operation:
-                if (step.op == Operator::power) return false;
-                break;
+            case StepKind::close:
+            case StepKind::operation: break;
             case StepKind::function: {
                 const BuiltinFunction* f = builtin_by_code(step.a);
                 if (f == nullptr || !(f->marks & (kPlainValue | kRangeResult))) return false;
@@ -258,6 +264,10 @@ private:
 
 // A call's key as the scanner reads it when it meets the call's name.
 void take_key(Evaluation& e, const CompiledStep& step) {
+    if (step.key == KeyKind::digits) {
+        e.round_digits = step.digits;
+        return;
+    }
     if (step.key == KeyKind::number) {
         e.m.key_value = step.value;
         return;

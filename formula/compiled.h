@@ -19,8 +19,9 @@ struct FormulaMemory;
 
 enum class StepKind : uint8_t { function, reference, literal, open, close, operation, bad_character };
 
-// The leading argument (the key) that a call reads from the text before its range.
-enum class KeyKind : uint8_t { none, number, cell };
+// The leading argument (the key) that a call reads from the text before its range, or the
+// digit count that @ROUND reads before its value.
+enum class KeyKind : uint8_t { none, number, cell, digits };
 
 struct CompiledStep {
     StepKind kind = StepKind::function;
@@ -31,6 +32,7 @@ struct CompiledStep {
     int16_t a = 0, b = 0;      // a reference's column and row; a function's code and name
                                // length; a refused character's code
     int16_t key_col = 0, key_row = 0;   // a cell key
+    int16_t digits = 0;        // @ROUND's digit count
     float value = 0;           // a literal's value; a number key (a rate with its 1 added)
     int32_t resume_x = 0;      // a literal: the scan position where its operator step ran;
                                // a function: where its name starts in the joined names
@@ -50,6 +52,8 @@ enum LeanSource : uint8_t {
     from_call,         // the value of the plain call whose level just closed
     from_range_call,   // the value of the range function whose level just closed
     lean_key,          // a range function's key, read before its level opens
+    from_round,        // the value of the @ROUND call whose level just closed, at the digit
+                       // count it applies (the last one that a call read)
 };
 // An entry's code: where its operand comes from and the operator applied, one switch value.
 constexpr uint8_t lean_code(LeanSource source, Operator op) {
@@ -76,9 +80,10 @@ struct LeanOp {
     uint8_t level = 0;     // the level worked on
     uint8_t bits = 0;      // how data names a cell (kCellBits), kRateKey, kSumUnused
     uint32_t data = 0;     // a reference's or a cell key's cell; a literal's or a number key's
-                           // value (its bits); a call's function code; the range operator's
-                           // end and a range's start (the last reference read; no cell: the
-                           // one the engine's memory holds)
+                           // value (its bits); a call's function code (for @ROUND the digit
+                           // count it applies, in the low 16 bits); the range operator's end
+                           // and a range's start (the last reference read; no cell: the one
+                           // the engine's memory holds)
 };
 
 struct LeanProgram {
@@ -89,6 +94,7 @@ struct LeanProgram {
     bool range_calls = false;                // it calls range functions
     bool flat = false;                       // every entry reads a reference, a number or nothing
                                              // on level 0 and applies an operator other than ":"
+                                             // and "^" (so it never fails)
 };
 
 struct CompiledFormula {
@@ -101,8 +107,8 @@ struct CompiledFormula {
     int16_t iter = 0, width = 0;
     bool valid = false;
     bool usable = false;              // false: the text goes through the scanner
-    bool lean = false;                // only references, numbers, brackets and operators other
-                                      // than "^": the lean run of the steps takes it
+    bool lean = false;                // only references, numbers, brackets and operators: the
+                                      // lean run of the steps takes it
     bool sweepable = false;           // a lean program covers it and it is free of "#": a sweep
                                       // takes the cell straight from its stored text
     // The lean program (sweepable), shared with the cells before it when it is the same; none

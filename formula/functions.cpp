@@ -74,10 +74,18 @@ double fn_acos(Evaluation& e, double v) {
     return 90 - std::atan(v / std::sqrt(1 - v * v)) / degrees(e);
 }
 double fn_sgn(Evaluation&, double v) { return sign_of(v); }
-double fn_round(Evaluation& e, double v) {
-    const double p = std::pow(10.0, e.round_digits);
-    return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
+// 10 to the power d as std::pow gives it, for every digit count that a @ROUND call can read (a
+// character's code less 48, of either sign), worked out once.
+double power_of_ten(int d) {
+    constexpr int kMost = 255;
+    static const std::array<double, 2 * kMost + 1> powers = [] {
+        std::array<double, 2 * kMost + 1> p{};
+        for (int k = -kMost; k <= kMost; ++k) p[static_cast<size_t>(k + kMost)] = std::pow(10.0, k);
+        return p;
+    }();
+    return d >= -kMost && d <= kMost ? powers[static_cast<size_t>(d + kMost)] : std::pow(10.0, d);
 }
+double fn_round(Evaluation& e, double v) { return round_to_digits(v, e.round_digits); }
 double fn_sum(Evaluation& e, double) { return range_results(e, kRangeSum).sum; }
 double fn_average(Evaluation& e, double) {
     const RangeResults& r = range_results(e, kRangeSum | kRangeCount);
@@ -154,7 +162,7 @@ constexpr auto kFunctions = numbered(std::to_array<BuiltinFunction>({
     call("@ASIN(", A::value, kPlainValue, fn_asin),
     call("@ACOS(", A::value, kPlainValue, fn_acos),
     call("@SGN(", A::value, kPlainValue, fn_sgn),
-    call("@ROUND(", A::digits_value, 0, fn_round),
+    call("@ROUND(", A::digits_value, kPlainValue, fn_round),
     // The rewriting turns every @SUM call into additions before the scanner runs.
     call("@SUM(", A::range, 0, fn_sum),
     call("@AVERAGE(", A::range, kRangeResult, fn_average),
@@ -313,23 +321,6 @@ float lchoose_code(int col, int row) {
 
 namespace {
 
-// @ROUND's digit count, read from the text after its "(": one digit, or the unary minus and one
-// digit, then ","; 2 without them.
-void read_round_digits(Evaluation& e) {
-    const int p = e.x;
-    const std::string& t = e.text;
-    const int third = code_at(t, p + 3);
-    if (third == ',' && code_at(t, p + 1) == kUnaryMinus) {
-        e.round_digits = static_cast<int16_t>(-(code_at(t, p + 2) - 48));
-        e.x = p + 3;
-    } else if (code_at(t, p + 2) == ',') {
-        e.round_digits = static_cast<int16_t>(code_at(t, p + 1) - 48);
-        e.x = p + 2;
-    } else {
-        e.round_digits = 2;
-    }
-}
-
 // The outside function of the entry: the last range's values go to the exchange file, the
 // interpreter runs, and the first item it left there is the value.
 float run_external_function(Evaluation& e, const std::string& entry) {
@@ -356,13 +347,32 @@ float run_external_function(Evaluation& e, const std::string& entry) {
 
 }  // namespace
 
+double round_to_digits(double v, int digits) {
+    const double p = power_of_ten(digits);
+    return sign_of(v) * (truncate_value(std::fabs(v) * p + 0.5) / p);
+}
+
+int16_t read_round_digits_at(const std::string& t, int& x) {
+    const int p = x;
+    const int third = code_at(t, p + 3);
+    if (third == ',' && code_at(t, p + 1) == kUnaryMinus) {
+        x = p + 3;
+        return static_cast<int16_t>(-(code_at(t, p + 2) - 48));
+    }
+    if (code_at(t, p + 2) == ',') {
+        x = p + 2;
+        return static_cast<int16_t>(code_at(t, p + 1) - 48);
+    }
+    return 2;
+}
+
 void lookup_function_name(Evaluation& e) {
     e.function_code = 0;
     const std::string_view collected = e.function_name;
     if (const BuiltinFunction* f = find_builtin_call(collected)) {
         e.function_code = f->code;
         switch (f->args) {
-            case FunctionArgs::digits_value: read_round_digits(e); break;
+            case FunctionArgs::digits_value: e.round_digits = read_round_digits_at(e.text, e.x); break;
             case FunctionArgs::key_range: read_first_function_argument(e); break;
             case FunctionArgs::rate_range:
                 read_first_function_argument(e);

@@ -35,7 +35,8 @@ enum FunctionMark : uint16_t {
     kCarriesNa = 16,        // the formula's cell takes the NA status
     kShowsChosenCell = 32,  // a formula starting with it shows the chosen cell's contents
     kPlainValue = 64,       // a value call whose routine reads the operand alone (and fixed
-                            // settings) and never fails: a sweep's lean program may apply it
+                            // settings, and the digit count the call read) and never fails: a
+                            // sweep's lean program may apply it
     kReadsCell = 128,       // a name-only one whose value is the evaluated cell's row or column
     kRangeResult = 256,     // a call whose value is one of the last range pass's results (a
                             // lookup's may mark the evaluated cell NA) and that does nothing
@@ -81,6 +82,12 @@ const std::vector<std::string_view>& name_only_function_names();
 
 // An evaluation's calls.
 void lookup_function_name(Evaluation& e);
+// @ROUND's digit count, read from the text t after its "(" at x: one digit, or the unary minus
+// and one digit, then ","; x is left on the ",".  2 without them (x left alone).  Error 5 when
+// fewer than two characters follow the "(".
+int16_t read_round_digits_at(const std::string& t, int& x);
+// v rounded to `digits` decimals as @ROUND rounds it, halves away from zero (in double precision).
+double round_to_digits(double v, int digits);
 // The code of the external function whose name the scanner collected (with its "("); 0 none.
 int external_function_code(const ProgramState& s, std::string_view collected);
 void apply_function(Evaluation& e);

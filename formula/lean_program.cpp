@@ -110,7 +110,7 @@ private:
         if (op == Operator::range) {
             if (source == from_range_call || !read_any_ || !range_start_known_ || !one_line(range_start_, last_))
                 return false;
-            if (source == from_call) o.code = lean_code(from_close, Operator::range);
+            if (source == from_call || source == from_round) o.code = lean_code(from_close, Operator::range);
             o.bits = static_cast<uint8_t>(o.bits & ~kCellBits);
             name_last(o);
         }
@@ -139,7 +139,7 @@ private:
             const BuiltinFunction* f = builtin_by_code(call);
             if (f == nullptr) return false;
             out_.calls |= uint64_t{1} << call;
-            source = from_call;
+            source = f->args == FunctionArgs::digits_value ? from_round : from_call;
             if (f->marks & kRangeResult) {
                 // A range function ignores the value of its brackets: the sums of the ranges
                 // inside them are read only as the range results' sum, when asked for.
@@ -150,7 +150,7 @@ private:
             }
         }
         LeanOp o = entry(source);
-        o.data = static_cast<uint32_t>(call);
+        o.data = source == from_round ? static_cast<uint16_t>(digits_) : static_cast<uint32_t>(call);
         return apply(o);
     }
     bool operation(Operator op) {
@@ -164,8 +164,12 @@ private:
         }
         return apply(entry(from_zero));
     }
-    // A call's key, read before its level opens.
+    // A call's key, read before its level opens; @ROUND's digit count.
     void key(const CompiledStep& step) {
+        if (step.key == KeyKind::digits) {   // applied by the call's close
+            digits_ = step.digits;
+            return;
+        }
         LeanOp o = entry(lean_key);
         if (step.key == KeyKind::cell) {
             name_cell(o, index_of(step.key_col, step.key_row));
@@ -189,6 +193,7 @@ private:
     // The start of the last range, when a reference of the formula names it.
     uint32_t range_start_ = 0;
     bool range_start_known_ = false;
+    int16_t digits_ = 0;   // the last digit count that a @ROUND call read
     LeanOp waiting_ = entry(from_zero);   // the operand of the end of the formula
 };
 
@@ -228,7 +233,8 @@ bool reads_numbers_alone(const LeanProgram& p) {
     return true;
 }
 
-// The value of a program that reads nothing but its numbers.
+// The value of a program that reads nothing but its numbers; a run-time error (a power that
+// fails) as its run would meet it.
 float value_of_numbers(const LeanProgram& p) {
     float acc[kEvalLevels] = {};
     for (const LeanOp& o : p.ops) {
@@ -295,7 +301,7 @@ bool lean_program(const std::vector<CompiledStep>& steps, LeanProgram& out) {
         const LeanSource source = lean_source(o.code);
         const Operator op = lean_operator(o.code);
         return o.level == 0 && (source == from_reference || source == from_literal || source == from_zero) &&
-               op != Operator::range && op != kOpensLevel;
+               op != Operator::range && op != kOpensLevel && op != Operator::power;
     });
     return true;
 }
@@ -304,8 +310,12 @@ std::shared_ptr<const LeanProgram> shared_lean_program(FormulaMemory& m, LeanPro
                                                        float& constant) {
     constant = 0;
     if (reads_numbers_alone(made)) {
-        constant = value_of_numbers(made);
-        return nullptr;
+        try {
+            constant = value_of_numbers(made);
+            return nullptr;
+        } catch (const RuntimeError&) {
+            // Kept as a program: its run meets the error and hands the cell to the evaluator.
+        }
     }
     // The cells the program names, in order.
     static thread_local std::vector<uint32_t> cells;

@@ -1,15 +1,16 @@
-// The sweep's lean cells: a formula of references, numbers, brackets, operators other than
-// "^", calls of plain functions and of range functions (with their keys) runs from its lean
-// program (formula/lean_program.cpp), straight from the cell's stored text once that is checked
-// unchanged against the cell's sweep entry; a formula of numbers alone gives the value it
-// keeps.  What the evaluator would leave for later readers (the text to store, the range
-// results that nothing reads at once) is written when something next may read it.
+// The sweep's lean cells: a formula of references, numbers, brackets, operators, calls of
+// plain functions (@ROUND at its digit count) and of range functions (with their keys) runs
+// from its lean program (formula/lean_program.cpp), straight from the cell's stored text once
+// that is checked unchanged against the cell's sweep entry; a formula of numbers alone gives
+// the value it keeps.  What the evaluator would leave for later readers (the text to store,
+// the range results that nothing reads at once) is written when something next may read it.
 //
 // Handed back to the evaluator (the compiled steps or the scanner), with nothing changed that
 // it reads: a cell whose form is not lean, a text with "#", calls that an outside function of
-// the same name stands in for.  A range of no shape, or one from or to the last reference of
-// an earlier formula, gets no program (formula/lean_program.cpp): a run that gave up there
-// would leave the range results of the passes before it, which the formula's evaluation reads.
+// the same name stands in for, and a run-time error (in a range pass, a power that fails).  A
+// range of no shape, or one from or to the last reference of an earlier formula, gets no
+// program (formula/lean_program.cpp): a run that gave up there would leave the range results
+// of the passes before it, which the formula's evaluation reads.
 #include "formula/lean_sweep.h"
 
 #include <algorithm>
@@ -116,7 +117,8 @@ void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
 }
 
-// What an entry left: the status carried so far, and false when a range pass gave up.
+// What an entry left: the status carried so far, and false when a range pass or a power gave
+// up.
 struct EntryDone {
     CarriedStatus status;
     bool ok;
@@ -131,6 +133,7 @@ struct EntryDone {
         case from_literal: std::memcpy(&operand, &o.data, sizeof operand); break;
         case from_close: operand = acc[o.level + 1]; break;
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
+        case from_round: operand = to_single(round_to_digits(acc[o.level + 1], static_cast<int16_t>(o.data))); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
         case lean_open: acc[o.level] = 0; return {status, true};
         case lean_range_start: start_range(e, o, target); return {status, true};
@@ -140,6 +143,14 @@ struct EntryDone {
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
     if (op == Operator::range) return {status, range_entry(e, o, target, a)};
+    if (op == Operator::power) {
+        try {
+            a = combine_single(op, a, operand);
+        } catch (const RuntimeError&) {
+            return {status, false};   // the evaluator meets the error
+        }
+        return {status, true};
+    }
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
     return {status, true};
@@ -147,7 +158,7 @@ struct EntryDone {
 
 // The lean program of the cell v names run on the levels of the sweep's evaluation, the
 // references' statuses carried into `status`; level 0 holds its value.  False when a range
-// pass gave up.
+// pass or a power gave up.
 inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const SheetView& v,
                                                             const LeanProgram& program, CarriedStatus& status) {
     const uint32_t target = v.target;
@@ -190,6 +201,12 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
                 continue;
             }
             case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
+            case lean_code(from_call, Operator::add):
+                fold(Operator::add, to_single(builtin_functions()[o->data - 1].compute(e, acc[level + 1])));
+                continue;
+            case lean_code(from_round, Operator::add):
+                fold(Operator::add, to_single(round_to_digits(acc[level + 1], static_cast<int16_t>(o->data))));
+                continue;
             default: {
                 const EntryDone done = other_entry(e, *o, target, status);
                 status = done.status;

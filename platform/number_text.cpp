@@ -305,7 +305,6 @@ int16_t to_int16_checked(double v, const char* operation) {
     return static_cast<int16_t>(r);
 }
 
-double truncate_value(double v) { return std::trunc(v); }
 double floor_value(double v) { return std::floor(v); }
 
 std::string format_with_picture(const std::string& picture, double v) {

@@ -1,6 +1,7 @@
 // Number and text conversion: the rules that decide what cells show and what files contain.
 // No locale is ever involved.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -26,7 +27,7 @@ double round_half_even(double v);
 int16_t to_nearest_integer(double v);
 // Rounded half to even into a 16-bit field: error 6 outside -32768..32767.
 int16_t to_int16_checked(double v, const char* operation = "assignment");
-double truncate_value(double v);
+inline double truncate_value(double v) { return std::trunc(v); }
 double floor_value(double v);
 // Rounds to single precision (the value stored in a cell).
 inline float to_single(double v) { return static_cast<float>(v); }

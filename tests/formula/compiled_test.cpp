@@ -217,6 +217,12 @@ const std::vector<std::string> kTable = {
     // Only references, numbers, brackets and operators (the lean run), with its ways out.
     "(A1+2)*(B1-3)/C1>=A2", "B3*2+B4", "C3-C4", "(A1:A3)+(B1:C1)", "A1:A3:B1", "1+(2", "A1:C3+1",
     "((A1))", "A2/(A4)", "(((((((((((((((((((((A1)))))))))))))))))))))", "2*(3", "4)+1",
+    // @ROUND's digit count as its call reads it, and powers.
+    "@ROUND(0,2.5)", "@ROUND(0,-2.5)", "@ROUND(9,1E30)", "@ROUND(-9,10^39)", "@ROUND(-5,123456789)",
+    "@ROUND(1,@ROUND(3,A1/7))", "@ROUND(A,B1)", "@ROUND(-,1)", "@ROUND(1", "@ROUND(12", "@ROUND(",
+    "@ROUND(1,2,3)", "@ROUND(2,A1:A3)", "@ROUND(2,C1^2)*@ROUND(-1,A1)", "@ROUND(2,C1^0.5)", "2^-1",
+    "(-8)^3", "0^-1", "0^0", "A1^0.5", "C1^0.5", "C1^2", "(C1)^(-1)", "10^39", "10^39-10^39", "A1^40",
+    "A1^-40", "2^A1^0.5", "(A1:A3)^2", "(A1+1)^(A2/3)*A3", "1.5^-0.5+C1^-3",
 };
 
 TEST_F(Compiled, TableEvaluatedOneByOne) {
@@ -307,7 +313,7 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("F4", "VG0B3*2+B4");      // ERROR and NA carried
         d.put("F5", "VG0F5+1");         // itself
         d.put("F6", "VG0A1-A2!");       // frozen
-        d.put("F7", "VG0A1^2");         // not lean
+        d.put("F7", "VG0@ISNA(A1)+A1"); // not lean
         d.put("F8", "VG0A2/A4");
         d.put("F9", "VG01+(2");         // a formula error
         d.put("F10", "VG0A1:C3+1");     // a range of no shape
@@ -323,6 +329,7 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
         d.put("G43", "VG0(B1:B4)");          // the last: the range results it leaves
         d.put("G44", "VG0@NOT(A1>2)*@ABS(C1)+@SGN(B4)");   // plain calls
         d.put("G45", "VG0(A1:A3)+@INT(A1/3):A2");          // a call before a range operator
+        d.put("G46", "VG0@ROUND(1,(A1:A3)^0.5)+A2^-1");     // a rounded power
     });
     sweeps(2);
     both([](Side& d) { d.s.calc_by_rows = 1; });
@@ -351,13 +358,42 @@ TEST_F(Compiled, RunsOfLeanCellsBetweenOthers) {
     EXPECT_TRUE(calls.sweepable && calls.steps);
     both([](Side& d) {
         d.s.external_function_count = 0;
-        d.put("G46", "VG0@ABS(G44-9)");
+        d.put("G47", "VG0@ABS(G44-9)");
     });
     sweeps(3);
-    const auto& later = forms[store_index(6, 45)];
+    EXPECT_TRUE(forms[store_index(6, 45)].sweepable);
+    const auto& later = forms[store_index(6, 46)];
     EXPECT_TRUE(later.sweepable && !later.steps);
     both([](Side& d) { d.s.calc_by_rows = 1; });
     sweeps(2);
+}
+
+// A power of a negative number to a fractional exponent (error 5) in the middle of a sweep, in a
+// formula copied down a column that works out for the cells above it: the sweep stops there,
+// with what it did up to then the same both ways, in either order.
+TEST_F(Compiled, PowerThatFailsStopsTheSweep) {
+    sheet();
+    both([](Side& d) {
+        for (int r = 1; r <= 30; ++r) {
+            const std::string row = std::to_string(r);
+            d.put("H" + row, "VG0" + std::to_string(10 - r));
+            d.put("I" + row, "VG0@ROUND(3,(H" + row + "+H1)^0.5)");
+            d.put("J" + row, "VG0(H" + row + "+2)^1.5*I" + row);
+        }
+    });
+    for (int rows = 0; rows <= 1; ++rows) {
+        both([&](Side& d) { d.s.calc_by_rows = static_cast<int16_t>(rows); });
+        sweeps(2);
+        EXPECT_EQ(compiled.run_error, 5);
+    }
+    // Once no cell fails the sweep goes through.
+    both([](Side& d) {
+        d.s.calc_by_rows = 0;
+        for (int r = 13; r <= 30; ++r) d.put("J" + std::to_string(r), "VG0" + std::to_string(r));
+        for (int r = 20; r <= 30; ++r) d.put("I" + std::to_string(r), "LL0x");
+    });
+    sweeps(2);
+    EXPECT_EQ(compiled.run_error, 0);
 }
 
 // Random formulas from the pieces the scanner knows, and some it refuses.
@@ -370,7 +406,8 @@ TEST_F(Compiled, GeneratedFormulas) {
         "=", ">=", "<=", "<>", "(", ")", ")", ",", " ", "@ABS(", "@INT(", "@SUM(", "@IF(",
         "@MOD(", "@OR(", "@AND(", "@NOT(", "@ISERROR(", "@ISNA(", "@MAX(", "@COUNT(",
         "@AVERAGE(", "@SQRT(", "@LN(", "@EXP(", "@FACT(", "@DELTA(", "@ROUND(", "@CHOOSE(",
-        "@LOOKUP(", "@LCHOOSE(", "@MYF(", "@XX(", "#", "!", "$", "..", "E"};
+        "@LOOKUP(", "@LCHOOSE(", "@MYF(", "@XX(", "#", "!", "$", "..", "E", "@ROUND(2,", "@ROUND(-3,",
+        "^.5", "^-1", "^(1/3)"};
     std::mt19937 rng(19);
     std::uniform_int_distribution<int> length(1, 12);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(pieces)) - 1);
@@ -500,6 +537,34 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
              return f;
          }},
         {"same", [&](int, int r) { return r < 18 ? std::string("VG0A1+A2") : "VG0(" + name(0, r) + ":" + name(0, r - 3) + ")*2"; }},
+        // Rounding at every digit count (-9 to 9, none, nested, halves), of references,
+        // ranges and powers.
+        {"round", [&](int c, int r) {
+             const std::string digits = std::to_string((c * 5 + r) % 19 - 9);
+             const std::string a = name(0, r), left = name(c - 1, r);
+             switch ((c + r) % 6) {
+                 case 0: return "VG0@ROUND(" + digits + "," + left + "*1.005+" + a + "/8)";
+                 case 1: return "VG0@ROUND(" + left + "/3)";
+                 case 2: return "VG0@ROUND(0," + a + "/2)+@ROUND(-1," + left + "*" + a + ")";
+                 case 3: return "VG0@ROUND(1,@ROUND(" + digits + "," + left + "/7)*3)-" + a;
+                 case 4: return "VG0@ROUND(" + digits + ",@AVERAGE(" + range(0, r / 2, r / 2 + 3) + ")^2)";
+                 default: return "VG0" + a + "*1E30*@ROUND(9," + left + "^3)";   // overflows
+             }
+         }},
+        // Powers: negative and fractional exponents, negative bases with whole exponents, 0 to
+        // a negative power, overflow to infinity (shown ERROR), compound growth.
+        {"power", [&](int c, int r) {
+             const std::string a = name(0, r), left = name(c - 1, r);
+             static const char* const exponents[] = {"2", "-1", "0.5", "-2.5", "(1/3)", "3", "0", "-0.25"};
+             switch (c % 6) {
+                 case 0: return "VG0@ABS(" + left + ")^" + exponents[(c + r) % 8];
+                 case 1: return "VG0(" + a + "/100+1)^" + std::to_string(c) + "*" + left;
+                 case 2: return "VG02^" + a + "+" + a + "^3";
+                 case 3: return "VG0(" + a + ")^-1+" + left + "^2";
+                 case 4: return "VG010^" + std::to_string(30 + c + r % 4) + "*" + a;
+                 default: return "VG0@ROUND(2,(@ABS(" + left + ")+" + a + "^2)^0.5)";
+             }
+         }},
     };
     for (const auto& [kind, text] : kinds) {
         SCOPED_TRACE(kind);
@@ -528,7 +593,7 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
         });
         expect_same("evaluated, not stored");
         sweeps(2);
-        both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT", "XMAX", "XLOOKUP", "XCOUNT"}); });
+        both([](Side& d) { d.list_outside_functions({"XMYF", "XNOT", "XMAX", "XLOOKUP", "XCOUNT", "XROUND"}); });
         sweeps(1);
         both([](Side& d) { d.s.external_function_count = 0; });
         sweeps(2);
@@ -539,6 +604,7 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
     for (int r = 1; r < kRows; ++r)
         programs.insert(formula_memory(compiled.s).compiled_formulas[store_index(7, r)].program.get());
     EXPECT_LE(programs.size(), 2u);
+    EXPECT_EQ(programs.count(nullptr), 0u);
 }
 
 }  // namespace
