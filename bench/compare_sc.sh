@@ -10,10 +10,13 @@
 #
 # Each program is timed from outside by the CPU time (user + system) it takes: a load is the
 # program starting, reading the sheet and quitting (this program's Load runs two
-# recalculations); a sweep is the extra time of N further recalculations, divided by N.  Both
-# programs run in turn, RUNS times (default 5); the medians are printed, one line per sheet kind:
+# recalculations); a sweep is the extra time of N further recalculations, divided by N.  This
+# program's sweeps are timed in both orders: by columns (as shipped) and by rows (the order
+# "/GOR" sets, set after the Load); sc's in its own order.  Both programs run in turn, RUNS
+# times (default 5); the medians are printed, three lines per sheet kind:
 #
-#   KIND PROJECT_MS SC_MS RATIO                   (one sweep)
+#   KIND PROJECT_MS SC_MS RATIO                   (one sweep by columns)
+#   rows KIND PROJECT_MS SC_MS RATIO              (one sweep by rows, against the same sc sweep)
 #   load KIND PROJECT_MS SC_MS RATIO              (loading the sheet)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,12 +51,15 @@ cpu() {
   awk -v t="$t" 'BEGIN { split(t, p, " "); printf "%.4f\n", p[1] + p[2] }'
 }
 
-ours_run() { "$timer" run . "$1" "$2"; }
+ours_run() { "$timer" run . "$@"; }   # KIND SWEEPS [rows]
 sc_run() {   # KIND SWEEPS
   local i cmds=$work/recalc.$2
   [ -f "$cmds" ] || { for ((i = 0; i < $2; ++i)); do echo recalc; done > "$cmds"; }
   sc "$1.sc" < "$cmds"
 }
+
+# Milliseconds per sweep: CPU seconds without and with N sweeps, N.
+per_sweep() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.4f\n", (b - a) * 1000 / n }'; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -61,18 +67,19 @@ mapfile -t kinds <<<"$kinds"
 for entry in "${kinds[@]}"; do
   read -r kind n <<<"$entry"
   "$timer" write "$kind" "$run"
-  : > "$work/ours_sweep"; : > "$work/sc_sweep"; : > "$work/ours_load"; : > "$work/sc_load"
+  for what in sweep rows load; do : > "$work/ours_$what"; : > "$work/sc_$what"; done
   for ((k = 0; k < runs; ++k)); do
-    o0=$(cpu ours_run "$kind" 0); on=$(cpu ours_run "$kind" "$n")
+    o0=$(cpu ours_run "$kind" 0); on=$(cpu ours_run "$kind" "$n"); orows=$(cpu ours_run "$kind" "$n" rows)
     s0=$(cpu sc_run "$kind" 0); sn=$(cpu sc_run "$kind" "$n")
-    awk -v a="$o0" -v b="$on" -v n="$n" 'BEGIN { printf "%.4f\n", (b - a) * 1000 / n }' >> "$work/ours_sweep"
-    awk -v a="$s0" -v b="$sn" -v n="$n" 'BEGIN { printf "%.4f\n", (b - a) * 1000 / n }' >> "$work/sc_sweep"
+    per_sweep "$o0" "$on" "$n" >> "$work/ours_sweep"
+    per_sweep "$o0" "$orows" "$n" >> "$work/ours_rows"
+    per_sweep "$s0" "$sn" "$n" | tee -a "$work/sc_rows" >> "$work/sc_sweep"
     awk -v a="$o0" 'BEGIN { printf "%.4f\n", a * 1000 }' >> "$work/ours_load"
     awk -v a="$s0" 'BEGIN { printf "%.4f\n", a * 1000 }' >> "$work/sc_load"
   done
-  for what in sweep load; do
+  for what in sweep rows load; do
     o=$(median < "$work/ours_$what"); s=$(median < "$work/sc_$what")
-    prefix=""; [ "$what" = load ] && prefix="load "
+    prefix=""; [ "$what" != sweep ] && prefix="$what "
     awk -v k="$prefix$kind" -v o="$o" -v s="$s" \
       'BEGIN { printf "%s %.2f %.2f %.2f\n", k, o, s, (s > 0 ? o / s : 0) }'
   done

@@ -48,6 +48,8 @@ void sweep(benchmark::State& state, const char* formula) {
     state.SetItemsProcessed(state.iterations() * kSheetCols * kSheetRows);
 }
 
+// A formula of numbers alone keeps its value: the sweep checks each cell's text and stores the
+// kept value, evaluating nothing (the sweep's own cost per cell).
 void BM_ConstantExpression(benchmark::State& st) { sweep(st, "1+2*3-4/5"); }
 void BM_TwoReferences(benchmark::State& st) { sweep(st, "A1+B2"); }
 void BM_Sum10Cells(benchmark::State& st) { sweep(st, "@SUM(A1:A10)"); }

@@ -28,10 +28,17 @@ std::string Dialect::fn(const std::string& name) const {
     return lower;
 }
 
+std::string Dialect::round(int digits, const std::string& x) const {
+    const std::string d = std::to_string(digits);
+    return sc ? "@round(" + x + "," + d + ")" : "@ROUND(" + d + "," + x + ")";
+}
+
 namespace {
 
 KindCell formula(std::string body) { return {KindCell::formula, std::move(body)}; }
 KindCell number(int n) { return {KindCell::number, std::to_string(n)}; }
+KindCell number(std::string text) { return {KindCell::number, std::move(text)}; }
+KindCell label(std::string text) { return {KindCell::label, std::move(text)}; }
 
 // One formula in every cell, the same text throughout.
 SheetKind same_text(std::string name, std::string holds, int sweeps,
@@ -42,7 +49,10 @@ SheetKind same_text(std::string name, std::string holds, int sweeps,
 
 std::vector<SheetKind> make_kinds() {
     std::vector<SheetKind> kinds;
-    kinds.push_back(same_text("const", "`1+2*3-4/5`", 600, [](const Dialect&) { return "1+2*3-4/5"; }));
+    // A formula of numbers alone keeps its value: a sweep checks each cell's text and stores
+    // the kept value, evaluating nothing.  What this kind times is that cost per cell.
+    kinds.push_back(same_text("const", "`1+2*3-4/5`, numbers alone: the kept value, the text checked, nothing evaluated",
+                              600, [](const Dialect&) { return "1+2*3-4/5"; }));
     kinds.push_back(same_text("refs", "`A1+A2`", 1500,
                               [](const Dialect& d) { return d.cell(0, 0) + "+" + d.cell(0, 1); }));
     for (int n : {10, 100, 512}) {
@@ -77,6 +87,61 @@ std::vector<SheetKind> make_kinds() {
                              case 2: return number(c);
                              default: return formula(d.cell(c - 2, r) + "*" + d.cell(c - 1, r));
                          }
+                     }});
+    // The sheets people make: groups of columns from B on (the last group cut at the sheet's
+    // edge), labels and numbers among the formulas.  Each formula reads the same left to right
+    // (this program) as with the usual operator precedence (sc).
+    kinds.push_back({"mixedsum", "groups of five columns: a label, two numbers, `C1*D1`, `@SUM(B1:E1)` (over the label)", 2500,
+                     [](const Dialect& d, int c, int r) -> KindCell {
+                         const int first = c - (c - 1) % 5;
+                         switch ((c - 1) % 5) {
+                             case 0: return label("Item" + std::to_string(r + 1));
+                             case 1: return number(r % 9 + 1);
+                             case 2: return number(c);
+                             case 3: return formula(d.cell(c - 2, r) + "*" + d.cell(c - 1, r));
+                             default: return formula(d.fn("@SUM") + "(" + d.cell(first, r) + ":" + d.cell(c - 1, r) + ")");
+                         }
+                     }});
+    kinds.push_back({"invoice", "groups of six columns: a label, quantity, price, `@ROUND(2,C1*D1)` amount, "
+                                "`@ROUND(2,E1*0.22)` tax, `G1+E2+F2` running total",
+                     1000, [](const Dialect& d, int c, int r) -> KindCell {
+                         switch ((c - 1) % 6) {
+                             case 0: return label("Art" + std::to_string(r + 1));
+                             case 1: return number(r % 12 + 1);
+                             case 2: return number(std::to_string(r % 40 + c) + ".99");
+                             case 3: return formula(d.round(2, d.cell(c - 2, r) + "*" + d.cell(c - 1, r)));
+                             case 4: return formula(d.round(2, d.cell(c - 1, r) + "*0.22"));
+                             default:
+                                 if (r == 0) return formula(d.cell(c - 2, r) + "+" + d.cell(c - 1, r));
+                                 return formula(d.cell(c, r - 1) + "+" + d.cell(c - 2, r) + "+" + d.cell(c - 1, r));
+                         }
+                     }});
+    kinds.push_back({"roundprj", "`@ROUND(2,B1*1.05)`: its left neighbour grown by 5%, rounded, in every cell", 400,
+                     [](const Dialect& d, int c, int r) { return formula(d.round(2, d.cell(c - 1, r) + "*1.05")); }});
+    kinds.push_back({"compound", "a rate in B, then `(B<r>/100+1)^<c-1>*A<r>`: compound growth", 250,
+                     [](const Dialect& d, int c, int r) -> KindCell {
+                         if (c == 1) return number(r % 10 + 1);
+                         return formula("(" + d.cell(1, r) + "/100+1)^" + std::to_string(c - 1) + "*" + d.cell(0, r));
+                     }});
+    kinds.push_back({"datatab", "groups of eight columns: a label, six numbers, `@SUM` of the six", 2500,
+                     [](const Dialect& d, int c, int r) -> KindCell {
+                         const int k = (c - 1) % 8;
+                         if (k == 0) return label("Row" + std::to_string(r + 1));
+                         if (k < 7) return number((r * 7 + c * 3) % 100);
+                         return formula(d.fn("@SUM") + "(" + d.cell(c - 6, r) + ":" + d.cell(c - 1, r) + ")");
+                     }});
+    kinds.push_back({"budget", "groups of sixteen columns: a label, twelve months, the year's `@SUM`, its `@AVERAGE` "
+                               "and `@MAX`; every tenth row the subtotal (`@SUM`) of the nine above",
+                     1500, [](const Dialect& d, int c, int r) -> KindCell {
+                         const int k = (c - 1) % 16;
+                         const int first = c - k;
+                         const bool subtotal = r % 10 == 9;
+                         if (k == 0) return label(subtotal ? "Subtotal" : "Voce" + std::to_string(r + 1));
+                         if (subtotal && k <= 13) return formula(d.fn("@SUM") + "(" + d.range(c, r - 9, r - 1) + ")");
+                         if (k <= 12) return number((r * 13 + k * 7) % 500 + 100);
+                         const std::string months = d.cell(first + 1, r) + ":" + d.cell(first + 12, r);
+                         if (k == 13) return formula(d.fn("@SUM") + "(" + months + ")");
+                         return formula(d.fn(k == 14 ? "@AVERAGE" : "@MAX") + "(" + months + ")");
                      }});
     return kinds;
 }

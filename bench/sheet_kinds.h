@@ -25,6 +25,8 @@ struct Dialect {
     std::string cell(int col, int row) const;   // col and row 0-based
     std::string range(int col, int row0, int row1) const { return cell(col, row0) + ":" + cell(col, row1); }
     std::string fn(const std::string& name) const;   // "@SUM" or "@sum"
+    // x rounded to `digits` decimals: "@ROUND(2,x)" or "@round(x,2)".
+    std::string round(int digits, const std::string& x) const;
 };
 
 struct SheetKind {

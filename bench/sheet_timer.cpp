@@ -2,9 +2,11 @@
 //
 //   sheet_timer kinds                    every kind's name and sweep count, one a line
 //   sheet_timer write KIND FOLDER        FOLDER/TAVOLK/KIND.VCC and sc's FOLDER/KIND.sc
-//   sheet_timer run FOLDER KIND SWEEPS   the worksheet program (headless) in the run folder
+//   sheet_timer run FOLDER KIND SWEEPS [rows]
+//                                        the worksheet program (headless) in the run folder
 //                                        FOLDER: its start-up, Load of KIND, SWEEPS further
-//                                        recalculation sweeps, Quit
+//                                        recalculation sweeps, Quit; with `rows` the sweeps
+//                                        run in the order by rows, as "/GOR" sets it
 //
 // run prints the sum of every cell value after the last sweep (a check that the work was done).
 #include <cstdio>
@@ -18,7 +20,7 @@
 namespace {
 
 int usage(const char* me) {
-    std::fprintf(stderr, "usage: %s kinds | write KIND FOLDER | run FOLDER KIND SWEEPS\n", me);
+    std::fprintf(stderr, "usage: %s kinds | write KIND FOLDER | run FOLDER KIND SWEEPS [rows]\n", me);
     return 2;
 }
 
@@ -42,10 +44,12 @@ int main(int argc, char** argv) {
             write_sc_file(kind, folder / (kind.name + ".sc"));
             return 0;
         }
-        if (what == "run" && argc == 5) {
+        if (what == "run" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "rows"))) {
             const int sweeps = std::atoi(argv[4]);
+            const bool by_rows = argc == 6;
             double sum = 0;
             const bool ran = run_on_loaded_sheet(std::filesystem::absolute(argv[2]), upper_ascii(argv[3]), [&](ProgramState& s) {
+                if (by_rows) s.calc_by_rows = 1;
                 for (int k = 0; k < sweeps; ++k) recalculate_sheet(s);
                 for (float v : s.cell_value) sum += v;
             });
