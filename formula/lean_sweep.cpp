@@ -115,14 +115,11 @@ void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
 }
 
-// What an entry left: the status carried so far, and false when a range pass gave up.
-struct EntryDone {
-    CarriedStatus status;
-    bool ok;
-};
-
-// Any entry but the usual ones: its operand, then its operator.
-[[gnu::noinline]] EntryDone other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus status) {
+// Any entry but the usual ones: its operand, then its operator, the references' statuses
+// carried into `status`; false when a range pass gave up.  (The status goes by reference: a
+// small struct handed back from a call that is not inlined is put together in memory piece by
+// piece and read back whole, which costs more than the entry's work.)
+[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     float* const acc = e.level_value;
     float operand = 0;
     switch (lean_source(o.code)) {
@@ -131,17 +128,17 @@ struct EntryDone {
         case from_close: operand = acc[o.level + 1]; break;
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
-        case lean_open: acc[o.level] = 0; return {status, true};
-        case lean_range_start: start_range(e, o, target); return {status, true};
-        case lean_key: read_key(e, o, target); return {status, true};
+        case lean_open: acc[o.level] = 0; return true;
+        case lean_range_start: start_range(e, o, target); return true;
+        case lean_key: read_key(e, o, target); return true;
         default: break;
     }
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
-    if (op == Operator::range) return {status, range_entry(e, o, target, a)};
+    if (op == Operator::range) return range_entry(e, o, target, a);
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
-    return {status, true};
+    return true;
 }
 
 // The lean program of the cell v names run on the levels of the sweep's evaluation, the
@@ -190,9 +187,7 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
             }
             case lean_code(lean_open, Operator::none): acc[level] = 0; continue;
             default: {
-                const EntryDone done = other_entry(e, *o, target, status);
-                status = done.status;
-                if (!done.ok) return false;
+                if (!other_entry(e, *o, target, status)) return false;
                 continue;
             }
         }

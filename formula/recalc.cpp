@@ -87,8 +87,9 @@ struct Sweep {
     }
     // One value cell of the sheet: a lean one by its program, the rest through the evaluator;
     // the caller hears of the cells inside its window, with the state as the evaluation left it.
-    void visit(int col, int row) {
-        if (!evaluate_lean_cell(run, col, row)) {
+    // A cell where a run of lean cells stopped short of the caller's window is no lean one.
+    void visit(int col, int row, bool lean_tried) {
+        if (lean_tried || !evaluate_lean_cell(run, col, row)) {
             leave_run(col, row);
             evaluate_stored(e, evaluation);
             run.taken_col = col;
@@ -139,7 +140,7 @@ struct Sweep {
             for (int row = 0;; ++row) {
                 row = evaluate_lean_cells_down(run, col, row, s.last_used_row, line);
                 if (row > s.last_used_row) break;
-                if (line.visits(row)) visit(col, row);
+                if (line.visits(row)) visit(col, row, !told_of(col, row));
             }
         }
     }
@@ -149,7 +150,7 @@ struct Sweep {
             for (int col = 0;; ++col) {
                 col = evaluate_lean_cells_across(run, row, col, s.last_used_col, line);
                 if (col > s.last_used_col) break;
-                if (line.visits(col)) visit(col, row);
+                if (line.visits(col)) visit(col, row, !told_of(col, row));
             }
         }
     }
