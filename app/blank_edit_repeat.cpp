@@ -57,7 +57,7 @@ void blank_command(ProgramState& s) {
 
     clear_top_lines(s);
     s.work_text = "";
-    s.text_at(s.cursor_col, s.cursor_row) = "";
+    s.write_text(s.cursor_col, s.cursor_row, "");
     s.value_at(s.cursor_col, s.cursor_row) = 0;
     s.flags_at(s.cursor_col, s.cursor_row) = 7;
     show_cell_at_cursor(s);

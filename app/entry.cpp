@@ -21,7 +21,8 @@ ByteString attribute_char(const ProgramState& s) {
     return ByteString(1, static_cast<char>((48 + s.cell_attr) & 0xFF));
 }
 
-ByteString& cursor_text(ProgramState& s) { return s.text_at(s.cursor_col, s.cursor_row); }
+const ByteString& cursor_text(const ProgramState& s) { return s.text_at(s.cursor_col, s.cursor_row); }
+void write_cursor_text(ProgramState& s, ByteString text) { s.write_text(s.cursor_col, s.cursor_row, std::move(text)); }
 
 // Blanks the edit line (row 1; rows 1 and 2 at 40 columns) so that nothing of an earlier text
 // is read back with the new entry, and puts the cursor on its first cell.
@@ -113,7 +114,7 @@ void store_label_text(ProgramState& s) {
     s.keep_case = 0;
     if (s.work_text != key::esc) {
         note_used_extent(s);
-        cursor_text(s) = "L" + s.cell_format_code + attribute_char(s) + s.work_text;
+        write_cursor_text(s, "L" + s.cell_format_code + attribute_char(s) + s.work_text);
         s.flags_at(s.cursor_col, s.cursor_row) = 7;
         show_cell_at_cursor(s);
     }
@@ -143,7 +144,7 @@ void edit_value_text(ProgramState& s) {
         evaluate_formula(s, {.formula_error = show_formula_error});
         const ByteString prefix = "V" + s.cell_format_code + attribute_char(s);
         if (s.freeze_flag != -1) {
-            cursor_text(s) = prefix + s.work_text;
+            write_cursor_text(s, prefix + s.work_text);
             if (s.eval_error != 0) {
                 fail_entry(s);
                 return;
@@ -151,7 +152,7 @@ void edit_value_text(ProgramState& s) {
             break;
         }
         const float result = s.eval_result;
-        cursor_text(s) = prefix + number_to_text(result);
+        write_cursor_text(s, prefix + number_to_text(result));
         if (s.eval_error != 0) {
             fail_entry(s);
             return;

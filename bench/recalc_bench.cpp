@@ -61,7 +61,7 @@ void BM_NestedIf(benchmark::State& st) { sweep(st, "@IF(A1>0,@IF(B1>0,1,2),3)");
 void enter_and_redraw(ProgramState& s, int col, int row, const ByteString& text) {
     s.cursor_col = static_cast<int16_t>(col);
     s.cursor_row = static_cast<int16_t>(row);
-    s.text_at(col, row) = text;
+    s.write_text(col, row, text);
     s.work_text = text.substr(3);
     s.eval_col = static_cast<int16_t>(col);
     s.eval_row = static_cast<int16_t>(row);

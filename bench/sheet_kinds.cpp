@@ -174,7 +174,7 @@ void write_worksheet_file(const SheetKind& kind, const fs::path& file) {
     for (int c = 0; c < kSheetCols; ++c) {
         for (int r = 0; r < kSheetRows; ++r) {
             const KindCell cell = kind_cell(kind, ours, c, r);
-            s.text_at(c, r) = (cell.type == KindCell::label ? "LL0" : "VG0") + cell.body;
+            s.write_text(c, r, (cell.type == KindCell::label ? "LL0" : "VG0") + cell.body);
         }
     }
     s.last_used_col = kSheetCols - 1;

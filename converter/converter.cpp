@@ -46,7 +46,7 @@ void set_up_converter(ConverterState& s) {
     s.dump_separator = ByteString(1, '\r');
     const size_t cells = static_cast<size_t>(s.max_col + 1) * static_cast<size_t>(s.max_row + 1);
     s.cell_value.assign(cells, 0.0f);
-    s.cell_text.assign(cells, ByteString());
+    s.cell_text.make(cells);
     s.cell_flags.assign(cells, 0);
     s.column_width.assign(static_cast<size_t>(s.max_col + 1), 0);
 }

@@ -67,7 +67,7 @@ void read_cell_list(ConverterState& s) {
         }
         s.value_at(col, row) = value;
         s.flags_at(col, row) = flags;
-        s.text_at(col, row) = std::move(text);
+        s.write_text(col, row, std::move(text));
     }
 }
 

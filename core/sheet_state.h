@@ -7,25 +7,15 @@
 // the settings file's own numbers and shares nothing of this.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "core/cell_texts.h"
 #include "platform/byte_string.h"
 
 namespace qm {
 
 class Platform;
-
-constexpr int kSheetCols = 96;
-constexpr int kSheetRows = 512;
-
-// The stores hold the sheet column after column: the cell (col, row) is element
-// col * 512 + row, so the cells of a column lie side by side, as a sweep by columns and a
-// range down a column read them.  No check of the bounds (cell_index checks them).
-constexpr uint32_t store_index(int col, int row) {
-    return static_cast<uint32_t>(col) * kSheetRows + static_cast<uint32_t>(row);
-}
-// The distance between the elements of two neighbouring columns.
-constexpr uint32_t kColumnStride = kSheetRows;
 
 struct SheetState {
     Platform* plat = nullptr;   // the platform this run draws on (not part of the cleared state)
@@ -37,9 +27,10 @@ struct SheetState {
     double video_segment = 0;
     ByteString prompt_text;     // what show_prompt showed last; the error handler's message
 
-    // Sheet limits and worksheet stores (element = store_index(column, row)).
+    // Sheet limits and worksheet stores (element = store_index(column, row)); a text changes
+    // only through write_text (cell_text.write).
     int16_t max_row = 0, max_col = 0;
-    std::vector<ByteString> cell_text;
+    CellTexts cell_text;
     std::vector<float> cell_value;
     std::vector<int16_t> cell_flags;
     std::vector<int16_t> column_width;
@@ -73,7 +64,11 @@ struct SheetState {
         return static_cast<int>(store_index(col, row));
     }
     [[noreturn, gnu::cold, gnu::noinline]] static void cell_outside_sheet();
-    ByteString& text_at(int col, int row) { return cell_text[cell_index(col, row)]; }
+    const ByteString& text_at(int col, int row) const { return cell_text[cell_index(col, row)]; }
+    // The cell's text becomes `text` (cell_text.write); the text it replaces is handed back.
+    ByteString write_text(int col, int row, ByteString text) {
+        return cell_text.write(cell_index(col, row), std::move(text));
+    }
     float& value_at(int col, int row) { return cell_value[cell_index(col, row)]; }
     int16_t& flags_at(int col, int row) { return cell_flags[cell_index(col, row)]; }
     int16_t& width_of(int col);

@@ -44,13 +44,27 @@ void rotate_store(Store& store, int from, int to, Index index) {
     store.at(index(to)) = std::move(held);
 }
 
+// The texts rotated as rotate_store rotates a store, each one moved through write_text.
+template <class Index>
+void rotate_texts(ProgramState& s, int from, int to, Index index) {
+    if (from == to) return;
+    const auto write = [&](int line, ByteString text) {
+        const int i = index(line);
+        return s.write_text(i / kSheetRows, i % kSheetRows, std::move(text));
+    };
+    ByteString held = write(from, ByteString());
+    const int step = from < to ? 1 : -1;
+    for (int x = from; x != to; x += step) write(x, write(x + step, ByteString()));
+    write(to, std::move(held));
+}
+
 // Line `from` lands on line `to`, the lines between move one towards its old place: cell texts,
 // values, flags and recorded @LCHOOSE choices, and for columns the widths.
 void rotate_lines(ProgramState& s, LineKind kind, int from, int to) {
     const bool choices = s.lchoose_target.size() == s.cell_text.size();
     for (int along = 0; along < cells_on_line(s, kind); ++along) {
         const auto index = [&](int line) { return cell_on_line(kind, line, along); };
-        rotate_store(s.cell_text, from, to, index);
+        rotate_texts(s, from, to, index);
         rotate_store(s.cell_value, from, to, index);
         rotate_store(s.cell_flags, from, to, index);
         if (choices) rotate_store(s.lchoose_target, from, to, index);
@@ -63,7 +77,7 @@ void clear_line(ProgramState& s, LineKind kind, int line) {
     const bool choices = s.lchoose_target.size() == s.cell_text.size();
     for (int along = 0; along < cells_on_line(s, kind); ++along) {
         const int i = cell_on_line(kind, line, along);
-        s.cell_text[i].clear();
+        s.write_text(i / kSheetRows, i % kSheetRows, ByteString());
         s.cell_value[i] = 0;
         s.cell_flags[i] = kFlagsPlain;
         if (choices) s.lchoose_target[i] = -1;

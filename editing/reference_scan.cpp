@@ -44,11 +44,11 @@ void shift_references_after_insert_delete(ProgramState& s, LineKind kind, const 
     };
     for (int row = 0; row <= s.max_row; ++row) {
         for (int col = 0; col <= s.max_col; ++col) {
-            ByteString& text = s.text_at(col, row);
+            const ByteString& text = s.text_at(col, row);
             if (text.empty() || text[0] == 'L') continue;
             s.cell_body = text;
             scan_references(s, 4, shift_one_reference);
-            text = s.cell_body;
+            if (s.cell_body != text) s.write_text(col, row, s.cell_body);
         }
     }
 }

@@ -109,7 +109,7 @@ char copy_cell(ProgramState& s, const Cell& from, const Cell& to) {
     if (s.cell_body.empty()) return 0;
     const ByteString header = left(text, 3);
     if (header[0] != 'L') adjust_replicated_formula(s, from, to);
-    s.text_at(to.col, to.row) = header + s.cell_body;
+    s.write_text(to.col, to.row, header + s.cell_body);
     return header[0];
 }
 

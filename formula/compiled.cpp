@@ -431,11 +431,10 @@ CompiledFormula* compiled_formula(Evaluation& e, bool& rewritten, bool for_sweep
     if (form_of_source(f, s.iteration_count, width, source.data(), source.size()) && (f.steps || !f.usable))
         return &f;
     rewritten = true;
-    // The cell's sweep entry names this form's program and text: it goes with them.
+    // The cell's sweep entry names this form's program: it goes with it.
     if (!e.m.sweep_entries.empty()) entry_at(e.m, s.eval_col, s.eval_row).key = 0;
     const uint32_t target = static_cast<uint32_t>(ProgramState::cell_index(s.eval_col, s.eval_row));
     if (!take_last_form(e, f, width, target)) work_out_form(e, f, width, target);
-    f.stored.clear();
     if (for_sweep) let_steps_go_if_swept(e.m, f);
     return &f;
 }

@@ -115,8 +115,6 @@ struct CompiledFormula {
     // for a formula of numbers alone, whose value is `constant`.
     std::shared_ptr<const LeanProgram> program;
     float constant = 0;
-    // The stored text the cell's sweep entry was made from, when longer than the entry holds.
-    std::string stored;
 };
 
 // The last form worked out, for the next cell of the same text (a sheet often holds one
@@ -128,32 +126,28 @@ struct CompiledTemplate {
     bool too_long = false;
 };
 
-// What a sweep reads of a lean cell (in the order of the compiled forms): its stored text,
-// checked unchanged, and its program.  Made from the cell's compiled form, and forgotten
-// whenever that form is worked out again.
-constexpr size_t kEntryTextBytes = 24;
-constexpr uint64_t kEntryLengthBits = 0xFFFFFF;        // the key's low 24 bits: the text's length
-constexpr uint64_t kEntryStatusBits = 0xFFull << 24;   // then the text's marks (kMarkError, kMarkNa)
-// The key of an entry without its marks: the stored text's length, the iteration count and the
-// column's width that the form was worked out with.
-constexpr uint64_t entry_key(uint64_t length, int16_t iter, int16_t width) {
-    return length | static_cast<uint64_t>(static_cast<uint16_t>(iter)) << 32 |
+// What a sweep reads of a lean cell (in the order of the compiled forms): its program, or the
+// value of a formula of numbers alone.  Made from the cell's compiled form when the sweep meets
+// the cell, and forgotten when that form is worked out again or when the cell's text is
+// written (the sweep hears of it from the text store's record before it starts), so that the
+// sweep takes the cell without reading its text.
+constexpr uint64_t kEntryStatusBits = 0xFF;           // the key's low byte: the text's marks
+                                                      // (kMarkError, kMarkNa)
+constexpr uint64_t kEntryMade = 0x100;                // an entry is there
+// The key of an entry without its marks: the iteration count and the column's width that the
+// form was worked out with.
+constexpr uint64_t entry_key(int16_t iter, int16_t width) {
+    return kEntryMade | static_cast<uint64_t>(static_cast<uint16_t>(iter)) << 32 |
            static_cast<uint64_t>(static_cast<uint16_t>(width)) << 48;
 }
 struct SweepEntry {
-    char head[kEntryTextBytes] = {};    // the stored text's first bytes
-    uint64_t key = 0;                   // entry_key and the marks; 0: no entry
+    uint64_t key = 0;                       // entry_key and the marks; 0: no entry
     const LeanProgram* program = nullptr;   // nullptr: a formula of numbers alone
-    // A longer text: the address of its rest (kept by the form); numbers alone: the value.
-    uint64_t aux = 0;
+    float constant = 0;                     // numbers alone: the value
 
-    uint8_t status() const { return static_cast<uint8_t>((key & kEntryStatusBits) >> 24); }
-    const char* rest() const { return reinterpret_cast<const char*>(static_cast<uintptr_t>(aux)); }
-    float constant() const {
-        float v;
-        std::memcpy(&v, &aux, sizeof v);
-        return v;
-    }
+    uint8_t status() const { return static_cast<uint8_t>(key & kEntryStatusBits); }
+    // Whether the entry is there for a column of this key (entry_key).
+    bool current(uint64_t column_key) const { return (key & ~kEntryStatusBits) == column_key; }
 };
 
 // A stored value cell's formula: the text after its three-character head, one closing "!"
@@ -185,16 +179,6 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
     for (size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
-}
-
-// Whether the entry was made from this stored text; key: entry_key(0, iteration count, the
-// column's width).
-inline bool entry_holds(const SweepEntry& en, const std::string& stored, uint64_t key) {
-    const size_t n = stored.size();
-    if ((en.key & ~kEntryStatusBits) != (key | n)) return false;
-    const char* const p = stored.data();
-    if (n <= kEntryTextBytes) return same_bytes(p, en.head, n);
-    return same_bytes(p, en.head, kEntryTextBytes) && same_bytes(p + kEntryTextBytes, en.rest(), n - kEntryTextBytes);
 }
 
 // Whether f is the current form of the source text (after the "#" inlining) in a column of

@@ -1,9 +1,11 @@
 // The sweep's lean cells: a formula of references, numbers, brackets, operators, calls of
 // plain functions (@ROUND at its digit count) and of range functions (with their keys) runs
-// from its lean program (formula/lean_program.cpp), straight from the cell's stored text once
-// that is checked unchanged against the cell's sweep entry; a formula of numbers alone gives
-// the value it keeps.  What the evaluator would leave for later readers (the text to store,
-// the range results that nothing reads at once) is written when something next may read it.
+// from its lean program (formula/lean_program.cpp), named by the cell's sweep entry, which
+// stays current until the cell's text is written; a formula of numbers alone gives the value it
+// keeps, and once settled waits for a change.  The cells are the value cells of the text
+// store's record, down a column or along a row.  What the evaluator would leave for later
+// readers (the text to store, the range results that nothing reads at once) is written when
+// something next may read it.
 //
 // Handed back to the evaluator (the compiled steps or the scanner), with nothing changed that
 // it reads: a cell whose form is not lean, a text with "#", calls that an outside function of
@@ -117,15 +119,11 @@ void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
 }
 
-// What an entry left: the status carried so far, and false when a range pass or a power gave
-// up.
-struct EntryDone {
-    CarriedStatus status;
-    bool ok;
-};
-
-// Any entry but the usual ones: its operand, then its operator.
-[[gnu::noinline]] EntryDone other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus status) {
+// Any entry but the usual ones: its operand, then its operator, the references' statuses
+// carried into `status`; false when a range pass or a power gave up.  (The status goes by
+// reference: a small struct handed back from a call that is not inlined is put together in
+// memory piece by piece and read back whole, which costs more than the entry's work.)
+[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     float* const acc = e.level_value;
     float operand = 0;
     switch (lean_source(o.code)) {
@@ -135,25 +133,25 @@ struct EntryDone {
         case from_call: operand = to_single(builtin_functions()[o.data - 1].compute(e, acc[o.level + 1])); break;
         case from_round: operand = to_single(round_to_digits(acc[o.level + 1], static_cast<int16_t>(o.data))); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
-        case lean_open: acc[o.level] = 0; return {status, true};
-        case lean_range_start: start_range(e, o, target); return {status, true};
-        case lean_key: read_key(e, o, target); return {status, true};
+        case lean_open: acc[o.level] = 0; return true;
+        case lean_range_start: start_range(e, o, target); return true;
+        case lean_key: read_key(e, o, target); return true;
         default: break;
     }
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
-    if (op == Operator::range) return {status, range_entry(e, o, target, a)};
+    if (op == Operator::range) return range_entry(e, o, target, a);
     if (op == Operator::power) {
         try {
             a = combine_single(op, a, operand);
         } catch (const RuntimeError&) {
-            return {status, false};   // the evaluator meets the error
+            return false;   // the evaluator meets the error
         }
-        return {status, true};
+        return true;
     }
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
-    return {status, true};
+    return true;
 }
 
 // The lean program of the cell v names run on the levels of the sweep's evaluation, the
@@ -208,9 +206,7 @@ inline __attribute__((always_inline)) bool run_lean_program(Evaluation& e, const
                 fold(Operator::add, to_single(round_to_digits(acc[level + 1], static_cast<int16_t>(o->data))));
                 continue;
             default: {
-                const EntryDone done = other_entry(e, *o, target, status);
-                status = done.status;
-                if (!done.ok) return false;
+                if (!other_entry(e, *o, target, status)) return false;
                 continue;
             }
         }
@@ -276,43 +272,42 @@ inline __attribute__((always_inline)) bool run_program(Evaluation& e, const Shee
     return true;
 }
 
-// The stores of one column as a sweep down it reads and writes them.
-struct ColumnStores {
+// The stores a run of lean cells reads and writes.
+struct SweepStores {
     SheetStores sheet;
-    const std::string* texts;   // the column's cells, by row
+    const CellTexts& texts;
     SweepEntry* entries;
     uint8_t* marks;             // the sweep's marks
     int16_t* flags;
     float* values;
-    uint64_t key;               // entry_key(0, iteration count, the column's width)
     uint64_t shadowed;          // the calls that outside functions stand in for
 
-    ColumnStores(Evaluation& e, int col)
-        : sheet(e), texts(e.s.cell_text.data() + store_index(col, 0)),
-          entries(e.m.sweep_entries.data() + store_index(col, 0)), marks(e.m.sweep_marks.data() + store_index(col, 0)),
-          flags(e.s.cell_flags.data() + store_index(col, 0)), values(e.s.cell_value.data() + store_index(col, 0)), key(entry_key(0, e.s.iteration_count, e.s.width_or_zero(col))),
-          shadowed(e.m.shadowed_calls) {}
+    explicit SweepStores(Evaluation& e)
+        : sheet(e), texts(e.s.cell_text), entries(e.m.sweep_entries.data()), marks(e.m.sweep_marks.data()),
+          flags(e.s.cell_flags.data()), values(e.s.cell_value.data()), shadowed(e.m.shadowed_calls) {}
 };
 
-// The value cell (col, row) by its checked sweep entry: its value in `value`, its flags and the
-// rest of what evaluate_stored leaves for the routines outside the engine but the result, the
-// text and the evaluated cell, which the caller owes.  False when the run gave up, with
-// nothing changed that the evaluator reads.
-inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const ColumnStores& c, const SweepEntry& en,
-                                                     int col, int row, float& value) {
+// The value cell (col, row) at index by its current sweep entry: its value in `value`, its flags
+// and the rest of what evaluate_stored leaves for the routines outside the engine but the
+// result, the text and the evaluated cell, which the caller owes.  A formula of numbers alone
+// that this leaves as a sweep would leave it again joins the settled cells.  False when the run
+// gave up, with nothing changed that the evaluator reads.
+inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const SweepStores& c, const SweepEntry& en,
+                                                     int col, int row, uint32_t index, float& value) {
     const LeanProgram* const program = en.program;
     const uint8_t own = en.status();
     // An outside function may stand in for a built-in one of its name.
     if (program && (program->calls & c.shadowed) != 0) return false;
-    c.marks[row] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
+    c.marks[index] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
     if (program) return run_program(run.e, c.sheet, *program, own, col, row, value);
     // A formula of numbers alone.
-    int16_t& flags = c.flags[row];
+    int16_t& flags = c.flags[index];
     CarriedStatus status{flags};
     status.carry(own, 0);
     if (status.flags != flags) flags = static_cast<int16_t>(status.flags);
-    value = en.constant();
-    c.values[row] = value;
+    value = en.constant;
+    c.values[index] = value;
+    if (own == 0 && status.flags >= 0 && status.flags <= 63) run.e.m.settled.put(col, row, true);
     return true;
 }
 
@@ -322,8 +317,7 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
 [[gnu::noinline]] bool make_entry(LeanSweep& run, int col, int row, const std::string& stored, SweepEntry& en) {
     Evaluation& e = run.e;
     ProgramState& s = e.s;
-    const size_t n = stored.size();
-    if (n <= 3 || n > kEntryLengthBits || holds_byte(stored, '#')) return false;
+    if (stored.size() <= 3 || holds_byte(stored, '#')) return false;
     const StoredFormula source = stored_formula(stored);
     CompiledFormula& f = form_at(e.m, col, row);
     const int16_t width = s.width_or_zero(col);
@@ -338,68 +332,104 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Colum
             return false;   // the evaluation meets it again
         }
     }
-    // A formula of numbers alone keeps its value where a longer text keeps its rest.
-    if (!f.sweepable || (!f.program && n > kEntryTextBytes)) return false;
+    if (!f.sweepable) return false;
     let_steps_go_if_swept(e.m, f);
-    std::memset(en.head, 0, sizeof en.head);
-    std::memcpy(en.head, stored.data(), std::min(n, kEntryTextBytes));
-    en.aux = 0;
-    if (n > kEntryTextBytes) {
-        f.stored = stored;
-        en.aux = reinterpret_cast<uintptr_t>(f.stored.data() + kEntryTextBytes);
-    } else {
-        f.stored.clear();
-        std::memcpy(&en.aux, &f.constant, sizeof f.constant);
-    }
     en.program = f.program.get();
-    en.key = entry_key(n, s.iteration_count, width) | uint64_t{status_marks(stored)} << 24;
+    en.constant = f.constant;
+    en.key = entry_key(s.iteration_count, width) | status_marks(stored);
     return true;
+}
+
+// The value cells (col, row) that `line` visits from `at` to `last` along the line, a column
+// (kDown) or a row, evaluate_lean_cell taken on each; stops at the first that it cannot take
+// or that the caller hears of, and returns its place on the line (last + 1 when it took them
+// all).
+template <bool kDown>
+inline __attribute__((always_inline)) int evaluate_lean_line(LeanSweep& run, int line_index, int at, int last,
+                                                             const SweepLine& line) {
+    ProgramState& s = run.e.s;
+    const SweepStores c(run.e);
+    // What the last cell leaves, written when the run ends.
+    float result = 0;
+    int owed = -1;
+    // Takes the cell at place k of the line; false when the run stops there.
+    const auto take = [&](int k) __attribute__((always_inline)) {
+        const int col = kDown ? line_index : k, row = kDown ? k : line_index;
+        const uint32_t index = store_index(col, row);
+        SweepEntry& en = c.entries[index];
+        float value;
+        if ((k >= line.told_from && k <= line.told_to) ||
+            (!en.current(run.keys[col]) && !make_entry(run, col, row, c.texts[index], en)) ||
+            !run_entry(run, c, en, col, row, index, value))
+            return false;
+        result = value;
+        owed = k;
+        return true;
+    };
+    // The visited cells a word of the line at a time.
+    const int first = at;
+    at = last + 1;
+    for (int w = first / 64; w * 64 <= last && at > last; ++w) {
+        uint64_t bits = line.word(w);
+        if (w == first / 64) bits &= ~uint64_t{0} << (first % 64);
+        if (last < w * 64 + 63) bits &= ~uint64_t{0} >> (63 - last % 64);
+        for (; bits != 0; bits &= bits - 1) {
+            const int k = w * 64 + __builtin_ctzll(bits);
+            if (!take(k)) {
+                at = k;
+                break;
+            }
+        }
+    }
+    if (owed >= 0) {
+        s.eval_result = result;
+        s.eval_error = 0;
+        run.owed_col = run.taken_col = kDown ? line_index : owed;
+        run.owed_row = run.taken_row = kDown ? owed : line_index;
+    }
+    return at;
 }
 
 }  // namespace
 
+int SweepLine::next(int from, int last) const {
+    for (int k = from; k <= last;) {
+        const uint64_t w = word(k / 64) >> (k % 64);
+        if (w != 0) {
+            k += __builtin_ctzll(w);
+            return k <= last ? k : last + 1;
+        }
+        k = (k / 64 + 1) * 64;
+    }
+    return last + 1;
+}
+
+void start_lean_sweep(LeanSweep& run) {
+    const ProgramState& s = run.e.s;
+    for (int col = 0; col < kSheetCols; ++col) run.keys[col] = entry_key(s.iteration_count, s.width_or_zero(col));
+}
+
 bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
     ProgramState& s = run.e.s;
-    const ColumnStores c(run.e, col);
-    const std::string& stored = c.texts[row];
-    SweepEntry& en = c.entries[row];
+    const SweepStores c(run.e);
+    const uint32_t index = store_index(col, row);
+    SweepEntry& en = c.entries[index];
     float value = 0;
-    if (!entry_holds(en, stored, c.key) && !make_entry(run, col, row, stored, en)) return false;
-    if (!run_entry(run, c, en, col, row, value)) return false;
+    if (!en.current(run.keys[col]) && !make_entry(run, col, row, c.texts[index], en)) return false;
+    if (!run_entry(run, c, en, col, row, index, value)) return false;
     s.eval_result = value;
     s.eval_error = 0;
-    run.owed_col = col;
-    run.owed_row = row;
+    run.owed_col = run.taken_col = col;
+    run.owed_row = run.taken_row = row;
     return true;
 }
 
-int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, int told_from, int told_to) {
-    ProgramState& s = run.e.s;
-    const ColumnStores c(run.e, col);
-    // What the last cell leaves, written when the run ends.
-    float result = s.eval_result;
-    int owed = -1;
-    for (; row <= last_row; ++row) {
-        const std::string& stored = c.texts[row];
-        if (!value_cell_text(stored)) {
-            result = 0;
-            continue;
-        }
-        if (row >= told_from && row <= told_to) break;
-        SweepEntry& en = c.entries[row];
-        if (!entry_holds(en, stored, c.key) && !make_entry(run, col, row, stored, en)) break;
-        float value;
-        if (!run_entry(run, c, en, col, row, value)) break;
-        result = value;
-        owed = row;
-    }
-    s.eval_result = result;
-    if (owed >= 0) {
-        s.eval_error = 0;
-        run.owed_col = col;
-        run.owed_row = owed;
-    }
-    return row;
+int evaluate_lean_cells_down(LeanSweep& run, int col, int row, int last_row, const SweepLine& line) {
+    return evaluate_lean_line<true>(run, col, row, last_row, line);
+}
+
+int evaluate_lean_cells_across(LeanSweep& run, int row, int col, int last_col, const SweepLine& line) {
+    return evaluate_lean_line<false>(run, row, col, last_col, line);
 }
 
 void settle_lean_cells(LeanSweep& run) {

@@ -59,8 +59,8 @@ struct RewriteCacheEntry {
     bool valid = false;
 };
 
-// What a sweep reads of each cell's text, worked out on first use: the texts do not change
-// while it runs.
+// What a sweep reads of each cell's text, worked out on first use and kept from one sweep to
+// the next until the cell's text is written.
 constexpr uint8_t kMarkValue = 1;   // the text starts with "V"
 constexpr uint8_t kMarkError = 2;   // names @ERROR
 constexpr uint8_t kMarkNa = 4;      // names @NA
@@ -86,11 +86,21 @@ struct FormulaMemory {
     // false: every formula goes through the scanner, reading the texts as it goes (kept to
     // compare the compiled forms with)
     bool use_compiled_formulas = true;
-    // Inside a sweep: the cells' marks (store_index),
-    // and the built-in calls that an outside function of the same name stands in for (bit k
-    // for code k).  Empty and 0 outside a sweep.
+    // The cells' marks (store_index), current inside a sweep (in_sweep), which first forgets
+    // those of the texts written since the last one; and the built-in calls that an outside
+    // function of the same name stands in for (bit k for code k), 0 outside a sweep.
     std::vector<uint8_t> sweep_marks;
+    bool in_sweep = false;
     uint64_t shadowed_calls = 0;
+    // The value cells holding a formula of numbers alone (a number, most often) that a sweep
+    // has settled: their value is the formula's, their flags hold no ERROR or NA status, and a
+    // sweep would change neither, so sweeps pass them over (unless the caller hears of them).
+    // A cell leaves the set when its text is written, when an evaluation runs for it, or when
+    // its column's width or the iteration count that its form was worked out with changes
+    // (settled_width, settled_iter): nothing else writes a cell's value or flags.
+    CellBits settled;
+    int16_t settled_iter = 0;
+    int16_t settled_width[kSheetCols] = {};
 };
 
 // The engine's memory in the program state, made on first use.

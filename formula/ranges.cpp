@@ -135,7 +135,7 @@ int16_t owed_count(const ProgramState& s, FormulaMemory& m) {
     const size_t n = r.exchange_values.size();
     int count = r.count;
     size_t index = r.owed_first;
-    if (!m.sweep_marks.empty()) {
+    if (m.in_sweep) {
         for (size_t k = 0; k < n; ++k, index += r.owed_step)
             if (!(sweep_mark(s, m, index) & kMarkValue)) --count;
     } else {

@@ -1,5 +1,6 @@
-// Recalculation sweeps: every value cell of the used part in order, a run of lean cells
-// straight from their texts (formula/lean_sweep.cpp), the others through the evaluator.  The
+// Recalculation sweeps: every value cell of the used part in order, as the text store's record
+// lists them, runs of lean cells by their programs (formula/lean_sweep.cpp), the others
+// through the evaluator; a formula of numbers alone that a sweep settled waits for a change.  The
 // sweep tells its caller each value cell it computed; drawing them is the screen's part.  The
 // range exchange file is left for an outside function to write out before it reads it.
 #include "formula/recalc.h"
@@ -17,30 +18,52 @@ namespace qm {
 
 namespace {
 
-// What a sweep keeps while it runs: the cells' marks, to be worked out, and the calls that
-// outside functions stand in for.  Whichever way the sweep ends, the range results it owes are
-// worked out while the marks still tell the cells' types.
+// What a sweep keeps while it runs: the cells' marks and sweep entries, with those of the texts
+// written since the last sweep forgotten, the settled cells, and the calls that outside
+// functions stand in for.  Whichever way the sweep ends, the range results it owes are worked
+// out while the marks still tell the cells' types.
 struct SweepGuard {
     ProgramState& s;
     FormulaMemory& m;
     SweepGuard(ProgramState& state, FormulaMemory& memory) : s(state), m(memory) {
+        forget_written_texts();
         // The plain path (kept for comparison) reads the texts themselves.
         if (!m.use_compiled_formulas) return;
-        const size_t cells = s.cell_text.size();
-        m.sweep_marks.assign(cells, 0);
-        m.shadowed_calls = shadowed_builtin_calls(s);
         // Made on first use.
+        per_cell(m.sweep_marks, 0);
         form_at(m, 0, 0);
         entry_at(m, 0, 0);
+        m.in_sweep = true;
+        m.shadowed_calls = shadowed_builtin_calls(s);
+        // A settled cell's form was worked out with its column's width and the iteration count.
+        if (m.settled_iter != s.iteration_count) {
+            m.settled.clear();
+            m.settled_iter = s.iteration_count;
+        }
+        for (int col = 0; col < kSheetCols; ++col) {
+            if (m.settled_width[col] == s.width_or_zero(col)) continue;
+            m.settled.clear_column(col);
+            m.settled_width[col] = s.width_or_zero(col);
+        }
     }
     ~SweepGuard() {
         settle_range_parts(s, m, kRangeAll);
-        m.sweep_marks.clear();
+        m.in_sweep = false;
         m.shadowed_calls = 0;
+    }
+    // What the engine keeps of each text written since the last sweep goes.
+    void forget_written_texts() {
+        const bool marks = !m.sweep_marks.empty(), entries = !m.sweep_entries.empty();
+        s.cell_text.take_written([&](uint32_t index) {
+            if (marks) m.sweep_marks[index] = 0;
+            if (entries) m.sweep_entries[index].key = 0;
+            m.settled.put(static_cast<int>(index / kColumnStride), static_cast<int>(index % kColumnStride), false);
+        });
     }
 };
 
-// One sweep: its evaluation, its run of lean cells and the caller's window.
+// One sweep: its evaluation, its run of lean cells and the caller's window.  It visits the
+// value cells of the text store's record, less the settled ones outside the caller's window.
 struct Sweep {
     ProgramState& s;
     const FormulaReports& reports;
@@ -62,9 +85,23 @@ struct Sweep {
         s.loop_col = static_cast<int16_t>(col);
         s.loop_row = static_cast<int16_t>(row);
     }
-    // One cell: a lean one straight from its text, the rest through the evaluator; the caller
-    // hears of the cells inside its window, with the state as the evaluation left it.
-    void visit(int col, int row) {
+    // One value cell of the sheet: a lean one by its program, the rest through the evaluator;
+    // the caller hears of the cells inside its window, with the state as the evaluation left it.
+    // A cell where a run of lean cells stopped short of the caller's window is no lean one.
+    void visit(int col, int row, bool lean_tried) {
+        if (lean_tried || !evaluate_lean_cell(run, col, row)) {
+            leave_run(col, row);
+            evaluate_stored(e, evaluation);
+            run.taken_col = col;
+            run.taken_row = row;
+        }
+        if (told_of(col, row)) {
+            leave_run(col, row);
+            reports.cell_computed(s, col, row);
+        }
+    }
+    // Any cell of the used part, the sheet's or not (every_cell).
+    void visit_any(int col, int row) {
         const bool inside = col < kSheetCols && row < kSheetRows;
         if (inside && !value_cell_text(s.cell_text[store_index(col, row)])) {
             s.eval_result = 0;
@@ -79,26 +116,79 @@ struct Sweep {
             reports.cell_computed(s, col, row);
         }
     }
-    // An evaluation may widen the used part (a name that is no cell): the bounds are read
-    // afresh at each step.
+    SweepLine column_line(int col) const {
+        SweepLine line{s.cell_text.value_cells().column(col), e.m.settled.column(col)};
+        if (reports.cell_computed && col >= reports.first_col && col <= reports.last_col) {
+            line.told_from = reports.first_row;
+            line.told_to = reports.last_row;
+        }
+        return line;
+    }
+    SweepLine row_line(int row) const {
+        SweepLine line{s.cell_text.value_cells().row(row), e.m.settled.row(row)};
+        if (reports.cell_computed && row >= reports.first_row && row <= reports.last_row) {
+            line.told_from = reports.first_col;
+            line.told_to = reports.last_col;
+        }
+        return line;
+    }
+    // An evaluation may widen the used part (to the cursor cell, on a name that is no cell):
+    // the bounds are read afresh at each step.
     void by_columns() {
         for (int col = 0; col <= s.last_used_col; ++col) {
-            // Runs of lean cells down the column in one go; the others, and the ones the
-            // caller hears of, one by one.
-            const bool told = reports.cell_computed && col >= reports.first_col && col <= reports.last_col;
-            for (int row = 0; row <= s.last_used_row; ++row) {
-                if (col < kSheetCols && s.last_used_row < kSheetRows) {
-                    row = evaluate_lean_cells_down(run, col, row, s.last_used_row, told ? reports.first_row : 1,
-                                                   told ? reports.last_row : 0);
-                    if (row > s.last_used_row) break;
-                }
-                visit(col, row);
+            const SweepLine line = column_line(col);
+            for (int row = 0;; ++row) {
+                row = evaluate_lean_cells_down(run, col, row, s.last_used_row, line);
+                if (row > s.last_used_row) break;
+                if (line.visits(row)) visit(col, row, !told_of(col, row));
             }
         }
     }
     void by_rows() {
-        for (int row = 0; row <= s.last_used_row; ++row)
-            for (int col = 0; col <= s.last_used_col; ++col) visit(col, row);
+        for (int row = 0; row <= s.last_used_row; ++row) {
+            const SweepLine line = row_line(row);
+            for (int col = 0;; ++col) {
+                col = evaluate_lean_cells_across(run, row, col, s.last_used_col, line);
+                if (col > s.last_used_col) break;
+                if (line.visits(col)) visit(col, row, !told_of(col, row));
+            }
+        }
+    }
+    // Whether (col, row) comes after (col2, row2) in the sweep's order.
+    bool after(int col, int row, int col2, int row2) const {
+        return s.calc_by_rows == 0 ? (col != col2 ? col > col2 : row > row2) : (row != row2 ? row > row2 : col > col2);
+    }
+    // The sweep over the record ends as the visit of every cell would: the last value cell,
+    // when a settled one was passed over, leaves its value and its text, and the result is 0
+    // when the last cell is no value cell.
+    void finish() {
+        const CellBits& values = s.cell_text.value_cells();
+        const int last_col = s.last_used_col, last_row = s.last_used_row;
+        int col = -1, row = -1;   // the last value cell of the used part, in the sweep's order
+        if (s.calc_by_rows == 0) {
+            for (int c = last_col; c >= 0 && col < 0; --c)
+                if (const int r = last_bit(values.column(c), last_row); r >= 0) col = c, row = r;
+        } else {
+            for (int r = last_row; r >= 0 && col < 0; --r)
+                if (const int c = last_bit(values.row(r), last_col); c >= 0) col = c, row = r;
+        }
+        if (col >= 0 && after(col, row, run.taken_col, run.taken_row)) {
+            run.owed_col = col;
+            run.owed_row = row;
+            s.eval_result = s.cell_value[store_index(col, row)];
+            s.eval_error = 0;
+        }
+        if (!values.holds(last_col, last_row)) s.eval_result = 0;
+    }
+    // The used part reaching outside the sheet: every cell visited in turn.
+    void every_cell() {
+        if (s.calc_by_rows == 0) {
+            for (int col = 0; col <= s.last_used_col; ++col)
+                for (int row = 0; row <= s.last_used_row; ++row) visit_any(col, row);
+        } else {
+            for (int row = 0; row <= s.last_used_row; ++row)
+                for (int col = 0; col <= s.last_used_col; ++col) visit_any(col, row);
+        }
     }
     // The plain path (kept for comparison): every cell through the evaluator.
     void plain() {
@@ -147,12 +237,17 @@ void evaluate_stored_cell(ProgramState& s, const FormulaReports& reports) {
 void recalculate_cells(ProgramState& s, const FormulaReports& reports) {
     Sweep sweep(s, reports);
     SweepGuard guard(s, sweep.e.m);
-    if (!sweep.e.m.use_compiled_formulas)
+    if (!sweep.e.m.use_compiled_formulas) {
         sweep.plain();
-    else if (s.calc_by_rows == 0)
-        sweep.by_columns();
-    else
-        sweep.by_rows();
+    } else {
+        start_lean_sweep(sweep.run);
+        if (s.last_used_col >= kSheetCols || s.last_used_row >= kSheetRows)
+            sweep.every_cell();
+        else if (s.calc_by_rows == 0)
+            sweep.by_columns(), sweep.finish();
+        else
+            sweep.by_rows(), sweep.finish();
+    }
     settle_lean_cells(sweep.run);
     // The loops leave loop_col / loop_row one past; the last cell's are what callers see.
     s.loop_col = s.last_used_col;

@@ -23,7 +23,7 @@ inline uint8_t status_marks(const std::string& text) {
 }
 // The sweep mark of the cell at index, worked out from its text.
 [[gnu::cold]] uint8_t take_sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index);
-// Inside a sweep: the cell's sweep mark, worked out on first use.
+// Inside a sweep (in_sweep): the cell's sweep mark, worked out on first use.
 inline uint8_t sweep_mark(const ProgramState& s, FormulaMemory& m, size_t index) {
     const uint8_t mark = m.sweep_marks[index];
     return (mark & kMarkKnown) ? mark : take_sweep_mark(s, m, index);

@@ -323,6 +323,9 @@ void evaluate(Evaluation& e, const FormulaReports& reports) {
     }
     e.arg_col = s.eval_col;
     e.arg_row = s.eval_row;
+    // The evaluated cell's value and flags are the evaluation's now: a sweep must not pass
+    // it over as settled.
+    if (evaluating_sheet_cell(s)) e.m.settled.put(s.eval_col, s.eval_row, false);
     propagate_error_flags(e);
     run_formula(e, reports);
     s.eval_result = e.level_value[0];

@@ -95,7 +95,7 @@ inline void propagate_error_flags(Evaluation& e) {
     ProgramState& s = e.s;
     const int from = ProgramState::cell_index(e.arg_col, e.arg_row);
     const int to = ProgramState::cell_index(s.eval_col, s.eval_row);
-    const uint8_t mark = e.m.sweep_marks.empty() ? status_marks(s.cell_text[from])
+    const uint8_t mark = !e.m.in_sweep ? status_marks(s.cell_text[from])
                                                  : sweep_mark(s, e.m, static_cast<size_t>(from));
     int16_t& target = s.cell_flags[to];
     CarriedStatus status{target, e.special_display};

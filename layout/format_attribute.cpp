@@ -53,7 +53,9 @@ void format_command(ProgramState& s) {
         clear_prompt_line(s);
         return;
     }
-    overwrite(s.text_at(s.cursor_col, s.cursor_row), kFormatPos, k, 1);
+    ByteString changed = text;
+    overwrite(changed, kFormatPos, k, 1);
+    s.write_text(s.cursor_col, s.cursor_row, std::move(changed));
     show_cell_at_cursor(s);   // the key still in work_text: the cell drawn with its marks
 }
 
@@ -95,7 +97,7 @@ void attribute_command(ProgramState& s) {
         // A text too short to hold its attribute character gets one.
         if (copy.size() < kAttributePos) copy.resize(kAttributePos, '0');
         overwrite(copy, kAttributePos, chr(48 + code), 1);
-        s.text_at(s.cursor_col, s.cursor_row) = copy;
+        s.write_text(s.cursor_col, s.cursor_row, copy);
     }
     // A cell made here from an empty one lies inside the used extent, so that the
     // recalculation and Save see it.

@@ -106,9 +106,13 @@ void pane_format(ProgramState& s) {
     compute_active_pane_bounds(s);
     for (int c = s.pane_col1; c <= s.pane_col2; ++c) {
         for (int r = s.pane_row1; r <= s.pane_row2; ++r) {
-            ByteString& text = s.text_at(c, r);
+            const ByteString& text = s.text_at(c, r);
             if (text.size() < 2) continue;
-            if (const char f = new_format(text[0], key)) text[1] = f;
+            if (const char f = new_format(text[0], key)) {
+                ByteString changed = text;
+                changed[1] = f;
+                s.write_text(c, r, std::move(changed));
+            }
         }
     }
     redraw_sheet(s);

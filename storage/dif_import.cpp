@@ -92,10 +92,10 @@ void place_dif_tuple(ProgramState& s, int t) {
         int col = 0, row = 0;
         dif_block_cell(s, s.cursor_col, s.cursor_row, t, v, col, row);
         if (type == 0) {
-            s.text_at(col, row) = "VG0" + number_to_text(s.dif_values[v]);
+            s.write_text(col, row, "VG0" + number_to_text(s.dif_values[v]));
             s.value_at(col, row) = s.dif_values[v];
         } else {
-            s.text_at(col, row) = "LL0" + s.dif_strings[v];
+            s.write_text(col, row, "LL0" + s.dif_strings[v]);
             s.value_at(col, row) = 0;
         }
         note_used_cell(s, col, row);

@@ -225,9 +225,9 @@ void apply_record_line(SheetState& s, const RecordReadOptions& o) {
         if (tail.size() < 3)
             raise_error(err::illegal_function_call, "worksheet record: cell text too short");
         // The type characters, then the text after ")", written over the cell's old text.
-        std::string& text = s.text_at(col, row);
-        text.assign(tail.substr(1, 3));
+        std::string text(tail.substr(1, 3));
         text.append(mid_view(tail, 6));
+        s.write_text(col, row, std::move(text));
         if (o.after_cell_record) o.after_cell_record(col, row);
     }
 }

@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(s.cursor_row, r);
     }
     void put(int col, int r, const std::string& text, float value = 0) {
-        cell(col, r) = text;
+        s.write_text(col, r, text);
         s.value_at(col, r) = value;
     }
 };

@@ -33,7 +33,7 @@ TEST_F(MainLoop, KeysQueuedDuringStartUpAreHandledInOrder) {
 
 TEST_F(MainLoop, KeysThatNoRowTakesDoNothingAtAll) {
     start();
-    cell(0, 0) = "LL1locked";
+    s.write_text(0, 0, "LL1locked");
     key_codes({"x"});   // refused: leaves "Cella Bloccata" on the prompt line
     const std::string before = screen_masked();
     ASSERT_EQ(row(24).substr(0, 14), "Cella Bloccata");
@@ -97,8 +97,8 @@ TEST_F(MainLoop, PgUpStopsBelowTitlesLockedInAScrolledWindow) {
 
 TEST_F(MainLoop, RecalculationRepeatsWhileIteratingAndAskedForAnotherPass) {
     start();
-    cell(0, 0) = "VG0@DELTA(1)";
-    cell(1, 0) = "VG0@ITERCNT";
+    s.write_text(0, 0, "VG0@DELTA(1)");
+    s.write_text(1, 0, "VG0@ITERCNT");
     s.last_used_col = 1;
     s.iteration_count = 1;
     key_codes({"!"});
@@ -108,12 +108,12 @@ TEST_F(MainLoop, RecalculationRepeatsWhileIteratingAndAskedForAnotherPass) {
     EXPECT_EQ(s.iteration_count, 50);
 
     s.iteration_count = 1;
-    cell(0, 0) = "VG0@DELTA(0)";
+    s.write_text(0, 0, "VG0@DELTA(0)");
     key_codes({"!"});
     EXPECT_EQ(s.iteration_count, 1);
 
     s.iteration_count = 0;
-    cell(0, 0) = "VG0@DELTA(1)";
+    s.write_text(0, 0, "VG0@DELTA(1)");
     key_codes({"!"});
     EXPECT_EQ(s.iteration_count, 0);
     EXPECT_FLOAT_EQ(s.value_at(1, 0), 0);

@@ -55,7 +55,7 @@ TEST_F(Menu, ClearStartsAfreshWithTheSettingsReadAgain) {
     type("N");
     EXPECT_EQ(prompt_line(), "");
 
-    s.text_at(3, 3) = "LL0x";
+    s.write_text(3, 3, "LL0x");
     s.sheet_name = "OLD";
     s.cursor_col = 3;
     plat->files().open_file("OPEN.TXT", FileMode::output, 1);

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Startup, ClearStartsAfreshWithTheFilesReadAgain) {
     shipped_files();
     start();
-    s.text_at(3, 4) = "L-0x";
+    s.write_text(3, 4, "L-0x");
     s.value_at(3, 4) = 5;
     s.cursor_col = 3;
     s.cursor_row = 4;
@@ -282,7 +282,7 @@ TEST_F(Startup, QuitEndsTheRun) {
 TEST_F(Startup, WidthChangeKeepsCellsAndTheirExtent) {
     shipped_files();
     start();
-    s.text_at(10, 40) = "VG01+2";
+    s.write_text(10, 40, "VG01+2");
     s.value_at(10, 40) = 3;
     s.flags_at(10, 40) = 64 + 7;
     s.last_used_col = 10;

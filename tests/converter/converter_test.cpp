@@ -10,6 +10,7 @@
 #include "converter/converter.h"
 #include "converter_fixtures.h"
 #include "platform/platform.h"
+#include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm::testing_converter {
@@ -247,6 +248,7 @@ TEST_F(ConverterPhases, ACopyReadAsADumpGivesTheSameSheet) {
     EXPECT_EQ(s.value_at(1, 0), 0.5f);
     EXPECT_EQ(s.flags_at(1, 0), 3);
     EXPECT_EQ(s.split_kind, "V");
+    EXPECT_EQ(testing_support::record_against_texts(s), "");   // the read-back keeps the record
 
     dump("COPY.VCX", out("FULL.TTT"));
     ConverterState again;
@@ -276,8 +278,8 @@ TEST_F(ConverterPhases, WriterDecidesSplitAndTitlesByTheirCounts) {
     for (auto& w : s.column_width) w = 9;
     s.width_of(2) = -3;   // written without its sign
     s.layout_wide_mode = 1;
-    s.text_at(0, 511) = "LL0a";
-    s.text_at(1, 0) = "LL";
+    s.write_text(0, 511, "LL0a");
+    s.write_text(1, 0, "LL");
     // Unsplit, no titles, other window fields set: no window or title records.
     s.split_cell_col = 4;
     s.win2_left_col = 2;
@@ -306,7 +308,7 @@ TEST_F(ConverterPhases, ReadBackOverwritesOnlyWhatTheRecordsCarry) {
     s.split_col_count = 4;
     s.split_row_count = 6;
     s.windows_synced = -1;
-    s.text_at(5, 5) = "LL0kept";
+    s.write_text(5, 5, "LL0kept");
     s.value_at(0, 0) = 3;
     s.flags_at(0, 0) = 5;
     dump("R.VCC",
@@ -330,7 +332,7 @@ TEST_F(ConverterPhases, ReadBackOverwritesOnlyWhatTheRecordsCarry) {
          "/TV2:A1\r\n"
          "/TH3:B5\r\n"
          "/WV3/WH2:F5:A1\r\n");
-    s.text_at(0, 2) = "LL0gone";
+    s.write_text(0, 2, "LL0gone");
     read_back_worksheet_file(s);
     EXPECT_EQ(reported(), (std::vector<int>{9, 9, 5, 9}));   // ">A3:" holds no cell text
     EXPECT_EQ(s.windows_synced, -1);

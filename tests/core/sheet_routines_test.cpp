@@ -10,7 +10,7 @@ ProgramState with_stores() {
     ProgramState s;
     s.max_col = 95;
     s.max_row = 511;
-    s.cell_text.assign(96 * 512, "");
+    s.cell_text.make(96 * 512);
     s.cell_flags.assign(96 * 512, 0);
     s.column_width.assign(96, 0);
     return s;
@@ -40,7 +40,7 @@ TEST(ReadCellAttr, ThirdCharacterReadUnsigned) {
     s.cursor_col = 7;
     s.cursor_row = 300;
     for (const Case& c : cases) {
-        s.text_at(7, 300) = c.text;
+        s.write_text(7, 300, c.text);
         read_cell_attr(s);
         EXPECT_EQ(s.cell_attr, c.attr) << c.text;
     }

@@ -14,7 +14,7 @@ class BlockRun : public testing_support::ProgramRun {
 protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
 
-    ByteString& text(const std::string& name) {
+    const ByteString& text(const std::string& name) {
         auto [c, r] = cell_at(name);
         return s.text_at(c, r);
     }

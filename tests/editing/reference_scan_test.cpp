@@ -17,12 +17,12 @@ protected:
     std::string scanned(const std::string& formula, LineKind kind, const LineMap& map,
                         int& tones, const std::string& where = "Z300") {
         auto [c, r] = cell_at(where);
-        s.text_at(c, r) = "VG0" + formula;
+        s.write_text(c, r, "VG0" + formula);
         plat->tones_.clear();
         shift_references_after_insert_delete(s, kind, map);
         tones = static_cast<int>(plat->tones_.size());
         std::string out = s.text_at(c, r).substr(3);
-        s.text_at(c, r).clear();
+        s.write_text(c, r, "");
         return out;
     }
 };
@@ -75,9 +75,9 @@ TEST_F(ReferenceScan, FormulasFollowInsertedAndDeletedLines) {
 }
 
 TEST_F(ReferenceScan, LabelsAndEmptyCellsAreLeftAlone) {
-    s.text_at(0, 0) = "LL0A1+B1";
-    s.text_at(1, 0) = "VG0A1";
-    s.text_at(2, 511) = "VG0C512";   // the sheet's last cell is scanned too
+    s.write_text(0, 0, "LL0A1+B1");
+    s.write_text(1, 0, "VG0A1");
+    s.write_text(2, 511, "VG0C512");   // the sheet's last cell is scanned too
     shift_references_after_insert_delete(s, LineKind::row, LineMap::from_line(0, -1));
     EXPECT_EQ(s.text_at(0, 0), "LL0A1+B1");
     EXPECT_EQ(s.text_at(1, 0), "VG0A1");

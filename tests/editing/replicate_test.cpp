@@ -71,7 +71,7 @@ TEST_F(Replicate, ReferencesAndNamesInTheDialogue) {
     s.manual_recalc = 1;   // only the dialogue's tones are counted
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
-        text("C1") = std::string("VG0") + c.formula;
+        s.write_text(2, 0, std::string("VG0") + c.formula);
         s.cursor_col = 2;
         s.cursor_row = 1;   // C2: one row down
         const int before = tones();

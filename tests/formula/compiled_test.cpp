@@ -23,8 +23,9 @@ using testing_support::HeadlessSheet;
 
 struct Side : HeadlessSheet {
     int run_error = 0;   // the run-time error of the last evaluation or sweep, 0 none
+    const bool compiled;
 
-    explicit Side(bool compiled) {
+    explicit Side(bool compiled_forms) : compiled(compiled_forms) {
         fresh_sheet();
         s.highlight_fg_color = 0;
         s.highlight_bg_color = 7;
@@ -68,6 +69,29 @@ struct Side : HeadlessSheet {
     }
     void sweep() {
         run_error = run([&] { recalculate_sheet(s); });
+    }
+    // The whole program started in the run folder with the shipped files (a start-up, and
+    // Clear, make the engine anew: it is told again which way it evaluates).
+    void start_program_run() {
+        shipped_files();
+        start();
+        formula_memory(s).use_compiled_formulas = compiled;
+    }
+    // Keys through the main key loop, from the cursor on cell `name`; Clear starts the
+    // program again.
+    void command(const std::string& name, const std::vector<std::string>& keys) {
+        auto [c, r] = cell_at(name);
+        go(c, r);
+        for (const std::string& k : keys) {
+            if (k.size() == 2 && k[0] == '\0')
+                key_code(k);
+            else
+                plat->type(k);
+        }
+        if (HeadlessSheet::type("") == "restart") {
+            start("");
+            formula_memory(s).use_compiled_formulas = compiled;
+        }
     }
     // The range exchange file as an outside function started now would read it.
     std::string exchanged() {
@@ -170,6 +194,8 @@ protected:
         EXPECT_TRUE(a.lchoose_target == b.lchoose_target) << "chosen cells";
         EXPECT_EQ(text.exchanged(), compiled.exchanged());
         EXPECT_EQ(text.plat->dump(), compiled.plat->dump());
+        EXPECT_EQ(record_against_texts(a), "");
+        EXPECT_EQ(record_against_texts(b), "");
     }
     void evaluate_each(const std::vector<std::string>& formulas) {
         int k = 0;
@@ -605,6 +631,110 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
         programs.insert(formula_memory(compiled.s).compiled_formulas[store_index(7, r)].program.get());
     EXPECT_LE(programs.size(), 2u);
     EXPECT_EQ(programs.count(nullptr), 0u);
+}
+
+// Cells written between sweeps by every command that writes a cell's text, through the main
+// key loop, on a sheet of labels, numbers and formulas (an invoice: amounts, rounded taxes, a
+// running total, sums, formulas of numbers alone, formulas that read the column's width and
+// the iteration count); after each command a sweep by columns and one by rows.  The sweep
+// visits the cells of the text store's record and passes settled numbers over: what it leaves
+// must be what the plain path leaves, which reads every text.
+TEST_F(Compiled, CellsWrittenByEveryCommandBetweenSweeps) {
+    both([](Side& d) {
+        d.write("TAVOLK/.keep", "");
+        d.start_program_run();
+        d.list_outside_functions({"XMYF"});
+        for (int r = 1; r <= 24; ++r) {
+            const std::string n = std::to_string(r), up = std::to_string(r - 1);
+            d.put("A" + n, r % 6 == 3 ? "LL0@NA" : "LL0Item" + n);
+            d.put("B" + n, "VG0" + n);
+            d.put("C" + n, "VG0" + std::to_string((r * 3) % 7) + ".5");
+            d.put("D" + n, "VG0@ROUND(2,B" + n + "*C" + n + "/3)");
+            d.put("E" + n, "VG0D" + n + "*0.2");
+            d.put("F" + n, r == 1 ? "VG0D1+E1" : "VG0F" + up + "+D" + n + "+E" + n);
+            d.put("G" + n, r % 3 == 0 ? "VG01+2*3" : r % 3 == 1 ? "VG0@WIDTH*2" : "VG0@SUM(B" + n + ":C" + n + ")");
+            d.put("H" + n, r % 5 == 0 ? "VG0@ERROR" : r % 5 == 1 ? "VG0@NA" : "VG0H" + up + "+B" + n);
+            d.put("J" + n, "VG0" + std::to_string(r * 11 % 17));
+            d.put("K" + n, r % 4 == 0 ? "VG0@ITERCNT+1" : "VG0J" + n + "*2+@AVERAGE(J1:J24)");
+        }
+        for (const char* c : {"B", "C", "D", "E", "F", "J"})
+            d.put(std::string(c) + "25", "VG0@SUM(" + std::string(c) + "1:" + c + "24)");
+    });
+    const auto swept = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        both([](Side& d) { d.s.calc_by_rows = 0; });
+        sweeps(1);
+        both([](Side& d) { d.s.calc_by_rows = 1; });
+        sweeps(1);
+        both([](Side& d) { d.s.calc_by_rows = 0; });
+    };
+    swept("the sheet");
+    swept("again");
+    const std::string end = key::end;
+    struct Step {
+        const char* what;
+        const char* cell;   // the cursor's cell when the keys start
+        std::vector<std::string> keys;
+        bool writes = true;   // the command writes texts
+    };
+    const Step steps[] = {
+        {"a number entered over a number", "B3", {"7\r"}},
+        {"a number entered between formulas", "J30", {"4\r"}},
+        {"a formula entered", "E5", {"=B5*C5+@SUM(B1:B4)\r"}},
+        {"a label over a number", "C4", {"\"Note\r"}},
+        {"a number over a formula", "F6", {"3\r"}},
+        {"a formula over a label", "A7", {"=B7+1\r"}},
+        {"a formula of numbers alone over a number", "J8", {"=2*3+1\r"}},
+        {"a formula that fails", "J9", {"=1+(2\r"}},
+        {"Edit", "E8", {"\x05", end, "*2\r"}},
+        {"Edit of a number", "J10", {"\x05", end, "1\r"}},
+        {"Blank", "B9", {"/B\r"}},
+        {"Blank of a settled number", "J11", {"/B\r"}},
+        {"Repeat", "A10", {"/-="}},
+        {"Format", "D11", {"/F$"}},
+        {"Attribute", "B12", {"/AV"}},
+        {"Attribute of an empty cell", "J40", {"/AV"}},
+        {"the window's format", "A1", {"/GF$"}},
+        {"a column's width", "G1", {"/GCC12\r"}, false},
+        {"the default width", "A1", {"/GC11\r"}, false},
+        {"Replicate of a label and a number", "J12", {"/RA2\rB2\r\r"}},
+        {"Replicate of a formula", "L1", {"/RE2\rE2\r\rL3\rRRR"}},
+        {"Insert of a row", "A3", {"/IR"}},
+        {"Insert of a column", "C1", {"/IC"}},
+        {"Delete of a row", "A5", {"/DR"}},
+        {"Delete of a column", "D1", {"/DC"}},
+        {"Move of a row", "A1", {"/MA2\rA9\r"}},
+        {"Move of a column", "A1", {"/MB1\rJ1\r"}},
+        {"the order by rows", "A1", {"/GOR"}, false},
+        {"the order by columns", "A1", {"/GOC"}, false},
+        {"iteration", "A1", {"/GIC"}, false},
+        {"no iteration", "A1", {"/GID"}, false},
+        {"Save", "A1", {"/SSWRT\r"}, false},
+        {"a cell changed after the Save", "J3", {"99\r"}},
+        {"Load", "A1", {"/SLWRT\r"}},
+        {"DIF export", "F10", {"/S#SWRT\rR"}, false},
+        {"DIF import over the sheet", "H20", {"/S#LWRT\rR"}},
+        {"Clear", "A1", {"/CS"}},
+        {"Load after Clear", "A1", {"/SLWRT\r"}},
+    };
+    for (const Step& step : steps) {
+        const std::vector<std::string> before(compiled.s.cell_text.begin(), compiled.s.cell_text.end());
+        both([&](Side& d) { d.command(step.cell, step.keys); });
+        const bool written = !std::equal(before.begin(), before.end(), compiled.s.cell_text.begin());
+        EXPECT_EQ(written, step.writes) << step.what;
+        expect_same(step.what);
+        swept(step.what);
+        if (::testing::Test::HasFailure()) return;
+    }
+    // A formula evaluated for a settled number that keeps its text: the evaluation marked the
+    // cell, and the sweep takes the mark away again.
+    both([](Side& d) {
+        d.put("M1", "VG0@NA");
+        d.sweep();
+        d.evaluate_unstored("J30", "M1+1");
+    });
+    expect_same("evaluated for a number, not stored");
+    swept("evaluated for a number, not stored");
 }
 
 }  // namespace

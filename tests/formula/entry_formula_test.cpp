@@ -36,7 +36,7 @@ TEST_F(FormulaEntry, ErrorReportOnThePromptLineWithTheTone) {
 }
 
 TEST_F(FormulaEntry, HashReferenceIsInlinedIntoTheStoredText) {
-    cell(1, 0) = "VG02*3";
+    s.write_text(1, 0, "VG02*3");
     more_keys("=B1#+1\r");
     EXPECT_EQ(cell(0, 0), "VG0(2*3)+1");
     EXPECT_EQ(s.value_at(0, 0), 7);

@@ -35,18 +35,18 @@ protected:
     static std::pair<int, int> at(const std::string& name) { return cell_at(name); }
     void value(const std::string& name, float v) {
         auto [c, r] = at(name);
-        s.text_at(c, r) = "VG0" + number_to_text(v);
+        s.write_text(c, r, "VG0" + number_to_text(v));
         s.value_at(c, r) = v;
         note_used(c, r);
     }
     void formula(const std::string& name, const std::string& f) {
         auto [c, r] = at(name);
-        s.text_at(c, r) = "VG0" + f;
+        s.write_text(c, r, "VG0" + f);
         note_used(c, r);
     }
     void label(const std::string& name, const std::string& text) {
         auto [c, r] = at(name);
-        s.text_at(c, r) = "LL0" + text;
+        s.write_text(c, r, "LL0" + text);
         note_used(c, r);
     }
     float val(const std::string& name) {

@@ -9,10 +9,10 @@ using testing_support::ProgramRun;
 class CellCommands : public ProgramRun {
 protected:
     void SetUp() override { start(); }
-    ByteString& cursor_text() { return s.text_at(s.cursor_col, s.cursor_row); }
+    const ByteString& cursor_text() { return s.text_at(s.cursor_col, s.cursor_row); }
     // The cursor cell's text after the keys, starting from text.
     ByteString after(const ByteString& text, const std::string& keys) {
-        cursor_text() = text;
+        s.write_text(s.cursor_col, s.cursor_row, text);
         type(keys);
         return cursor_text();
     }
@@ -118,11 +118,11 @@ TEST_F(CellCommands, AttributeOnAnEmptyCell) {
 // Every path but the refusal recalculates, in manual mode too, and draws the sheet again.
 TEST_F(CellCommands, AttributeRecalculatesEvenInManualMode) {
     s.manual_recalc = 1;
-    s.text_at(0, 0) = "VG02";
-    s.text_at(1, 0) = "VG0A1*10";
+    s.write_text(0, 0, "VG02");
+    s.write_text(1, 0, "VG0A1*10");
     s.last_used_col = 1;
     for (const char* keys : {"/AQ", "/AP\x1b", "/AA", "/AL"}) {
-        s.text_at(0, 0) = "VG02";
+        s.write_text(0, 0, "VG02");
         s.value_at(0, 0) = 7;   // stale values, as after entries in manual mode
         s.value_at(1, 0) = 0;
         type(keys);

@@ -55,7 +55,7 @@ TEST_F(Global, IterationByColumnsRecalculatesAtOnceEvenInManualMode) {
     EXPECT_EQ(s.manual_recalc, 1);
 
     // Disabled again: nothing recalculates now, the next entry recalculates everything.
-    s.text_at(0, 0) = "VG07";
+    s.write_text(0, 0, "VG07");
     type("/GID");
     EXPECT_EQ(s.value_at(1, 0), 6.0f);
     go(2, 0);

@@ -55,7 +55,7 @@ TEST_F(Service, GoToCellAndKeysNotOffered) {
 // The key is echoed after the question for half a second, then the line is cleared; bars
 // drawn afterwards use it, bars already on the screen keep the old character.
 TEST_F(Service, HistogramCharacterIsEchoedAndUsedForLaterBars) {
-    s.text_at(0, 0) = "V*03";
+    s.write_text(0, 0, "V*03");
     s.value_at(0, 0) = 3;
     key_code(key::home);
     type("/X*#");

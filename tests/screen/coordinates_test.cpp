@@ -79,7 +79,7 @@ using GotoCell = RunFolder;
 TEST_F(GotoCell, MovesTheCursorAndShowsTheCell) {
     shipped_files();
     start();
-    s.text_at(27, 40) = "LL0far";
+    s.write_text(27, 40, "LL0far");
     keys({">", "a", "b", "4", "1", "\r"});
     loop();
     EXPECT_EQ(s.cursor_col, 27);

@@ -28,7 +28,7 @@ TEST_F(DamagedFile, TooShortCellRecordsAreRefusedAndTheProgramGoesOn) {
         {">A1:(L)\r\n", "L)"},       // as written from a text of one character
     };
     for (const auto& c : cases) {
-        s.text_at(0, 0).clear();
+        s.write_text(0, 0, "");
         write("TAVOLK/BAD.VCC", c.file);
         type("/SLBAD\r");
         EXPECT_EQ(s.text_at(0, 0), c.kept) << c.file;
@@ -61,7 +61,7 @@ TEST_F(DamagedFile, TheShortestWrittenRecordsLoadAndTheirCellsWork) {
 }
 
 TEST_F(DamagedFile, AnyFaultReachingTheKeyLoopBecomesAMessage) {
-    s.text_at(0, 0) = "LL0keep";
+    s.write_text(0, 0, "LL0keep");
     then([] { throw std::out_of_range("index past the end"); });
     type("");
     EXPECT_EQ(prompt_line(), "Errore 9");
@@ -88,7 +88,7 @@ class FailedSave : public ProgramRun {
 protected:
     void SetUp() override {
         ASSERT_EQ(start(), "");
-        s.text_at(0, 0) = "LL0new";
+        s.write_text(0, 0, "LL0new");
         write("TAVOLK/BUDGET.VCC", kOld);
     }
     const std::string kOld = ">A1:(LL0)old\r\n/X>A1:>A1\r\n";

@@ -75,8 +75,8 @@ protected:
 
 TEST_F(DifImport, OwnExportPlacedAtTheCursorInBothOrientations) {
     write("TAVOLK/OWN.DIF", dif_lines(kOwnExport));
-    s.text_at(2, 0) = "VG0B1*2";   // a formula on the imported value is recalculated
-    s.text_at(0, 0) = "VC2Old";    // the old format gives way
+    s.write_text(2, 0, "VG0B1*2");   // a formula on the imported value is recalculated
+    s.write_text(0, 0, "VC2Old");    // the old format gives way
     s.last_used_col = 2;
     EXPECT_EQ(import("OWN.DIF", "C"), "returned");
     EXPECT_EQ(text("A1"), "LL0Totale");
@@ -135,7 +135,7 @@ TEST_F(DifImport, StringsAndRecordTypes) {
     lines = lines + kBot + std::vector<std::string>{"0,1E5", "V"};
     write("TAVOLK/S.DIF", dif_lines(lines, "\n"));
     const int n = static_cast<int>(strings.size());
-    s.text_at(0, n + 2) = "LL0before";
+    s.write_text(0, n + 2, "LL0before");
     EXPECT_EQ(import("S.DIF", "C"), "returned");
     for (int i = 0; i < n; ++i) EXPECT_EQ(s.text_at(0, i), strings[i].second) << strings[i].first;
     EXPECT_EQ(s.text_at(0, n), "VG0 1");
@@ -156,8 +156,8 @@ TEST_F(DifImport, HeaderItemsInAnyOrderAndExtraOnes) {
                                              "\"\""} + data,
                     "\r\n"));
     for (const char* f : {"A.DIF", "B.DIF"}) {
-        s.text_at(0, 0) = "";
-        s.text_at(1, 0) = "";
+        s.write_text(0, 0, "");
+        s.write_text(1, 0, "");
         import(f, "C");
         EXPECT_EQ(text("A1"), "VG0 1") << f;
         EXPECT_EQ(text("B1"), "VG0 2") << f;
@@ -188,8 +188,8 @@ TEST_F(DifImport, DamagedFilesEndWithAMessage) {
     s.cursor_row = 3;   // A4
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.text_at(0, 3) = "";
-        s.text_at(0, 4) = "LL0second";
+        s.write_text(0, 3, "");
+        s.write_text(0, 4, "LL0second");
         s.last_used_row = 0;
         write("TAVOLK/BAD.DIF", dif_lines(c.lines));
         plat->then([&] { EXPECT_EQ(prompt_line(), "Formato del file errato"); });
@@ -266,14 +266,14 @@ TEST_F(DifImport, LoadThroughTheDifCommand) {
     EXPECT_EQ(prompt_line(), "");
 
     // A round trip from A1 with the same orientation gives the cells back, formulas as values.
-    s.text_at(0, 1) = "VG0B1*2";
+    s.write_text(0, 1, "VG0B1*2");
     s.last_used_row = 1;
     s.cursor_col = 1;
     s.cursor_row = 1;
     type("!/S#SRT\rR");
-    s.text_at(0, 0) = "VC2x";
-    s.text_at(1, 0) = "";
-    s.text_at(0, 1) = "";
+    s.write_text(0, 0, "VC2x");
+    s.write_text(1, 0, "");
+    s.write_text(0, 1, "");
     s.cursor_col = 0;
     s.cursor_row = 0;
     type("/S#L" + std::string("\x1b") + "RT\rR");

@@ -53,12 +53,12 @@ TEST_F(Dif, ExportBytesInBothOrientations) {
 }
 
 TEST_F(Dif, ExportWritesValuesAndLabelsAsTheyAre) {
-    s.text_at(0, 0) = "VG0B1*2";   // a formula: its computed value
+    s.write_text(0, 0, "VG0B1*2");   // a formula: its computed value
     s.value_at(0, 0) = 0.5f;
-    s.text_at(1, 0) = "V$0@ERROR";
+    s.write_text(1, 0, "V$0@ERROR");
     s.value_at(1, 0) = 1.7e38f;
-    s.text_at(0, 1) = "LR0a,b \"q\"";   // unchanged, unquoted
-    s.text_at(1, 1) = "";               // empty: an empty string
+    s.write_text(0, 1, "LR0a,b \"q\"");   // unchanged, unquoted
+    s.write_text(1, 1, "");               // empty: an empty string
     s.cursor_col = 1;
     s.cursor_row = 1;
     type("/S#SNAME.DIF\rC");   // the extension comes a second time

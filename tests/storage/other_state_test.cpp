@@ -16,7 +16,7 @@ struct MiniState : SheetState {
     MiniState() {
         max_col = 95;
         max_row = 511;
-        cell_text.assign(96 * 512, {});
+        cell_text.make(96 * 512);
         column_width.assign(96, 9);
         default_col_width = 9;
         wide_mode = 1;
@@ -35,8 +35,8 @@ std::string written(MiniState& s) {
 
 TEST(OtherState, ConverterWriterAndReader) {
     MiniState s;
-    s.text_at(1, 0) = "LL0b";
-    s.text_at(0, 511) = "VG07";
+    s.write_text(1, 0, "LL0b");
+    s.write_text(0, 511, "VG07");
     s.width_of(4) = 12;
     s.layout_wide_mode = 0;
     s.split_col_count = 2;

@@ -39,11 +39,11 @@ TEST_F(Records, EmptySheetGivesOnlyTheSettings) {
 }
 
 TEST_F(Records, CellsOfTheUsedExtentFromBottomRightBackToA1) {
-    s.text_at(1, 1) = "VG0A1+2";
-    s.text_at(0, 4) = "LL0Totale";
-    s.text_at(0, 0) = "LR0a:b) c";   // ":" and ")" are written as they are
-    s.text_at(1, 4) = "LL";           // shorter than its prefix
-    s.text_at(5, 5) = "LL0outside";   // beyond the used extent
+    s.write_text(1, 1, "VG0A1+2");
+    s.write_text(0, 4, "LL0Totale");
+    s.write_text(0, 0, "LR0a:b) c");   // ":" and ")" are written as they are
+    s.write_text(1, 4, "LL");           // shorter than its prefix
+    s.write_text(5, 5, "LL0outside");   // beyond the used extent
     s.last_used_col = 1;
     s.last_used_row = 4;
     s.left_col = 1;
@@ -88,8 +88,8 @@ TEST_F(Records, SettingsRecordsInTheirOrder) {
 
 TEST_F(Records, ConverterFormColumnByColumnWithoutOneWindowRecord) {
     const RecordWriteOptions conv = converter_write_options();
-    s.text_at(1, 0) = "LL0b";
-    s.text_at(0, 511) = "LL0a";   // written though the used extent is A1
+    s.write_text(1, 0, "LL0b");
+    s.write_text(0, 511, "LL0a");   // written though the used extent is A1
     s.layout_wide_mode = 0;       // wide_mode stays 1
     s.split_kind = "V";           // both counts 0: no window record at all
     EXPECT_EQ(written(s, conv), ">A512:(LL0)a\r\n>B1:(LL0)b\r\n/X>A1:>A1\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM4\r\n");
@@ -100,7 +100,7 @@ TEST_F(Records, ConverterFormColumnByColumnWithoutOneWindowRecord) {
 }
 
 TEST_F(Records, WriterWritesCrLfLinesToTheFile) {
-    s.text_at(0, 0) = "VG012";
+    s.write_text(0, 0, "VG012");
     FileTable& files = plat->files();
     files.open_file("OUT.VCC", FileMode::output, 1);
     write_worksheet_records(s, files, 1, worksheet_writing(s));
@@ -343,8 +343,8 @@ TEST_F(Records, ReaderTakesEachLineOfTheFileWhole) {
 }
 
 TEST_F(Records, WrittenRecordsReadBackToTheSameSheet) {
-    s.text_at(2, 3) = "VG0A1*2";
-    s.text_at(0, 0) = "LC1Titolo: x)";
+    s.write_text(2, 3, "VG0A1*2");
+    s.write_text(0, 0, "LC1Titolo: x)");
     s.last_used_col = 2;
     s.last_used_row = 3;
     s.width_of(2) = 14;

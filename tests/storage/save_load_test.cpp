@@ -17,9 +17,9 @@ protected:
     void SetUp() override { ASSERT_EQ(start(), ""); }
     // A label, a number and a formula, entered into the stores as an entry leaves them.
     void small_sheet() {
-        s.text_at(0, 0) = "LL0Totale";
-        s.text_at(0, 1) = "VG012";
-        s.text_at(1, 1) = "VG0A2*2";
+        s.write_text(0, 0, "LL0Totale");
+        s.write_text(0, 1, "VG012");
+        s.write_text(1, 1, "VG0A2*2");
         s.last_used_col = 1;
         s.last_used_row = 1;
     }
@@ -113,10 +113,10 @@ TEST_F(SaveLoad, FailedSaveReportsAndLeavesTheOldFile) {
 }
 
 TEST_F(SaveLoad, SaveShowsTheCursorCellAgainHidingHiddenCells) {
-    s.text_at(0, 0) = "LL:secret";   // attribute 10: hidden
+    s.write_text(0, 0, "LL:secret");   // attribute 10: hidden
     type("/SSH\r");
     EXPECT_EQ(row(1).substr(0, 10), "*********" + std::string(" "));
-    s.text_at(0, 0) = "LL0plain";
+    s.write_text(0, 0, "LL0plain");
     type("/SSH\rS");
     EXPECT_EQ(row(1).substr(0, 6), "plain ");
 }
@@ -156,7 +156,7 @@ TEST_F(SaveLoad, LoadAppliesTheRecordsAndRecalculates) {
 }
 
 TEST_F(SaveLoad, LoadOfAMissingFileLeavesTheSheet) {
-    s.text_at(0, 0) = "LL0keep";
+    s.write_text(0, 0, "LL0keep");
     write("TAVOLK/OTHER.VCC", ">A1:(LL0)x\r\n");
     plat->tones_.clear();
     type("/SLNOPE\r");
@@ -190,7 +190,7 @@ TEST_F(SaveLoad, BadRecordsStopTheLoadWithAMessage) {
 }
 
 TEST_F(SaveLoad, LoadKeepsOtherCellsInsideTheUsedExtent) {
-    s.text_at(5, 40) = "LL0stays";
+    s.write_text(5, 40, "LL0stays");
     write("TAVOLK/SMALL.VCC", ">A1:(LL0)x\r\n");
     type("/SLSMALL\r");
     EXPECT_EQ(s.text_at(5, 40), "LL0stays");
@@ -227,7 +227,7 @@ TEST_F(SaveLoad, LoadNameTypedOnAStaleTopLine) {
 
 TEST_F(SaveLoad, SaveThenLoadGivesTheSameSheet) {
     small_sheet();
-    s.text_at(40, 300) = "LR1right";
+    s.write_text(40, 300, "LR1right");
     s.last_used_col = 40;
     s.last_used_row = 300;
     s.width_of(40) = 20;
@@ -236,7 +236,7 @@ TEST_F(SaveLoad, SaveThenLoadGivesTheSameSheet) {
     const std::string saved = read("TAVOLK/ROUND.VCC");
 
     const auto texts = s.cell_text;
-    for (auto& t : s.cell_text) t.clear();
+    s.cell_text.make(s.cell_text.size());
     s.width_of(40) = 9;
     s.calc_by_rows = 0;
     type("/SLROUND\r");
@@ -273,9 +273,9 @@ TEST_F(SaveLoadMore, FortyColumnsFormatsAndAttributes) {
     write("TAVOLK.INI", " 25 \r\n 40 \r\n 0 \r\nC:\r\nLPT1:\r\n 0 \r\n 0 \r\n");
     reset_program_state(s);
     ASSERT_EQ(start(), "");
-    s.text_at(0, 0) = "V$1A2/3";
-    s.text_at(1, 0) = "LC5centro";
-    s.text_at(2, 0) = "V*;7";   // attribute 11: protected and hidden
+    s.write_text(0, 0, "V$1A2/3");
+    s.write_text(1, 0, "LC5centro");
+    s.write_text(2, 0, "V*;7");   // attribute 11: protected and hidden
     s.last_used_col = 2;
     s.default_col_width = 6;
     for (auto& w : s.column_width) w = 6;

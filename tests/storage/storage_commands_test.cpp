@@ -32,7 +32,7 @@ TEST_F(StorageCommands, FileListShowsTheFolderUntilAKey) {
     write("TAVOLK/B.DIF", "x");
     s.sheet_name = "BUDGET";
     show_file_name(s);
-    s.text_at(0, 0) = "LL0Totale";
+    s.write_text(0, 0, "LL0Totale");
     keys("/SF");
     then([&] {
         EXPECT_EQ(trim_right(row(1)), "C:\\");
@@ -73,7 +73,7 @@ TEST_F(StorageCommands, FileListOfAnEmptyOrMissingFolder) {
 TEST_F(StorageCommands, FileListThatFailsOtherwiseStillEndsOnAKey) {
     // A folder name that the listing refuses (error 64): no message; the key is consumed and
     // the sheet comes back.
-    s.text_at(0, 0) = "LL0Totale";
+    s.write_text(0, 0, "LL0Totale");
     s.data_path = "BAD|NAME";
     s.has_data_path = 1;
     type("/SFA");
@@ -146,7 +146,7 @@ TEST_F(StorageCommands, ListedNamesOpenExactlyTheFileListed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before + std::to_string(c.rights));
-        s.text_at(0, 0).clear();
+        s.write_text(0, 0, "");
         keys(c.before);
         for (int i = 0; i < c.rights; ++i) key_code(key::right);
         type(c.after);
@@ -183,8 +183,8 @@ TEST_F(StorageCommands, CommandsWorkWhenTheListingAndScreenCopyCannotBeWritten) 
         SCOPED_TRACE(way);
         write("TAVOLK/A.VCC", ">A1:(LL0)loaded\r\n");
         write("TAVOLK/B.DIF", one_label_dif("dif"));
-        s.text_at(0, 0).clear();
-        s.text_at(0, 1).clear();
+        s.write_text(0, 0, "");
+        s.write_text(0, 1, "");
         if (way != 0) {
             plat->files().set_fault_hook([way](const std::string&) { return way; });
         } else {

@@ -43,7 +43,7 @@ void HeadlessSheet::put(int col, int row, const std::string& text, float value, 
 }
 
 void HeadlessSheet::put_used(int col, int row, const std::string& text) {
-    s.text_at(col, row) = text;
+    s.write_text(col, row, text);
     note_used(col, row);
 }
 

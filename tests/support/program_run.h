@@ -37,7 +37,7 @@ protected:
     void loop() { EXPECT_EQ(run([&] { main_loop(s); }), "") << "the key loop did not end waiting for a key"; }
     // Puts a cell's text and value in place and shows it as the cursor cell.
     void put_cursor_cell(int col, int row_index, const std::string& text, float value = 0) {
-        s.text_at(col, row_index) = text;
+        s.write_text(col, row_index, text);
         s.value_at(col, row_index) = value;
         go(col, row_index);
     }
@@ -69,7 +69,7 @@ protected:
             for (const auto& c : codes) key_code(c);
         });
     }
-    ByteString& cell(int col, int row_) { return s.text_at(col, row_); }
+    const ByteString& cell(int col, int row_) { return s.text_at(col, row_); }
 };
 
 }  // namespace qm::testing_support

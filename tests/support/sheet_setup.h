@@ -15,7 +15,9 @@ inline void fill_sheet_stores(ProgramState& s, const ByteString& fill_text = "",
     const int cells = kSheetCols * kSheetRows;
     s.max_col = kSheetCols - 1;
     s.max_row = kSheetRows - 1;
-    s.cell_text.assign(cells, fill_text);
+    s.cell_text.make(cells);
+    if (!fill_text.empty())
+        for (int i = 0; i < cells; ++i) s.cell_text.write(static_cast<size_t>(i), fill_text);
     s.cell_value.assign(cells, fill_value);
     s.cell_flags.assign(cells, 7);
     s.column_width.assign(kSheetCols, 9);
@@ -43,9 +45,23 @@ inline void set_up_formula_sheet(ProgramState& s, const ByteString& fill_text = 
 // A cell's text, value and flags put straight into the stores (no entry, no recalculation).
 inline void put_cell(ProgramState& s, int col, int row, const ByteString& text, float value = 0,
                      int flags = 7) {
-    s.text_at(col, row) = text;
+    s.write_text(col, row, text);
     s.value_at(col, row) = value;
     s.flags_at(col, row) = static_cast<int16_t>(flags);
+}
+
+// "" when the text store's record of value cells agrees with the texts, in both orders;
+// otherwise the first cell where it does not.
+inline std::string record_against_texts(const SheetState& s) {
+    const CellBits& record = s.cell_text.value_cells();
+    for (size_t i = 0; i < s.cell_text.size(); ++i) {
+        const int col = static_cast<int>(i / kSheetRows), row = static_cast<int>(i % kSheetRows);
+        const bool value = !s.cell_text[i].empty() && s.cell_text[i][0] == 'V';
+        const bool across = (s.cell_text.value_cells().row(row)[col / 64] >> (col % 64)) & 1;
+        if (record.holds(col, row) != value || across != value)
+            return "cell " + std::to_string(col) + "," + std::to_string(row) + " text \"" + s.cell_text[i] + "\"";
+    }
+    return "";
 }
 
 // Column and row (0-based) of a cell name such as "B5" or "CR512".
