@@ -20,6 +20,7 @@ namespace qm::testing_formula {
 namespace {
 
 using testing_support::HeadlessSheet;
+using testing_support::record_against_texts;
 
 struct Side : HeadlessSheet {
     int run_error = 0;   // the run-time error of the last evaluation or sweep, 0 none

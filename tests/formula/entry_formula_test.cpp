@@ -76,12 +76,12 @@ TEST_F(FormulaEntry, RangesOfEveryShapeGiveAValueOrAnErrorAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
         for (int r = 0; r < 3; ++r) {
-            cell(0, r) = "VG0" + std::to_string(r + 1);
+            s.write_text(0, r, "VG0" + std::to_string(r + 1));
             s.value_at(0, r) = static_cast<float>(r + 1);
-            cell(2, r) = "VG0" + std::to_string(10 * (r + 1));
+            s.write_text(2, r, "VG0" + std::to_string(10 * (r + 1)));
             s.value_at(2, r) = static_cast<float>(10 * (r + 1));
         }
-        cell(4, 0).clear();
+        s.write_text(4, 0, "");
         go(4, 0);
         more_keys(std::string("=") + c.formula + "\r");
         EXPECT_EQ(cell(4, 0), std::string("VG0") + c.formula);

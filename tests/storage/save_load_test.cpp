@@ -95,7 +95,7 @@ TEST_F(SaveLoad, FailedSaveReportsAndLeavesTheOldFile) {
         SCOPED_TRACE(keys_typed);
         std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.VCC" / "inside");
         std::filesystem::create_directories(dir.path() / "TAVOLK" / "KEEP.DIF" / "inside");
-        s.text_at(0, 0).clear();
+        s.write_text(0, 0, "");
         keys(keys_typed);
         then([&] { EXPECT_EQ(prompt_line(), "Errore 75"); });
         type("S\r");   // no answer to a question: a label
@@ -105,7 +105,7 @@ TEST_F(SaveLoad, FailedSaveReportsAndLeavesTheOldFile) {
         EXPECT_FALSE(exists("TAVOLK/KEEP.$$$"));
         EXPECT_FALSE(plat->files().is_open(1));
     }
-    s.text_at(0, 0).clear();
+    s.write_text(0, 0, "");
 
     // Afterwards a Save works again.
     type("/SSFINE\r");
@@ -444,7 +444,7 @@ TEST_F(SaveLoadMore, AStoppedLoadLeavesTheCellsReadShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rest);
         for (int r : {0, 1}) {
-            s.text_at(0, r).clear();
+            s.write_text(0, r, "");
             s.value_at(0, r) = 0;
         }
         redraw_sheet(s);
