@@ -46,26 +46,13 @@ public:
     const uint64_t* row(int row) const { return by_row_.data() + row * kRowWords; }
     void clear();
     void clear_column(int col);
-    bool operator==(const CellBits&) const = default;
 
 private:
     std::vector<uint64_t> by_column_, by_row_;
 };
 
-// The row (of a column's words) or column (of a row's words) of the first bit set at or after
-// `from` and at or before `last`; last + 1 when there is none.
-inline int next_bit(const uint64_t* words, int from, int last) {
-    for (int k = from; k <= last;) {
-        const uint64_t w = words[k / 64] >> (k % 64);
-        if (w != 0) {
-            k += __builtin_ctzll(w);
-            return k <= last ? k : last + 1;
-        }
-        k = (k / 64 + 1) * 64;
-    }
-    return last + 1;
-}
-// The last bit set at or before `last` (and at or after 0); -1 when there is none.
+// The last bit set at or before place `last` of a line's words (a column's rows or a row's
+// columns); -1 when there is none.
 inline int last_bit(const uint64_t* words, int last) {
     for (int k = last; k >= 0;) {
         const int shift = 63 - k % 64;

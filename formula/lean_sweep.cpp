@@ -392,18 +392,6 @@ inline __attribute__((always_inline)) int evaluate_lean_line(LeanSweep& run, int
 
 }  // namespace
 
-int SweepLine::next(int from, int last) const {
-    for (int k = from; k <= last;) {
-        const uint64_t w = word(k / 64) >> (k % 64);
-        if (w != 0) {
-            k += __builtin_ctzll(w);
-            return k <= last ? k : last + 1;
-        }
-        k = (k / 64 + 1) * 64;
-    }
-    return last + 1;
-}
-
 void start_lean_sweep(LeanSweep& run) {
     const ProgramState& s = run.e.s;
     for (int col = 0; col < kSheetCols; ++col) run.keys[col] = entry_key(s.iteration_count, s.width_or_zero(col));

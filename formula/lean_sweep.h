@@ -33,8 +33,6 @@ struct SweepLine {
         return values[w] & ~(settled[w] & ~told);
     }
     bool visits(int at) const { return (word(at / 64) >> (at % 64)) & 1; }
-    // The first place visited from `from` to `last`; last + 1 when none.
-    int next(int from, int last) const;
 };
 
 // Sets the run up for a sweep (its marks and entries made, the written texts heard of).

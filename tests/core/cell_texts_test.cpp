@@ -51,22 +51,22 @@ TEST(CellTexts, WriteHandsBackTheTextItReplaces) {
     EXPECT_EQ(t[store_index(3, 4)], "VG02");
 }
 
-TEST(CellBits, NextAndLastBitAcrossWords) {
+TEST(CellBits, LastBitAcrossWordsAndBothOrders) {
     CellBits b;
     for (int row : {0, 63, 64, 130, 511}) b.put(7, row, true);
     const uint64_t* col = b.column(7);
-    struct Case { int from, last, next; } next_cases[] = {
-        {0, 511, 0}, {1, 511, 63}, {64, 511, 64}, {65, 129, 130}, {65, 130, 130}, {131, 510, 511}, {131, 511, 511},
-        {512, 511, 512},
-    };
-    for (const Case& c : next_cases) EXPECT_EQ(next_bit(col, c.from, c.last), c.next) << c.from << ".." << c.last;
-    struct Back { int last, found; } last_cases[] = {{511, 511}, {510, 130}, {129, 64}, {64, 64}, {63, 63}, {62, 0}, {0, 0}};
-    for (const Back& c : last_cases) EXPECT_EQ(last_bit(col, c.last), c.found) << c.last;
+    struct Case { int last, found; } cases[] = {{511, 511}, {510, 130}, {129, 64}, {64, 64}, {63, 63}, {62, 0}, {0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(last_bit(col, c.last), c.found) << c.last;
+    b.put(70, 130, true);
+    EXPECT_EQ(last_bit(b.row(130), 95), 70);
+    EXPECT_EQ(last_bit(b.row(130), 69), 7);
     b.put(7, 0, false);
     EXPECT_EQ(last_bit(col, 62), -1);
     b.clear_column(7);
-    EXPECT_EQ(next_bit(col, 0, 511), 512);
-    EXPECT_EQ(b.row(130)[0], 0u);
+    EXPECT_EQ(last_bit(col, 511), -1);
+    EXPECT_EQ(last_bit(b.row(130), 95), 70);   // the other column's bit stays
+    b.clear();
+    EXPECT_EQ(last_bit(b.row(130), 95), -1);
 }
 
 }  // namespace
