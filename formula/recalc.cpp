@@ -116,21 +116,24 @@ struct Sweep {
             reports.cell_computed(s, col, row);
         }
     }
-    SweepLine column_line(int col) const {
-        SweepLine line{s.cell_text.value_cells().column(col), e.m.settled.column(col)};
-        if (reports.cell_computed && col >= reports.first_col && col <= reports.last_col) {
-            line.told_from = reports.first_row;
-            line.told_to = reports.last_row;
+    // The line `at` (a column or a row) of the record and of the settled cells, with the cells
+    // of it that are told of when the line lies between `first` and `last`.
+    SweepLine line_of(const uint64_t* values, const uint64_t* settled, int at, int first, int last,
+                      int told_from, int told_to) const {
+        SweepLine line{values, settled};
+        if (reports.cell_computed && at >= first && at <= last) {
+            line.told_from = told_from;
+            line.told_to = told_to;
         }
         return line;
     }
+    SweepLine column_line(int col) const {
+        return line_of(s.cell_text.value_cells().column(col), e.m.settled.column(col), col,
+                       reports.first_col, reports.last_col, reports.first_row, reports.last_row);
+    }
     SweepLine row_line(int row) const {
-        SweepLine line{s.cell_text.value_cells().row(row), e.m.settled.row(row)};
-        if (reports.cell_computed && row >= reports.first_row && row <= reports.last_row) {
-            line.told_from = reports.first_col;
-            line.told_to = reports.last_col;
-        }
-        return line;
+        return line_of(s.cell_text.value_cells().row(row), e.m.settled.row(row), row,
+                       reports.first_row, reports.last_row, reports.first_col, reports.last_col);
     }
     // An evaluation may widen the used part (to the cursor cell, on a name that is no cell):
     // the bounds are read afresh at each step.
