@@ -110,7 +110,7 @@ struct CompiledFormula {
     bool lean = false;                // only references, numbers, brackets and operators: the
                                       // lean run of the steps takes it
     bool sweepable = false;           // a lean program covers it and it is free of "#": a sweep
-                                      // takes the cell straight from its stored text
+                                      // takes the cell by its sweep entry
     // The lean program (sweepable), shared with the cells before it when it is the same; none
     // for a formula of numbers alone, whose value is `constant`.
     std::shared_ptr<const LeanProgram> program;

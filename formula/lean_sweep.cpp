@@ -277,13 +277,12 @@ struct SweepStores {
     SheetStores sheet;
     const CellTexts& texts;
     SweepEntry* entries;
-    uint8_t* marks;             // the sweep's marks
     int16_t* flags;
     float* values;
     uint64_t shadowed;          // the calls that outside functions stand in for
 
     explicit SweepStores(Evaluation& e)
-        : sheet(e), texts(e.s.cell_text), entries(e.m.sweep_entries.data()), marks(e.m.sweep_marks.data()),
+        : sheet(e), texts(e.s.cell_text), entries(e.m.sweep_entries.data()),
           flags(e.s.cell_flags.data()), values(e.s.cell_value.data()), shadowed(e.m.shadowed_calls) {}
 };
 
@@ -298,7 +297,6 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Sweep
     const uint8_t own = en.status();
     // An outside function may stand in for a built-in one of its name.
     if (program && (program->calls & c.shadowed) != 0) return false;
-    c.marks[index] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
     if (program) return run_program(run.e, c.sheet, *program, own, col, row, value);
     // A formula of numbers alone.
     int16_t& flags = c.flags[index];
@@ -336,7 +334,10 @@ inline __attribute__((always_inline)) bool run_entry(LeanSweep& run, const Sweep
     let_steps_go_if_swept(e.m, f);
     en.program = f.program.get();
     en.constant = f.constant;
-    en.key = entry_key(s.iteration_count, width) | status_marks(stored);
+    const uint8_t own = status_marks(stored);
+    en.key = entry_key(s.iteration_count, width) | own;
+    // The cell's mark, kept as long as the entry (both go when the text is written).
+    e.m.sweep_marks[store_index(col, row)] = static_cast<uint8_t>(kMarkKnown | kMarkValue | own);
     return true;
 }
 
@@ -356,7 +357,7 @@ inline __attribute__((always_inline)) int evaluate_lean_line(LeanSweep& run, int
     const auto take = [&](int k) __attribute__((always_inline)) {
         const int col = kDown ? line_index : k, row = kDown ? k : line_index;
         const uint32_t index = store_index(col, row);
-        SweepEntry& en = c.entries[index];
+        SweepEntry& en = c.entries[entry_index(run.e.m, col, row)];
         float value;
         if ((k >= line.told_from && k <= line.told_to) ||
             (!en.current(run.keys[col]) && !make_entry(run, col, row, c.texts[index], en)) ||
@@ -401,7 +402,7 @@ bool evaluate_lean_cell(LeanSweep& run, int col, int row) {
     ProgramState& s = run.e.s;
     const SweepStores c(run.e);
     const uint32_t index = store_index(col, row);
-    SweepEntry& en = c.entries[index];
+    SweepEntry& en = c.entries[entry_index(run.e.m, col, row)];
     float value = 0;
     if (!en.current(run.keys[col]) && !make_entry(run, col, row, c.texts[index], en)) return false;
     if (!run_entry(run, c, en, col, row, index, value)) return false;

@@ -77,7 +77,11 @@ struct FormulaMemory {
     // Caches, an entry per cell (store_index).
     std::vector<RewriteCacheEntry> rewrite_cache;
     std::vector<CompiledFormula> compiled_formulas;
+    // The sweep entries lie in the order of the sweeps that read them: column after column
+    // (store_index), or row after row (entries_by_rows; entry_index), so that a sweep by rows
+    // reads them side by side too.  A sweep in the other order makes them anew.
     std::vector<SweepEntry> sweep_entries;
+    bool entries_by_rows = false;
     CompiledTemplate last_compiled;
     // The last lean program made and the cells its references name (store_index): the
     // next cell's program shares it when it is the same there.
@@ -119,9 +123,13 @@ inline CompiledFormula& form_at(FormulaMemory& m, int col, int row) {
     return per_cell(m.compiled_formulas, store_index(col, row));
 }
 
+// The place of cell (col, row)'s sweep entry.
+inline uint32_t entry_index(const FormulaMemory& m, int col, int row) {
+    return m.entries_by_rows ? static_cast<uint32_t>(row) * kSheetCols + static_cast<uint32_t>(col) : store_index(col, row);
+}
 // The sweep entry of cell (col, row).
 inline SweepEntry& entry_at(FormulaMemory& m, int col, int row) {
-    return per_cell(m.sweep_entries, store_index(col, row));
+    return per_cell(m.sweep_entries, entry_index(m, col, row));
 }
 
 }  // namespace qm

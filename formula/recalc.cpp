@@ -29,9 +29,13 @@ struct SweepGuard {
         forget_written_texts();
         // The plain path (kept for comparison) reads the texts themselves.
         if (!m.use_compiled_formulas) return;
-        // Made on first use.
+        // Made on first use; the entries in the sweep's order.
         per_cell(m.sweep_marks, 0);
         form_at(m, 0, 0);
+        if (m.entries_by_rows != (s.calc_by_rows != 0)) {
+            m.entries_by_rows = s.calc_by_rows != 0;
+            m.sweep_entries.clear();
+        }
         entry_at(m, 0, 0);
         m.in_sweep = true;
         m.shadowed_calls = shadowed_builtin_calls(s);
@@ -56,8 +60,9 @@ struct SweepGuard {
         const bool marks = !m.sweep_marks.empty(), entries = !m.sweep_entries.empty();
         s.cell_text.take_written([&](uint32_t index) {
             if (marks) m.sweep_marks[index] = 0;
-            if (entries) m.sweep_entries[index].key = 0;
-            m.settled.put(static_cast<int>(index / kColumnStride), static_cast<int>(index % kColumnStride), false);
+            const int col = static_cast<int>(index / kColumnStride), row = static_cast<int>(index % kColumnStride);
+            if (entries) m.sweep_entries[entry_index(m, col, row)].key = 0;
+            m.settled.put(col, row, false);
         });
     }
 };

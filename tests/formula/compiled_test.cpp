@@ -637,10 +637,19 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
 // Cells written between sweeps by every command that writes a cell's text, through the main
 // key loop, on a sheet of labels, numbers and formulas (an invoice: amounts, rounded taxes, a
 // running total, sums, formulas of numbers alone, formulas that read the column's width and
-// the iteration count); after each command a sweep by columns and one by rows.  The sweep
-// visits the cells of the text store's record and passes settled numbers over: what it leaves
-// must be what the plain path leaves, which reads every text.
-TEST_F(Compiled, CellsWrittenByEveryCommandBetweenSweeps) {
+// the iteration count); the sheet swept in one order (the commands' own sweeps among them), and
+// after each command once in the other order too.  The sweep visits the cells of the text
+// store's record, passes settled numbers over and keeps each cell's entry until its text is
+// written: what it leaves must be what the plain path leaves, which reads every text.
+class CellsWritten : public Compiled {
+protected:
+    void commands_between_sweeps(int16_t order);
+};
+
+TEST_F(CellsWritten, ByEveryCommandBetweenSweepsByColumns) { commands_between_sweeps(0); }
+TEST_F(CellsWritten, ByEveryCommandBetweenSweepsByRows) { commands_between_sweeps(1); }
+
+void CellsWritten::commands_between_sweeps(int16_t order) {
     both([](Side& d) {
         d.write("TAVOLK/.keep", "");
         d.start_program_run();
@@ -663,11 +672,10 @@ TEST_F(Compiled, CellsWrittenByEveryCommandBetweenSweeps) {
     });
     const auto swept = [&](const std::string& what) {
         SCOPED_TRACE(what);
-        both([](Side& d) { d.s.calc_by_rows = 0; });
+        both([&](Side& d) { d.s.calc_by_rows = static_cast<int16_t>(1 - order); });
         sweeps(1);
-        both([](Side& d) { d.s.calc_by_rows = 1; });
+        both([&](Side& d) { d.s.calc_by_rows = order; });
         sweeps(1);
-        both([](Side& d) { d.s.calc_by_rows = 0; });
     };
     swept("the sheet");
     swept("again");
