@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,9 +56,15 @@ public:
             const std::string pid = it->path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid()))
                 continue;
+            // A process that ends while it is read fails the read (ESRCH, raised by the stream
+            // buffer): it is counted as gone.
             auto contents = [&](const char* what) {
-                std::ifstream in(it->path() / what, std::ios::binary);
-                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                try {
+                    std::ifstream in(it->path() / what, std::ios::binary);
+                    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                } catch (const std::exception&) {
+                    return std::string();
+                }
             };
             if (contents("cmdline").find(script) != std::string::npos ||
                 (contents("environ") + '\0').find(mark) != std::string::npos)
