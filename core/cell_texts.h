@@ -70,9 +70,7 @@ public:
     CellTexts() : written_(kSheetCols * CellBits::kColumnWords) {}
     CellTexts(const CellTexts&) = default;
     CellTexts(CellTexts&&) = default;
-    // A whole store is put in place only by moving a whole program state (its engine with it).
     CellTexts& operator=(const CellTexts&) = delete;
-    CellTexts& operator=(CellTexts&&) = default;
 
     size_t size() const { return texts_.size(); }
     bool empty() const { return texts_.empty(); }
@@ -102,6 +100,11 @@ public:
     }
 
 private:
+    // A whole store is put in place only with a whole sheet state (its engine with it), as the
+    // state's reset does: no alias, swap or exchange of a store goes around write().
+    friend struct SheetState;
+    CellTexts& operator=(CellTexts&&) = default;
+
     std::vector<ByteString> texts_;
     CellBits value_cells_;
     std::vector<uint64_t> written_;   // by columns, as store_index counts

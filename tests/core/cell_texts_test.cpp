@@ -7,7 +7,7 @@
 
 #include "core/cell_texts.h"
 
-namespace qm {
+namespace qm::testing_core {
 namespace {
 
 std::set<uint32_t> written(CellTexts& t) {
@@ -70,4 +70,4 @@ TEST(CellBits, LastBitAcrossWordsAndBothOrders) {
 }
 
 }  // namespace
-}  // namespace qm
+}  // namespace qm::testing_core

@@ -19,7 +19,7 @@ protected:
         s.edit_extent = 0;
         s.edit_free_arrows = static_cast<int16_t>(free_arrows);
         s.work_text = "<none>";
-        run([&] { edit_top_line(s); });
+        run_in_place([&] { edit_top_line(s); });
         return s.work_text;
     }
     static std::vector<std::string> chars(const std::string& text) {
@@ -105,14 +105,14 @@ TEST_F(Editor, InsOnAFullLinePushesIntoColumn81AndDelBringsItBack) {
     plat->press(key::ins);
     s.edit_extent = 80;
     s.edit_free_arrows = -1;
-    run([&] { edit_top_line(s); });
+    run_in_place([&] { edit_top_line(s); });
     EXPECT_EQ(row(1), " " + full.substr(0, 79));
     EXPECT_EQ(row(2)[0], 'Z');
     EXPECT_EQ(s.edit_extent, 81);
 
     plat->press(key::del);
     plat->press(key::enter);
-    run([&] { continue_top_line_edit(s); });
+    run_in_place([&] { continue_top_line_edit(s); });
     EXPECT_EQ(row(1), full);
     EXPECT_EQ(row(2)[0], ' ');
     EXPECT_EQ(s.work_text, full);
@@ -126,7 +126,7 @@ TEST_F(Editor, EndGoesOntoTheLastCharacterOfAStartingText) {
     plat->press(key::enter);
     s.edit_extent = 5;
     s.edit_free_arrows = -1;
-    run([&] { edit_top_line(s); });
+    run_in_place([&] { edit_top_line(s); });
     EXPECT_EQ(s.work_text, "HELL!");
 }
 
@@ -165,7 +165,7 @@ TEST_F(Editor, EditColumnIsMarkedWhileWaiting) {
     EXPECT_EQ(attr(2, 1), kHighlightAttr);
     plat->type("RS");
     plat->press(key::enter);
-    run([&] { continue_top_line_edit(s); });
+    run_in_place([&] { continue_top_line_edit(s); });
     EXPECT_EQ(row(2).substr(0, 3), "RS ");
     EXPECT_EQ(s.work_text, std::string(40, 'Q') + "RS");
 }
@@ -178,7 +178,7 @@ TEST_F(Editor, EntryFromKeyShowsTheOpeningCharacter) {
     s.edit_extent = 0;
     s.keep_case = -1;
     plat->screen().set_cursor_position(1, 1);
-    run([&] { edit_top_line_from_key(s); });
+    run_in_place([&] { edit_top_line_from_key(s); });
     EXPECT_EQ(s.work_text, "Abc");
 }
 

@@ -42,7 +42,7 @@ protected:
     void SetUp() override { fresh(); }
     // A new program state and platform on a run folder holding the built help pages.
     void fresh() {
-        s = ProgramState();
+        reset_program_state(s);
         use_platform<HeadlessPlatform>();
         waits.clear();
         fs::remove_all(dir.path() / "HELP");

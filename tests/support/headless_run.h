@@ -99,6 +99,14 @@ public:
 };
 
 // The same as a GoogleTest fixture.
-class HeadlessRun : public ::testing::Test, public HeadlessSheet {};
+class HeadlessRun : public ::testing::Test, public HeadlessSheet {
+protected:
+    // Runs body until it returns or the keys run out; the program must neither quit nor
+    // restart.
+    void run_in_place(const std::function<void()>& body) {
+        const std::string end = run(body);
+        EXPECT_TRUE(end.empty() || end == "returned") << "the run ended with " << end;
+    }
+};
 
 }  // namespace qm::testing_support

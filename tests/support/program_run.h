@@ -45,19 +45,18 @@ protected:
 
 // The whole program: start-up from settings and colour files, then the main key loop until
 // the keys run out.
-class WholeProgram : public BareScreen {
+class WholeProgram : public HeadlessRun {
 protected:
-    void SetUp() override {}
     // Starts the program with the given screen width; keys already typed are handled in order.
     void start(int cols = 80) {
         write("TAVOLK.INI", "25\r\n" + std::to_string(cols) + "\r\n0\r\nDATI\r\nLPT1:\r\n0\r\n0\r\n");
         write("STANDARD.COL", "7,0,0,7,15,1,0,7\r\n");
-        run([&] { start_program(s); });
+        run_in_place([&] { start_program(s); });
     }
     // Types more keys and goes on in the main key loop.
     void more(const std::function<void()>& type_keys) {
         type_keys();
-        run([&] { main_loop(s); });
+        run_in_place([&] { main_loop(s); });
     }
     // Types more keys, every byte of the text one key, and goes on in the main key loop.
     void more_keys(const std::string& chars) {

@@ -1,10 +1,7 @@
 // The worksheet set up by hand on the headless platform as the start-up leaves it, without
 // running the start-up: StorageState with the sheet alone, BareScreen with the highlight pair
-// 15 on 1 and a run that must neither quit nor restart.  Both build on HeadlessRun
-// (tests/support/headless_run.h).
+// 15 on 1.  Both build on HeadlessRun (tests/support/headless_run.h).
 #pragma once
-#include <functional>
-#include <string>
 
 #include "core/program_state.h"
 #include "tests/support/headless_run.h"
@@ -33,11 +30,6 @@ protected:
         s.memory_total = 655360;
     }
 
-    // Runs body until it returns or the keys run out; the program must not quit or restart.
-    void run(const std::function<void()>& body) {
-        const std::string end = HeadlessRun::run(body);
-        EXPECT_TRUE(end.empty() || end == "returned") << "the run ended with " << end;
-    }
 };
 
 }  // namespace qm::testing_support
