@@ -24,8 +24,11 @@ build=$(cd "${1:-$here/../build}" && pwd)
 shift || true
 runs=${RUNS:-5}
 timer=$build/bin/sheet_timer
-[ -x "$timer" ] || { echo "missing $timer: build the project first" >&2; exit 1; }
-[ -d "$build/data" ] || { echo "missing $build/data: build the project first" >&2; exit 1; }
+how="run ./test.sh once first (it installs Google Benchmark and builds every program), or
+scripts/install_deps.sh, then cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo and
+cmake --build build --target sheet_timer"
+[ -x "$timer" ] || { echo "missing $timer: $how" >&2; exit 1; }
+[ -d "$build/data" ] || { echo "missing $build/data: $how" >&2; exit 1; }
 if ! command -v sc >/dev/null; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
