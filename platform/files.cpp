@@ -180,33 +180,56 @@ std::FILE* open_spool_file(fs::path& spool) {
     return out;
 }
 
-bool append_file(const fs::path& from, const fs::path& to) {
+// Opens the file at path for appending, made when missing; a link of that name is never
+// followed (ELOOP), a folder is refused (EISDIR).  nullptr (errno set) when it cannot be opened.
+std::FILE* open_appending(const fs::path& path) {
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* out = ::fdopen(fd, "ab");
+    if (!out) {
+        const int e = errno != 0 ? errno : EIO;
+        ::close(fd);
+        errno = e;
+    }
+    return out;
+}
+
+// Appends the bytes of the file from to the file to: 0, or the errno of the first failure.
+int append_file(const fs::path& from, const fs::path& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "ab");
-    bool ok = out != nullptr;
+    if (!in) return errno != 0 ? errno : EIO;
+    std::FILE* out = open_appending(to);
+    int e = out ? 0 : errno;
     char buf[65536];
     size_t n;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) ok = std::fwrite(buf, 1, n, out) == n;
-    ok = ok && !std::ferror(in);
+    while (e == 0 && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+        errno = 0;
+        if (std::fwrite(buf, 1, n, out) != n) e = errno != 0 ? errno : EIO;
+    }
+    if (e == 0 && std::ferror(in)) e = EIO;
     std::fclose(in);
-    if (out && std::fclose(out) != 0) ok = false;
-    return ok;
+    errno = 0;
+    if (out && std::fclose(out) != 0 && e == 0) e = errno != 0 ? errno : EIO;
+    return e;
 }
 
 // The collected job goes to the spooler, else to the fallback file.  A spooler that has not
 // ended within the limit counts as refusing the job: it is ended, with everything it started,
 // before the job goes to the fallback file, so a job reported as refused is never printed as
 // well.  The spool file never outlives the job, even when neither the spooler nor the fallback
-// file took it.  True when the job was printed, or kept without a spooler to refuse it.
+// file took it.  True when the job was printed, or kept without a spooler to refuse it.  A link
+// or a folder in place of the fallback file is never written through: the job is dropped and
+// error 75 raised.
 bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir,
-                         std::chrono::milliseconds limit) {
+                         std::chrono::milliseconds limit, const std::string& what) {
     const LimitedRun lp = start_and_wait_at_most("lp", {"-o", "raw", spool.string()}, dir, true, limit);
     const bool printed = lp.exit_code == 0;
-    const bool kept = printed || append_file(spool, fallback);
+    const int e = printed ? 0 : append_file(spool, fallback);
     std::error_code ec;
     fs::remove(spool, ec);
-    return printed || (kept && !lp.started);
+    if (e == ELOOP || e == EISDIR) raise_error(err::path_file_access, what);
+    return printed || (e == 0 && !lp.started);
 }
 
 }  // namespace
@@ -345,20 +368,14 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         f->out = open_spool_file(f->spool);
         if (!f->out) raise_error(error_number_for(errno, f->spool), what);
     } else if (mode == FileMode::append) {
-        errno = 0;
-        f->out = std::fopen(path.c_str(), "ab");
+        // never appended to through a link of that name: refused (75) as a folder is
+        f->out = open_appending(path);
         if (!f->out) raise_error(error_number_for(errno, path), what);
     } else {
         // rename would replace a file that its owner keeps from being written
         f->keep_mode = writable_file_mode(path, what);
-        fs::path temp = path.parent_path() / (path.stem().string() + ".$$$");
-        for (int n = 1; temp == path || temp_in_use(temp); ++n)
-            temp = path.parent_path() / (path.filename().string() + ".$$" + std::to_string(n));
-        errno = 0;
-        f->out = std::fopen(temp.c_str(), "wb");
-        if (!f->out) raise_error(error_number_for(errno, path), what);
-        f->temp = temp;
         f->target = path;
+        open_temp_file(*f, path.parent_path() / (path.stem().string() + ".$$$"), what);
     }
     open_[number] = std::move(f);
 }
@@ -367,6 +384,46 @@ bool FileTable::temp_in_use(const fs::path& temp) const {
     for (const auto& [n, f] : open_)
         if (f->temp == temp) return true;
     return false;
+}
+
+void FileTable::open_temp_file(OpenFile& f, const fs::path& first, const std::string& what) {
+    // A name this table is writing already, or one that something else made meanwhile, gives
+    // way to the next of the series; the series has an end, so a folder filled with such names
+    // ends the search with an error rather than never.
+    constexpr int kLastInSeries = 99;
+    const fs::path& target = f.target;
+    fs::path temp = first;
+    int n = 0;
+    auto next_name = [&] {
+        do
+            temp = target.parent_path() / (target.filename().string() + ".$$" + std::to_string(++n));
+        while (temp == target || temp_in_use(temp));
+    };
+    if (temp == target || temp_in_use(temp)) next_name();
+    // What an earlier run left under that name goes first: unlink removes a file or a link
+    // (never what the link names), and leaves a folder, which the exclusive creation then
+    // finds in the way.
+    ::unlink(temp.c_str());
+    int fd = -1;
+    for (;;) {
+        errno = 0;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) break;
+        if (errno != EEXIST || n >= kLastInSeries) raise_error(error_number_for(errno, target), what);
+        next_name();
+    }
+    f.temp = temp;   // from now on the temporary file goes with f unless it takes target's place
+    errno = 0;
+    if (f.keep_mode != 0 && ::fchmod(fd, f.keep_mode) != 0) {
+        const int e = errno != 0 ? errno : EIO;
+        ::close(fd);
+        raise_error(error_number_for(e, target), what);
+    }
+    f.out = ::fdopen(fd, "wb");
+    if (!f.out) {
+        ::close(fd);
+        raise_error(err::path_file_access, what);
+    }
 }
 
 namespace {
@@ -402,7 +459,6 @@ void FileTable::finish_output(OpenFile& f, const std::string& what) {
     f.out = nullptr;
     if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
     if (!f.temp.empty()) {
-        if (e == 0 && f.keep_mode != 0) ::chmod(f.temp.c_str(), f.keep_mode);
         step("rename", [&] { return std::rename(f.temp.c_str(), f.target.c_str()) == 0; });
         if (e == 0) {
             f.temp.clear();
@@ -421,7 +477,8 @@ bool FileTable::close_file(int number) {
     finish_output(*f, "close #" + std::to_string(number) + " " + f->name);
     if (f->spool.empty()) return true;
     const fs::path spool = std::exchange(f->spool, fs::path());
-    return hand_over_print_job(spool, f->fallback, root_, spooler_time_limit_);
+    return hand_over_print_job(spool, f->fallback, root_, spooler_time_limit_,
+                               "close #" + std::to_string(number) + " " + f->name);
 }
 
 void FileTable::discard_file(int number) { open_.erase(number); }
@@ -439,15 +496,9 @@ void FileTable::write_whole_file(const fs::path& path, const std::string& bytes,
     OpenFile f;
     f.mode = FileMode::output;
     f.target = path;
-    f.temp = path.parent_path() / (path.filename().string() + ".$$$");
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) f.keep_mode = st.st_mode & 07777;
-    errno = 0;
-    f.out = std::fopen(f.temp.c_str(), "wb");
-    if (!f.out) {
-        f.temp.clear();
-        raise_error(error_number_for(errno, path), what);
-    }
+    open_temp_file(f, path.parent_path() / (path.filename().string() + ".$$$"), what);
     write_and_finish(f, bytes, what);
 }
 

@@ -37,10 +37,12 @@ public:
     std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
 
     // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
-    // A file opened for output is written into a temporary file of its folder (its name with
-    // the extension ".$$$") and takes the place of the named file only when close_file has
-    // flushed, synced and closed it without fault; an existing file without write permission
-    // is refused (70) and stays.
+    // A file opened for output is written into a new temporary file of its folder (its name
+    // with the extension ".$$$", see open_temp_file) and takes the place of the named file only
+    // when close_file has flushed, synced and closed it without fault; an existing file without
+    // write permission is refused (70) and stays.  A link at the named file is replaced by the
+    // new file, and what it names is left as it was.  A file opened for append is never
+    // appended to through a link of its name: that is refused as a folder is (75).
     // The printer devices "LPT1" .. "LPT3" and "PRN" (any case, with or without ":") are the
     // system printer: what is written to them is collected and handed to the print spooler
     // when the file is closed (see close_file).  Read, they give their fallback files.  Other
@@ -51,7 +53,8 @@ public:
     // lp, it refuses the job or it has not ended within the spooler time limit (then it is
     // ended, with what it started, first), the bytes are appended to the device's fallback
     // file (LPTn.PRN; PRN is LPT1).  False only when the spooler refused the job (or ran out of
-    // time) or the bytes could not be delivered anywhere.
+    // time) or the bytes could not be delivered anywhere.  A link (or a folder) in place of the
+    // fallback file is never written through: the job is dropped and error 75 raised.
     // Every step of the closing is checked: a file that could not be written whole raises the
     // error met (61 for a full disk or a file-size limit), its temporary file is removed and
     // the named file stays as it was.
@@ -60,7 +63,8 @@ public:
     // the printer job is dropped.  Never fails.
     void discard_file(int number);
     void close_all();   // closes every file; failures are dropped
-    // Writes bytes as a file opened for output and closed is written: whole or not at all.
+    // Writes bytes as a file opened for output and closed is written: whole or not at all,
+    // through a temporary file "NAME.EXT.$$$" (open_temp_file).
     void write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                           const std::string& operation);
     // Writes bytes over the file `name` in place, for another program to read at once (a
@@ -124,6 +128,15 @@ private:
     // Writes bytes into f's open output, then finishes it (finish_output).
     void write_and_finish(OpenFile& f, const std::string& bytes, const std::string& operation);
     bool temp_in_use(const std::filesystem::path& temp) const;
+    // Makes the temporary file that every output (open_file, write_whole_file) is written into
+    // before it takes the place of f.target, and opens it into f.out (f.temp names it).  It is
+    // made new under the name `first`, or the series "NAME.EXT.$$1", "NAME.EXT.$$2" ... of the
+    // target's folder when this table writes that name already or something else makes it
+    // meanwhile: a file or link left under that name is removed first (a link's target is left
+    // alone), and the file is created exclusively, never through a link.  Its permission bits
+    // are f.keep_mode (0: those the system gives a new file), set on the open file.  The
+    // errors of open_file, reported for f.target.
+    void open_temp_file(OpenFile& f, const std::filesystem::path& first, const std::string& operation);
 };
 
 // Gives up file `number` when the scope ends, unless the scope closed it itself: a command that

@@ -1,4 +1,6 @@
 // The Print command and the printer settings.
+#include <optional>
+
 #include "core/control.h"
 #include "core/sheet_routines.h"
 #include "platform/number_text.h"
@@ -55,19 +57,27 @@ bool read_block_end(ProgramState& s, int& last_col, int& last_row) {
 }
 
 // The job's trailer and closing steps; a job the spooler refused is reported once the
-// screen stands again (its bytes went to the port's file).
+// screen stands again (its bytes went to the port's file), and so is a failure of the closing
+// itself (a link at the port's file, a full disk).
 void end_print_job(ProgramState& s, const ByteString& destination) {
     show_recalculation_marks(s);
     FileTable& f = s.plat->files();
     f.write_text(kFile, s.prn_normal + s.prn_end);
     f.write_line_end(kFile);
-    const bool delivered = f.close_file(kFile);
+    std::optional<RuntimeError> failed;
+    bool delivered = false;
+    try {
+        delivered = f.close_file(kFile);
+    } catch (const RuntimeError& e) {
+        failed = e;   // the file is closed (or dropped) all the same
+    }
     show_memory_indicator(s);
     clear_top_lines(s);
     clear_print_marks(s);
     s.coord_col = s.cursor_col;
     s.coord_row = s.cursor_row;
     goto_cell(s);
+    if (failed) throw *failed;
     if (!delivered) raise_error(err::device_unavailable, "print " + destination);
 }
 

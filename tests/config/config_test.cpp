@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "app/startup.h"
 #include "platform/platform.h"
+#include "tests/support/outside_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm::testing_config {
@@ -528,6 +529,22 @@ TEST_F(ConfigRun, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(reported(), (std::vector<int>{61}));
     EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
     EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK.$$$"));
+}
+
+// A link planted at the temporary name TAVOLK.$$$ is removed, never written through: the file it
+// names keeps its bytes and its permission bits, and TAVOLK.INI is a file of its own again.
+TEST_F(ConfigRun, SaveRemovesALinkAtTheTemporaryName) {
+    testing_support::OutsideFile outside;
+    dir.write("TAVOLK.INI", kShipped);
+    fs::permissions(dir.path() / "TAVOLK.INI", fs::perms(0644));
+    outside.link_from(dir.path() / "TAVOLK.$$$");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_TRUE(reported().empty());
+    EXPECT_TRUE(outside.unchanged());
+    EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK.INI"));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+    EXPECT_EQ(fs::status(dir.path() / "TAVOLK.INI").permissions(), fs::perms(0644));
+    EXPECT_TRUE(testing_support::nothing_at(dir.path() / "TAVOLK.$$$"));
 }
 
 TEST_F(ConfigRun, TextsHoldingLineEndsAreSavedQuoted) {

@@ -10,6 +10,7 @@
 #include "converter/converter.h"
 #include "converter_fixtures.h"
 #include "platform/platform.h"
+#include "tests/support/outside_file.h"
 #include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
 
@@ -150,6 +151,45 @@ TEST_F(Converter, UnwritableOutputsEndTheRun) {
             EXPECT_EQ(out("D.VCC"), converter_fixture("SMALL.VCC"));
         }
         EXPECT_EQ(trimmed(fresh.text(25).substr(0, 79)), "Press any key to continue");
+    }
+}
+
+// Both outputs go through the temporary name D.$$$: a link planted there is removed, never
+// written through, whichever output meets it, and both files are written as files of their own.
+// For the copy (.TTT) the link is planted while the worksheet file is written, which then goes
+// under the series' next name (D.VCC.$$1), a folder standing at D.$$$ until the link replaces it.
+TEST_F(Converter, OutputsRemoveALinkAtTheTemporaryName) {
+    for (const bool meets_the_copy : {false, true}) {
+        SCOPED_TRACE(meets_the_copy ? "the copy" : "the worksheet file");
+        fs::remove_all(dir.path() / "TAVOLK");
+        testing_support::OutsideFile outside;
+        dump("D.VCX", converter_fixture("SMALL.VCX"));
+        const fs::path temp = dir.path() / "TAVOLK" / "D.$$$";
+        HeadlessPlatform fresh(dir.path());
+        bool planted = !meets_the_copy;
+        if (meets_the_copy) {
+            fs::create_directories(temp);
+            fresh.files().set_fault_hook([&](const std::string&) {
+                if (!planted) {
+                    fs::remove(temp);
+                    outside.link_from(temp);
+                    planted = true;
+                }
+                return 0;
+            });
+        } else {
+            outside.link_from(temp);
+        }
+        fresh.type("D\r");
+        run_converter(fresh);
+        EXPECT_TRUE(planted);
+        EXPECT_TRUE(fresh.reported_errors.empty());
+        EXPECT_TRUE(outside.unchanged());
+        for (const char* name : {"D.VCC", "D.TTT"})
+            EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK" / name)) << name;
+        EXPECT_EQ(out("D.VCC"), converter_fixture("SMALL.VCC"));
+        EXPECT_EQ(out("D.TTT"), converter_fixture("SMALL.TTT"));
+        EXPECT_TRUE(testing_support::nothing_at(temp));
     }
 }
 

@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
+#include "tests/support/outside_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace qm::testing_platform {
@@ -21,6 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::error_code_of;
+using testing_support::is_plain_file;
+using testing_support::nothing_at;
+using testing_support::OutsideFile;
 using testing_support::TempFolder;
 
 const std::string kOld = ">A1:(LL0)old\r\n/X>A1:>A1\r\n";
@@ -147,6 +153,89 @@ TEST(FileCommit, AScratchFileIsWrittenInPlaceAndChecked) {
     chmod(path.c_str(), 0644);
     fs::create_directories(dir.path() / "FOLDER.DAT");
     EXPECT_EQ(error_code_of([&] { files.write_scratch_file("FOLDER.DAT", "new"); }), 75);
+}
+
+// Both ways of writing a whole file meet links at the temporary name and at the final name: a
+// link at the temporary name is removed and never written through, whether it names a file, a
+// file not there yet or a folder; a link at the final name is replaced by the new file.  What
+// the links name stays as it was.  The new file gets the permission bits of a new file, or
+// those of the file that the final name stood for (the link's target's, read, never changed).
+TEST(FileCommit, NoFileIsWrittenThroughALink) {
+    const struct {
+        const char* writer;
+        std::function<void(FileTable&)> write;
+        const char* temp;
+    } writers[] = {
+        {"open_file", [](FileTable& files) {
+             files.open_file("NAME.VCC", FileMode::output, 1);
+             files.write_text(1, "new");
+             files.close_file(1);
+         }, "NAME.$$$"},
+        {"write_whole_file", [](FileTable& files) {
+             files.write_whole_file(files.root() / "NAME.VCC", "new", "image");
+         }, "NAME.VCC.$$$"},
+    };
+    const struct {
+        const char* where;
+        bool at_final_name;
+        const char* names;   // what the link names, in the outside folder
+    } links[] = {
+        {"a file, at the temporary name", false, "PRIVATE"},
+        {"nothing yet, at the temporary name", false, "NEW"},
+        {"a folder, at the temporary name", false, "."},
+        {"a file, at the final name", true, "PRIVATE"},
+    };
+    for (const auto& w : writers) {
+        for (const auto& l : links) {
+            SCOPED_TRACE(std::string(w.writer) + ": " + l.where);
+            TempFolder dir;
+            OutsideFile outside;
+            const fs::path final_name = dir.path() / "NAME.VCC";
+            fs::create_symlink(outside.folder() / l.names, dir.path() / (l.at_final_name ? "NAME.VCC" : w.temp));
+            const mode_t mask = umask(022);
+            FileTable files(dir.path());
+            EXPECT_EQ(error_code_of([&] { w.write(files); }), 0);
+            umask(mask);
+            EXPECT_TRUE(outside.unchanged());
+            EXPECT_TRUE(is_plain_file(final_name));
+            EXPECT_EQ(dir.read("NAME.VCC"), "new");
+            struct stat st {};
+            ASSERT_EQ(stat(final_name.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, l.at_final_name ? 0600u : 0644u);
+            EXPECT_TRUE(nothing_at(dir.path() / w.temp));
+        }
+    }
+}
+
+// A folder in the way of the temporary name stays: the next name of the series takes its place.
+TEST(FileCommit, AFolderAtTheTemporaryNameGivesWayToTheNextName) {
+    TempFolder dir;
+    dir.write("NAME.VCC", kOld);
+    fs::create_directories(dir.path() / "NAME.$$$" / "inside");
+    FileTable files(dir.path());
+    std::vector<std::string> temps;
+    files.set_fault_hook([&](const std::string& step) {
+        if (step == "write")
+            for (const auto& e : fs::directory_iterator(dir.path())) temps.push_back(e.path().filename());
+        return 0;
+    });
+    EXPECT_EQ(write_sheet(files), 0);
+    EXPECT_EQ(dir.read("NAME.VCC").size(), 400u * 21u);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "NAME.$$$" / "inside"));
+    EXPECT_NE(std::find(temps.begin(), temps.end(), "NAME.VCC.$$1"), temps.end());
+    EXPECT_FALSE(fs::exists(dir.path() / "NAME.VCC.$$1"));
+}
+
+// A file opened for append is never appended to through a link: refused as a folder is.
+TEST(FileCommit, AppendingThroughALinkIsRefused) {
+    TempFolder dir;
+    OutsideFile outside;
+    outside.link_from(dir.path() / "LOG.TXT");
+    FileTable files(dir.path());
+    EXPECT_EQ(error_code_of([&] { files.open_file("LOG.TXT", FileMode::append, 1); }), 75);
+    EXPECT_FALSE(files.is_open(1));
+    EXPECT_TRUE(outside.unchanged());
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "LOG.TXT"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "print_fixture.h"
+#include "tests/support/outside_file.h"
 #include "tests/support/stand_in_lp.h"
 
 namespace qm::testing_printing {
@@ -178,6 +179,41 @@ TEST_F(PrinterDevice, AJobNobodyTakesLeavesNoCopy) {
     EXPECT_EQ(refusing.job(), job);
     EXPECT_EQ(prompt_line(), "Errore 68");
     EXPECT_TRUE(fs::is_empty(temp.path()));
+}
+
+// A link at the port's file is never written through, whether there is no spooler or it refused
+// the job: the job is dropped with "Errore 75" once the screen stands again, the link and what
+// it names stay as they were, and no copy of the job stays behind.
+TEST_F(PrinterDevice, ALinkAtThePortsFileIsRefused) {
+    for (const bool lp_installed : {false, true}) {
+        SCOPED_TRACE(lp_installed ? "lp refuses the job" : "no lp");
+        testing_support::OutsideFile outside;
+        StandInLp lp(1, lp_installed);
+        TempFolder temp;   // the job's copy is made here
+        ScopedEnv env;
+        env.set("TMPDIR", temp.path().c_str());
+        const fs::path port_file = dir.path() / "LPT1.PRN";
+        outside.link_from(port_file);
+        go(1, 1);
+        put(1, 1, "LL0x");
+        keys("/PPF" + kEsc);   // a pointed block, so there are marks to clear
+        key_code(key::right);
+        type("\r");
+        EXPECT_EQ(lp.job(), lp_installed ? job_of("B002") : "");
+        EXPECT_EQ(prompt_line(), "Errore 75");
+        EXPECT_TRUE(outside.unchanged());
+        EXPECT_TRUE(fs::is_symlink(port_file));
+        EXPECT_TRUE(fs::is_empty(temp.path()));
+        EXPECT_EQ(marked_cells(), 0);
+        EXPECT_EQ(s.cursor_col, 1);
+        EXPECT_EQ(s.cursor_row, 1);
+        EXPECT_FALSE(plat->files().is_open(1));
+        fs::remove(port_file);
+        type("/PPFB2\r");   // without the link the port's file takes the next job
+        EXPECT_EQ(read("LPT1.PRN"), job_of("B002"));
+        EXPECT_TRUE(testing_support::is_plain_file(port_file));
+        fs::remove(port_file);
+    }
 }
 
 }  // namespace

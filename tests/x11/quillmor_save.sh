@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The worksheet program in a real window under Xvfb: type a label, a number and a formula,
-# save the sheet through the Storage menu and compare the saved file byte for byte; open the
-# shell, type EXIT into the sheet's window meanwhile, save again (the same bytes), quit.
+# save the sheet through the Storage menu past a link planted at the save's temporary name and
+# compare the saved file byte for byte; open the shell, type EXIT into the sheet's window
+# meanwhile, save again (the same bytes); clear the sheet, load the first file back and save it
+# under another name (the same bytes), quit.
 #   quillmor_save.sh BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
@@ -23,9 +25,21 @@ x11_window_cells "$win"
 x11_type "$win" 'Totale'; x11_key "$win" Return Down     # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Right        # A2: a number
 x11_type "$win" '+A2*2'; x11_key "$win" Return           # B2: a formula
+# A link at the save's temporary name, as a worksheet archive could bring one, names a private
+# file outside the run folder: the save removes the link and never writes through it.
+outside="$X11_TMP/outside"
+mkdir -p "$outside"
+printf 'private bytes\n' >"$outside/PRIVATE"
+chmod 600 "$outside/PRIVATE"
+ln -s "$outside/PRIVATE" "$run/TAVOLK/BUDGET.\$\$\$"
 x11_type "$win" '/SSbudget'; x11_key "$win" Return       # Save as BUDGET
 saved='>B2:(VG0)A2*2\r\n>A2:(VG0)12\r\n>A1:(LL0)Totale\r\n/X>A1:>B2\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
 x11_wait_bytes "$run/TAVOLK/BUDGET.VCC" "$saved"
+[ -f "$run/TAVOLK/BUDGET.VCC" ] && [ ! -L "$run/TAVOLK/BUDGET.VCC" ] || x11_fail "BUDGET.VCC is no file of its own"
+[ ! -e "$run/TAVOLK/BUDGET.\$\$\$" ] && [ ! -L "$run/TAVOLK/BUDGET.\$\$\$" ] || x11_fail "the temporary name is left"
+[ "$(od -An -c "$outside/PRIVATE")" = "$(printf 'private bytes\n' | od -An -c)" ] || x11_fail "the link's target was written"
+[ "$(stat -c %a "$outside/PRIVATE")" = 600 ] || x11_fail "the link's target's mode was changed"
+[ "$(ls -A "$outside")" = PRIVATE ] || x11_fail "a file was made beside the link's target"
 
 # The shell: EXIT and Enter typed into the sheet's window while the terminal runs are dropped,
 # so the cursor cell B2 keeps its formula (saved again under a name typed over BUDGET).
@@ -44,6 +58,13 @@ x11_until test ! -f "$run/shell-open" || x11_fail "the shell did not end"
 x11_wait_picture back x11_pixel_is $((w / 2)) $((h / 2)) 0000aa || x11_fail "the sheet did not come back"
 x11_type "$win" '/SSsecond'; x11_key "$win" Return
 x11_wait_bytes "$run/TAVOLK/SECOND.VCC" "$saved"
+
+# The file saved past the link loads back: an empty sheet, BUDGET loaded, saved as RELOAD
+# (typed over the offered name BUDGET).
+x11_type "$win" '/CS'
+x11_type "$win" '/SLbudget'; x11_key "$win" Return
+x11_type "$win" '/SSreload'; x11_key "$win" Return
+x11_wait_bytes "$run/TAVOLK/RELOAD.VCC" "$saved"
 
 # The sheet is on the screen: the picture is not blank.
 x11_screenshot "$X11_TMP/sheet.png"
