@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // Items are separated by commas or line ends; numbers may use E or D for the exponent.
@@ -85,12 +88,16 @@ int main(int argc, char** argv) {
         if (count >= 0 && static_cast<size_t>(count) <= values.size()) values.resize(count);
         result = compute(name, values);
     }
-    std::ofstream out(data_file, std::ios::binary | std::ios::trunc);
-    if (!out) return 1;
+    // Written over in place, never through a link of that name (one planted meanwhile is
+    // refused: nothing is written).
+    const int fd = ::open(data_file, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return 1;
+    bool written = true;
     if (result && std::isfinite(*result)) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.9G\r\n", *result);
-        out << buf;
+        const int n = std::snprintf(buf, sizeof buf, "%.9G\r\n", *result);
+        written = n > 0 && ::write(fd, buf, static_cast<size_t>(n)) == n;
     }
+    if (::close(fd) != 0 || !written) return 1;
     return result ? 0 : 2;
 }

@@ -304,6 +304,16 @@ TEST_F(External, ProvidedInterpreterComputesNamedFunctions) {
     EXPECT_EQ(eval("@PRODUCT(A1:A4)"), 22.5f);
     EXPECT_EQ(eval("@NOSUCH(A1:A3)"), kErrorValue);
     EXPECT_EQ(s.eval_error, 0);
+    // A link planted at the exchange file once the worksheet has handed over is read, never
+    // written through: the interpreter fails and what the link names stays as it was.
+    TempFolder outside;
+    const std::string values = " 2 \r\n 1 \r\n 3 \r\n";
+    outside.write("KEPT", values);
+    fs::remove(dir.path() / "ZQDATA.DAT");
+    fs::create_symlink(outside.path() / "KEPT", dir.path() / "ZQDATA.DAT");
+    EXPECT_EQ(plat->run_program("\\KV-DRELM\\KVDRELM", {"FMEDIAN"}), 1);
+    EXPECT_EQ(outside.read("KEPT"), values);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "ZQDATA.DAT"));
 }
 
 }  // namespace
