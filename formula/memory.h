@@ -22,8 +22,11 @@ struct RangeResults {
     int16_t count = 0;
     float max = 0, min = 0, npv = 0;
     int16_t npv_period = 0;
-    float lookup = 0, choose = 0, lchoose = 0;
-    int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the pass chose
+    float lookup = 0, choose = 0;
+    // The cell that the pass chose (the key's cell of the range), and @LCHOOSE's code of it
+    // (lchoose_code), owed (kRangeChoice) until something reads it.
+    int16_t lchoose_col = -1, lchoose_row = -1;
+    float lchoose = 0;
     // The exchange file: the count line (when the range had a shape) and the values; written
     // out before an outside function reads the file.
     bool exchange_has_count = false;
@@ -31,9 +34,10 @@ struct RangeResults {
     std::vector<float> exchange_values;
     bool exchange_pending = false;   // not yet written out
     // A sweep's lean range pass leaves the results that nothing reads at once owed (the
-    // RangePart bits), worked out from exchange_values when something asks for them, and all
-    // of them by the sweep's end: the pass's first cell (store_index), the step to the
-    // next, and the key it ran with.
+    // RangePart bits), worked out from exchange_values (the chosen cell's code from the cell)
+    // when something asks for them, and all of them by the sweep's end: the pass's first cell
+    // (store_index), the step to the next, and the key it ran with.  Any pass leaves the
+    // chosen cell's code owed.
     uint8_t owed = 0;
     uint32_t owed_first = 0, owed_step = 0;
     float owed_key = 0;
@@ -46,7 +50,9 @@ enum RangePart : uint8_t {
     kRangeBounds = 4,     // the maximum and the minimum
     kRangeLookup = 8,
     kRangeNpv = 16,
-    kRangeAll = 31,
+    kRangeFolded = 31,    // the parts above: folded from the values
+    kRangeChoice = 32,    // the chosen cell's code (lchoose)
+    kRangeAll = 63,
 };
 
 // Rewritten text of each cell, keyed on the exact source text and the inputs the rewriting

@@ -57,7 +57,7 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     r.exchange_values.resize(n);   // every value is written below
     float* const out = r.exchange_values.data();
     const float* const values = e.s.cell_value.data();
-    r.owed = static_cast<uint8_t>(kRangeAll & ~(e.m.key_value == 0 ? kRangeNpv : 0));
+    r.owed = static_cast<uint8_t>(r.owed | (kRangeFolded & ~(e.m.key_value == 0 ? kRangeNpv : 0)));
     if (now & kRangeSum) {
         // The sum as the values are read (the sum of two singles in single is the double sum
         // rounded).
@@ -78,12 +78,13 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     settle_range_parts(e.s, e.m, now);
 }
 
+// The cell (col, row) that the key chose: its value now, its code when something reads it.
 void choose_cell(Evaluation& e, int col, int row) {
     RangeResults& r = e.m.range;
     r.choose = e.s.value_at(col, row);
-    r.lchoose = lchoose_code(col, row);
     r.lchoose_col = static_cast<int16_t>(col);
     r.lchoose_row = static_cast<int16_t>(row);
+    r.owed = static_cast<uint8_t>(r.owed | kRangeChoice);
 }
 
 // The range results as a pass starts them, before its cells are taken.
@@ -187,6 +188,7 @@ void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) 
         r.npv_period = period;
     }
     if (todo & kRangeCount) r.count = owed_count(s, m);
+    if (todo & kRangeChoice) r.lchoose = lchoose_code(r.lchoose_col, r.lchoose_row);
 }
 
 float range_operator(Evaluation& e) {
