@@ -5,7 +5,9 @@
 // this type.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sheet_state.h"
@@ -14,6 +16,27 @@
 namespace qm {
 
 struct ProgramState;
+
+// An allocator whose vectors leave the elements that a resize adds unset, for stores whose
+// every element is written before it is read.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // The results of the last range pass, kept until the next one (a range function without a
 // range of its own reads them), and what the range exchange file must hold.
@@ -31,7 +54,7 @@ struct RangeResults {
     // out before an outside function reads the file.
     bool exchange_has_count = false;
     int16_t exchange_count = 0;
-    std::vector<float> exchange_values;
+    std::vector<float, UnsetAllocator<float>> exchange_values;   // a pass writes every value it adds
     bool exchange_pending = false;   // not yet written out
     // A sweep's lean range pass leaves the results that nothing reads at once owed (the
     // RangePart bits), worked out from exchange_values (the chosen cell's code from the cell)
