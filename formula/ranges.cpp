@@ -2,6 +2,7 @@
 #include "formula/ranges.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,7 +225,8 @@ void range_pass(Evaluation& e, uint8_t now) {
     r.exchange_count = r.count;
     // A key of 1 or more chooses the cell it counts to, when the range reaches it.
     if (e.m.key_value >= 1) {
-        const double k = std::floor(static_cast<double>(e.m.key_value));
+        const double key = e.m.key_value;   // its floor: whole below 2^63, a single beyond
+        const double k = key < 0x1p63 ? static_cast<double>(static_cast<int64_t>(key)) : key;
         if (last >= first + k - 1) {
             const int chosen = static_cast<int>(first + k - 1);
             choose_cell(e, down ? start_col : chosen, down ? chosen : start_row);
