@@ -166,14 +166,28 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
     return true;
 }
 
+// A power of a number (a square, growth over a count of periods): false when it fails.
+[[gnu::noinline]] bool number_power_entry(Evaluation& e, const LeanOp& o) {
+    float operand;
+    std::memcpy(&operand, &o.data, sizeof operand);
+    float& a = e.level_value[o.level];
+    try {
+        a = combine_single(Operator::power, a, operand);
+    } catch (const RuntimeError&) {
+        return false;   // the evaluator meets the error
+    }
+    return true;
+}
+
 // Any entry but the usual ones (as entry_with_operand).  A range's start, a key and a range's
-// end at a reference, which a range function's program holds, go on at once to their routines,
-// without the frame that the others need.
+// end at a reference, which a range function's program holds, and a power of a number go on at
+// once to their routines, without the frame that the others need.
 [[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     switch (o.code) {
         case lean_code(lean_range_start, Operator::none): return start_range(e, o, target);
         case lean_code(lean_key, Operator::none): return read_key(e, o, target);
         case lean_code(from_reference, Operator::range): return range_end_entry(e, o, target, status);
+        case lean_code(from_literal, Operator::power): return number_power_entry(e, o);
         default: return entry_with_operand(e, o, target, status);
     }
 }
