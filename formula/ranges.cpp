@@ -59,26 +59,22 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     float* const out = r.exchange_values.data();
     const float* const values = e.s.cell_value.data() + first_index;
     r.owed = static_cast<uint8_t>(r.owed | (kRangeFolded & ~(e.m.key_value == 0 ? kRangeNpv : 0)));
-    // A column's cells lie side by side in the store: one copy.  The sum as the values are
-    // read (the sum of two singles in single is the double sum rounded).
-    const bool summed = now & kRangeSum;
-    float sum = 0;
-    if (down) {
-        std::memcpy(out, values, n * sizeof(float));
-        if (summed)
-            for (size_t k = 0; k < n; ++k) sum += out[k];
-    } else if (summed) {
+    if (now & kRangeSum) {
+        // The sum as the values are read (the sum of two singles in single is the double sum
+        // rounded); the additions, one after the other, take longer than the copying beside
+        // them.
+        float sum = 0;
         for (size_t k = 0, index = 0; k < n; ++k, index += step) {
             const float v = values[index];
             sum += v;
             out[k] = v;
         }
-    } else {
-        for (size_t k = 0, index = 0; k < n; ++k, index += step) out[k] = values[index];
-    }
-    if (summed) {
         r.sum = sum;
         r.owed = static_cast<uint8_t>(r.owed & ~kRangeSum);
+    } else if (down) {
+        std::memcpy(out, values, n * sizeof(float));   // a column's cells lie side by side
+    } else {
+        for (size_t k = 0, index = 0; k < n; ++k, index += step) out[k] = values[index];
     }
     r.owed_first = first_index;
     r.owed_step = static_cast<uint32_t>(step);
