@@ -33,6 +33,23 @@ std::string Dialect::round(int digits, const std::string& x) const {
     return sc ? "@round(" + x + "," + d + ")" : "@ROUND(" + d + "," + x + ")";
 }
 
+std::string Dialect::choose(const std::string& key, const std::string& range) const {
+    return (sc ? "@index(" : "@CHOOSE(") + key + "," + range + ")";
+}
+
+std::string Dialect::lookup(const std::string& key, const std::string& range) const {
+    return sc ? "@vlookup(" + key + "," + range + ",0)" : "@LOOKUP(" + key + "," + range + ")";
+}
+
+std::string Dialect::npv(const std::string& rate, int col0, int col1, int row) const {
+    if (!sc) return "@NPV(" + rate + "," + cell(col0, row) + ":" + cell(col1, row) + ")";
+    const std::string base = "1" + rate.substr(rate.find('.'));   // 1 + rate, for rates under 1
+    std::string sum;
+    for (int c = col0; c <= col1; ++c)
+        sum += (sum.empty() ? "" : "+") + cell(c, row) + "/" + base + "^" + std::to_string(c - col0 + 1);
+    return sum;
+}
+
 namespace {
 
 KindCell formula(std::string body) { return {KindCell::formula, std::move(body)}; }
@@ -142,6 +159,30 @@ std::vector<SheetKind> make_kinds() {
                          const std::string months = d.cell(first + 1, r) + ":" + d.cell(first + 12, r);
                          if (k == 13) return formula(d.fn("@SUM") + "(" + months + ")");
                          return formula(d.fn(k == 14 ? "@AVERAGE" : "@MAX") + "(" + months + ")");
+                     }});
+    // A customer table: a name, an amount, a category 1-5, the category's rate chosen from the
+    // first five amounts, the amount's step looked up in column A's first 50 numbers, a price
+    // from both.  Every range pass but the last of a row meets a key of 1 or more that lies
+    // inside its range.
+    kinds.push_back({"choose", "groups of six columns: a name, an amount, a category 1-5, `@CHOOSE(D1,C1:C5)`, "
+                               "`@LOOKUP(C1,A1:A50)`, `E1*F1/10`",
+                     1000, [](const Dialect& d, int c, int r) -> KindCell {
+                         switch ((c - 1) % 6) {
+                             case 0: return label("Cust" + std::to_string(r + 1));
+                             case 1: return number((r * 37 + c * 11) % 90 + 1);
+                             case 2: return number((r * 3 + c) % 5 + 1);
+                             case 3: return formula(d.choose(d.cell(c - 1, r), d.range(2, 0, 4)));
+                             case 4: return formula(d.lookup(d.cell(c - 3, r), d.range(0, 0, 49)));
+                             default: return formula(d.cell(c - 2, r) + "*" + d.cell(c - 1, r) + "/10");
+                         }
+                     }});
+    // Cash flows: a label, twelve months, their net present value at 1% a month.
+    kinds.push_back({"cashflow", "groups of fourteen columns: a label, twelve monthly flows, `@NPV(0.01,C1:N1)`", 600,
+                     [](const Dialect& d, int c, int r) -> KindCell {
+                         const int k = (c - 1) % 14;
+                         if (k == 0) return label("Flow" + std::to_string(r + 1));
+                         if (k <= 12) return number((r * 17 + k * 29) % 400 - 100);
+                         return formula(d.npv("0.01", c - 12, c - 1, r));
                      }});
     return kinds;
 }

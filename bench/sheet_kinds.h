@@ -27,6 +27,15 @@ struct Dialect {
     std::string fn(const std::string& name) const;   // "@SUM" or "@sum"
     // x rounded to `digits` decimals: "@ROUND(2,x)" or "@round(x,2)".
     std::string round(int digits, const std::string& x) const;
+    // The key-th cell of a range: "@CHOOSE(key,range)" or sc's "@index(key,range)".
+    std::string choose(const std::string& key, const std::string& range) const;
+    // The last value of a range not above the key: "@LOOKUP(key,range)" or sc's
+    // "@vlookup(key,range,0)" (its own @lookup gives the next column's value).
+    std::string lookup(const std::string& key, const std::string& range) const;
+    // The net present value at `rate` (a decimal, "0.01") of the cells of row `row` from column
+    // col0 to col1: "@NPV(0.01,C1:N1)", or in sc, which has no such function, the sum of the
+    // discounted cells written out, "C0/1.01^1+D0/1.01^2+...".
+    std::string npv(const std::string& rate, int col0, int col1, int row) const;
 };
 
 struct SheetKind {

@@ -55,7 +55,8 @@ void recalculate_cells(ProgramState& s, const FormulaReports& reports = {});
 // The cell that the @LCHOOSE of cell (col, row) chose at its last evaluation: true with
 // the chosen column and row (which may lie outside the sheet), false when none was chosen.
 bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_col, int& chosen_row);
-// The value @LCHOOSE gives for choosing cell (col, row): "column.row" read as a number.
+// The value @LCHOOSE gives for choosing cell (col, row): the number text of col, ".", the
+// number text of row (int_to_text: " 3. 12"), read as a number and rounded to single.
 float lchoose_code(int col, int row);
 
 }  // namespace qm

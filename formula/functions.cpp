@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -101,6 +102,7 @@ double fn_not(Evaluation&, double v) { return v == 0 ? 1 : 0; }
 double fn_iserror(Evaluation& e, double) { return (e.s.flags_at(e.arg_col, e.arg_row) & kFlagError) ? 1 : 0; }
 double fn_isna(Evaluation& e, double) { return (e.s.flags_at(e.arg_col, e.arg_row) & kFlagNa) ? 1 : 0; }
 double fn_lchoose(Evaluation& e, double) {
+    settle_range_parts(e.s, e.m, kRangeChoice);
     record_lchoose(e);
     return found_or_na(e, e.m.range.lchoose);
 }
@@ -316,6 +318,17 @@ bool lchoose_chosen_cell(const ProgramState& s, int col, int row, int& chosen_co
 }
 
 float lchoose_code(int col, int row) {
+    // For a column and a row of no sign the text is the decimal col.row: with k the digit count
+    // of row, exactly (col * 10^k + row) / 10^k.  The reading rounds it correctly to double, as
+    // one division of the two (exact) doubles does.  A sign (" 3.-1" reads as 3) or a
+    // numerator past 2^53 takes the text.
+    constexpr int kPlain = 1000000;   // col * 10^k + row stays below 10^12
+    if (col >= 0 && row >= 0 && col < kPlain && row < kPlain) {
+        int64_t scale = 10;
+        while (scale <= row) scale *= 10;
+        const double numerator = static_cast<double>(static_cast<int64_t>(col) * scale + row);
+        return to_single(numerator / static_cast<double>(scale));
+    }
     return to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
 }
 

@@ -64,11 +64,13 @@ inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target,
     return e.s.eval_error == 0;
 }
 
-void start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
+// A range's start entry; true.
+[[gnu::noinline]] bool start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
     int col = 0, row = 0;
     range_cell(e.m, o, target, col, row);
     e.range_start_col = static_cast<int16_t>(col);
     e.range_start_row = static_cast<int16_t>(row);
+    return true;
 }
 
 // What a program reads of the sheet, the stores' addresses taken once: the values, the flags
@@ -110,20 +112,30 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
     return v;
 }
 
-void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
+// A range function's key entry; true.
+[[gnu::noinline]] bool read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     if ((o.bits & kCellBits) == kNoCell) {
         std::memcpy(&e.m.key_value, &o.data, sizeof(float));
-        return;
+        return true;
     }
     const float v = e.s.cell_value[cell_of(o.bits, o.data, target)];
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
+    return true;
 }
 
-// Any entry but the usual ones: its operand, then its operator, the references' statuses
-// carried into `status`; false when a range pass or a power gave up.  (The status goes by
-// reference: a small struct handed back from a call that is not inlined is put together in
-// memory piece by piece and read back whole, which costs more than the entry's work.)
-[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
+// The range operator's entry at a reference: the reference's status carried into `status`,
+// then the pass, its sum the level's value; false when the pass gave up.
+[[gnu::noinline]] bool range_end_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
+    read_reference(e, SheetView(e, target), o, status);
+    return range_entry(e, o, target, e.level_value[o.level]);
+}
+
+// Any entry but the usual ones and those that other_entry hands on at once: its operand, then
+// its operator, the references' statuses carried into `status`; false when a range pass or a
+// power gave up.  (The status goes by reference: a small struct handed back from a call that
+// is not inlined is put together in memory piece by piece and read back whole, which costs more
+// than the entry's work.)
+[[gnu::noinline]] bool entry_with_operand(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     float* const acc = e.level_value;
     float operand = 0;
     switch (lean_source(o.code)) {
@@ -152,6 +164,32 @@ void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
     return true;
+}
+
+// A power of a number (a square, growth over a count of periods): false when it fails.
+[[gnu::noinline]] bool number_power_entry(Evaluation& e, const LeanOp& o) {
+    float operand;
+    std::memcpy(&operand, &o.data, sizeof operand);
+    float& a = e.level_value[o.level];
+    try {
+        a = combine_single(Operator::power, a, operand);
+    } catch (const RuntimeError&) {
+        return false;   // the evaluator meets the error
+    }
+    return true;
+}
+
+// Any entry but the usual ones (as entry_with_operand).  A range's start, a key and a range's
+// end at a reference, which a range function's program holds, and a power of a number go on at
+// once to their routines, without the frame that the others need.
+[[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
+    switch (o.code) {
+        case lean_code(lean_range_start, Operator::none): return start_range(e, o, target);
+        case lean_code(lean_key, Operator::none): return read_key(e, o, target);
+        case lean_code(from_reference, Operator::range): return range_end_entry(e, o, target, status);
+        case lean_code(from_literal, Operator::power): return number_power_entry(e, o);
+        default: return entry_with_operand(e, o, target, status);
+    }
 }
 
 // The lean program of the cell v names run on the levels of the sweep's evaluation, the

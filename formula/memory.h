@@ -5,7 +5,9 @@
 // this type.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/sheet_state.h"
@@ -15,6 +17,27 @@ namespace qm {
 
 struct ProgramState;
 
+// An allocator whose vectors leave the elements that a resize adds unset, for stores whose
+// every element is written before it is read.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // The results of the last range pass, kept until the next one (a range function without a
 // range of its own reads them), and what the range exchange file must hold.
 struct RangeResults {
@@ -22,18 +45,22 @@ struct RangeResults {
     int16_t count = 0;
     float max = 0, min = 0, npv = 0;
     int16_t npv_period = 0;
-    float lookup = 0, choose = 0, lchoose = 0;
-    int16_t lchoose_col = -1, lchoose_row = -1;   // the cell that the pass chose
+    float lookup = 0, choose = 0;
+    // The cell that the pass chose (the key's cell of the range), and @LCHOOSE's code of it
+    // (lchoose_code), owed (kRangeChoice) until something reads it.
+    int16_t lchoose_col = -1, lchoose_row = -1;
+    float lchoose = 0;
     // The exchange file: the count line (when the range had a shape) and the values; written
     // out before an outside function reads the file.
     bool exchange_has_count = false;
     int16_t exchange_count = 0;
-    std::vector<float> exchange_values;
+    std::vector<float, UnsetAllocator<float>> exchange_values;   // a pass writes every value it adds
     bool exchange_pending = false;   // not yet written out
     // A sweep's lean range pass leaves the results that nothing reads at once owed (the
-    // RangePart bits), worked out from exchange_values when something asks for them, and all
-    // of them by the sweep's end: the pass's first cell (store_index), the step to the
-    // next, and the key it ran with.
+    // RangePart bits), worked out from exchange_values (the chosen cell's code from the cell)
+    // when something asks for them, and all of them by the sweep's end: the pass's first cell
+    // (store_index), the step to the next, and the key it ran with.  Any pass leaves the
+    // chosen cell's code owed.
     uint8_t owed = 0;
     uint32_t owed_first = 0, owed_step = 0;
     float owed_key = 0;
@@ -46,7 +73,9 @@ enum RangePart : uint8_t {
     kRangeBounds = 4,     // the maximum and the minimum
     kRangeLookup = 8,
     kRangeNpv = 16,
-    kRangeAll = 31,
+    kRangeFolded = 31,    // the parts above: folded from the values
+    kRangeChoice = 32,    // the chosen cell's code (lchoose)
+    kRangeAll = 63,
 };
 
 // Rewritten text of each cell, keyed on the exact source text and the inputs the rewriting

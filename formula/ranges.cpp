@@ -2,6 +2,8 @@
 #include "formula/ranges.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,37 +55,40 @@ void take_cells(Evaluation& e, int col, int row, bool down, int last, uint8_t no
     const size_t n = static_cast<size_t>(last - first + 1);
     const size_t step = down ? 1 : kColumnStride;
     const uint32_t first_index = store_index(col, row);
-    size_t index = first_index;
     r.exchange_values.resize(n);   // every value is written below
     float* const out = r.exchange_values.data();
-    const float* const values = e.s.cell_value.data();
-    r.owed = static_cast<uint8_t>(kRangeAll & ~(e.m.key_value == 0 ? kRangeNpv : 0));
+    const float* const values = e.s.cell_value.data() + first_index;
+    r.owed = static_cast<uint8_t>(r.owed | (kRangeFolded & ~(e.m.key_value == 0 ? kRangeNpv : 0)));
     if (now & kRangeSum) {
         // The sum as the values are read (the sum of two singles in single is the double sum
-        // rounded).
+        // rounded); the additions, one after the other, take longer than the copying beside
+        // them.
         float sum = 0;
-        for (size_t k = 0; k < n; ++k, index += step) {
+        for (size_t k = 0, index = 0; k < n; ++k, index += step) {
             const float v = values[index];
             sum += v;
             out[k] = v;
         }
         r.sum = sum;
         r.owed = static_cast<uint8_t>(r.owed & ~kRangeSum);
+    } else if (down) {
+        std::memcpy(out, values, n * sizeof(float));   // a column's cells lie side by side
     } else {
-        for (size_t k = 0; k < n; ++k, index += step) out[k] = values[index];
+        for (size_t k = 0, index = 0; k < n; ++k, index += step) out[k] = values[index];
     }
     r.owed_first = first_index;
     r.owed_step = static_cast<uint32_t>(step);
     r.owed_key = e.m.key_value;
-    settle_range_parts(e.s, e.m, now);
+    if (r.owed & now) settle_range_parts(e.s, e.m, now);
 }
 
+// The cell (col, row) that the key chose: its value now, its code when something reads it.
 void choose_cell(Evaluation& e, int col, int row) {
     RangeResults& r = e.m.range;
     r.choose = e.s.value_at(col, row);
-    r.lchoose = lchoose_code(col, row);
     r.lchoose_col = static_cast<int16_t>(col);
     r.lchoose_row = static_cast<int16_t>(row);
+    r.owed = static_cast<uint8_t>(r.owed | kRangeChoice);
 }
 
 // The range results as a pass starts them, before its cells are taken.
@@ -187,6 +192,7 @@ void settle_range_parts(const ProgramState& s, FormulaMemory& m, uint8_t parts) 
         r.npv_period = period;
     }
     if (todo & kRangeCount) r.count = owed_count(s, m);
+    if (todo & kRangeChoice) r.lchoose = lchoose_code(r.lchoose_col, r.lchoose_row);
 }
 
 float range_operator(Evaluation& e) {
@@ -209,7 +215,6 @@ void range_pass(Evaluation& e, uint8_t now) {
     r.exchange_pending = true;
     r.sum = 0;
     start_range_results(r);
-    const double k = std::floor(static_cast<double>(e.m.key_value));
     const int16_t start_col = e.range_start_col, start_row = e.range_start_row;
     // Down a column, else along a row; any other shape is an error.
     if (!down && start_row != e.range_end_row) {
@@ -222,9 +227,14 @@ void range_pass(Evaluation& e, uint8_t now) {
     r.count = static_cast<int16_t>(last - first + 1);
     r.exchange_has_count = true;
     r.exchange_count = r.count;
-    if (k > 0 && last >= first + k - 1) {
-        const int chosen = static_cast<int>(first + k - 1);
-        choose_cell(e, down ? start_col : chosen, down ? chosen : start_row);
+    // A key of 1 or more chooses the cell it counts to, when the range reaches it.
+    if (e.m.key_value >= 1) {
+        const double key = e.m.key_value;   // its floor: whole below 2^63, a single beyond
+        const double k = key < 0x1p63 ? static_cast<double>(static_cast<int64_t>(key)) : key;
+        if (last >= first + k - 1) {
+            const int chosen = static_cast<int>(first + k - 1);
+            choose_cell(e, down ? start_col : chosen, down ? chosen : start_row);
+        }
     }
     take_cells(e, start_col, start_row, down, last, now);
 }

@@ -563,6 +563,29 @@ TEST_F(Compiled, GeneratedSheetsOfManyKinds) {
              }
              return f;
          }},
+        // Keys that stay from one call into the range passes after it (a @CHOOSE, @LOOKUP or
+        // @NPV key of 1 or more chooses a cell in every later pass that reaches that far, the
+        // lean passes' choices owed), and @LCHOOSE cells, on the screen and read by others,
+        // that show their own choice or the one of the last pass.
+        {"keys", [&](int c, int r) {
+             const std::string a = name(0, r), column = range(1, 0, kRows - 1);
+             switch (c % 7) {
+                 case 1: return "VG0@CHOOSE(" + a + "," + range(0, 0, 6) + ")";
+                 case 2:
+                     switch (r % 3) {
+                         case 0: return std::string("VG0@LCHOOSE(1,0)");
+                         case 1: return "VG0@LCHOOSE(" + a + "," + range(3, 0, 9) + ")";
+                         default: return "VG0@LCHOOSE(2," + range(1, r, std::min(r + 2, kRows - 1)) + ")";
+                     }
+                 case 3: return "VG0@SUM(" + column + ")";
+                 case 4:
+                     return "VG0@LOOKUP(" + name(c - 1, r) + "," + range(0, 0, 19) + ")*2+@NPV(0.01," +
+                            range(0, r, std::min(r + 4, kRows - 1)) + ")";
+                 case 5: return r % 2 ? "VG0@LCHOOSE(1,0)" : "VG0@LCHOOSE(" + a + "," + name(4, 0) + ":" + name(12, 0) + ")";
+                 case 6: return "VG0" + name(2, r) + "+" + name(5, r) + "+@MAX(" + range(c - 1, 0, kRows - 1) + ")";
+                 default: return "VG0@NPV(0.01," + range(c - 1, 0, 11) + ")+@SUM(" + range(3, 0, kRows - 1) + ")";
+             }
+         }},
         {"same", [&](int, int r) { return r < 18 ? std::string("VG0A1+A2") : "VG0(" + name(0, r) + ":" + name(0, r - 3) + ")*2"; }},
         // Rounding at every digit count (-9 to 9, none, nested, halves), of references,
         // ranges and powers.

@@ -1,4 +1,8 @@
 // Range passes, the range exchange file, lookup keys, @DOTPROD and external functions.
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "tests/formula/formula_fixture.h"
 #include "screen/grid.h"
 #include "tests/support/error_code.h"
@@ -89,6 +93,36 @@ TEST_F(Ranges, LchooseRecordsTheExactCell) {
     eval("@LCHOOSE(20,B2:B12)", "D1");
     EXPECT_FALSE(lchoose_chosen_cell(s, 3, 0, c, r));
     EXPECT_EQ(flags("D1"), 135);
+}
+
+// The code of a chosen cell is the number text "col.row" read back (a column or row with a
+// sign takes that text itself): every cell of the sheet and far beyond, against the text.
+TEST(LchooseCode, IsTheTextOfColumnAndRowReadBack) {
+    const auto from_text = [](int col, int row) {
+        return to_single(text_to_number(int_to_text(col) + "." + int_to_text(row)));
+    };
+    std::vector<int> cols, rows;
+    for (int k = 0; k < 300; ++k) cols.push_back(k);
+    for (int k = 0; k < 10100; ++k) rows.push_back(k);   // every digit count to five
+    // The digit counts' edges, the 16-bit edges, the edge of the division, and signs.
+    for (int k : {9999, 10000, 32767, 32768, 65535, 65536, 99999, 100000, 999999, 1000000, 1000001,
+                  123456789, 2147483647, -1, -9, -10, -32768, -2147483647}) {
+        cols.push_back(k);
+        rows.push_back(k);
+    }
+    int wrong = 0;
+    std::string first_wrong;
+    for (int col : cols) {
+        for (int row : rows) {
+            const float code = lchoose_code(col, row), text = from_text(col, row);
+            if (std::bit_cast<uint32_t>(code) == std::bit_cast<uint32_t>(text)) continue;
+            if (wrong++ == 0) first_wrong = std::to_string(col) + "." + std::to_string(row);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << first_wrong;
+    EXPECT_EQ(lchoose_code(3, 12), 3.12f);
+    EXPECT_EQ(lchoose_code(3, -1), 3.0f);   // " 3.-1" reads as 3
+    EXPECT_EQ(lchoose_code(-2, 5), -2.5f);
 }
 
 TEST_F(Ranges, Dotprod) {
