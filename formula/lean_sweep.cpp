@@ -64,13 +64,11 @@ inline void range_cell(const FormulaMemory& m, const LeanOp& o, uint32_t target,
     return e.s.eval_error == 0;
 }
 
-// A range's start entry; true.
-[[gnu::noinline]] bool start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
+[[gnu::noinline]] void start_range(Evaluation& e, const LeanOp& o, uint32_t target) {
     int col = 0, row = 0;
     range_cell(e.m, o, target, col, row);
     e.range_start_col = static_cast<int16_t>(col);
     e.range_start_row = static_cast<int16_t>(row);
-    return true;
 }
 
 // What a program reads of the sheet, the stores' addresses taken once: the values, the flags
@@ -112,15 +110,13 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
     return v;
 }
 
-// A range function's key entry; true.
-[[gnu::noinline]] bool read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
+[[gnu::noinline]] void read_key(Evaluation& e, const LeanOp& o, uint32_t target) {
     if ((o.bits & kCellBits) == kNoCell) {
         std::memcpy(&e.m.key_value, &o.data, sizeof(float));
-        return true;
+        return;
     }
     const float v = e.s.cell_value[cell_of(o.bits, o.data, target)];
     e.m.key_value = (o.bits & kRateKey) ? to_single(static_cast<double>(v) + 1) : v;
-    return true;
 }
 
 // The range operator's entry at a reference: the reference's status carried into `status`,
@@ -146,9 +142,7 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
         case from_round: operand = to_single(round_to_digits(acc[o.level + 1], static_cast<int16_t>(o.data))); break;
         case from_range_call: operand = range_call(e, o, target, status); break;
         case lean_open: acc[o.level] = 0; return true;
-        case lean_range_start: start_range(e, o, target); return true;
-        case lean_key: read_key(e, o, target); return true;
-        default: break;
+        default: break;   // a range's start and a key never come here (other_entry)
     }
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
@@ -184,8 +178,8 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
 // once to their routines, without the frame that the others need.
 [[gnu::noinline]] bool other_entry(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus& status) {
     switch (o.code) {
-        case lean_code(lean_range_start, Operator::none): return start_range(e, o, target);
-        case lean_code(lean_key, Operator::none): return read_key(e, o, target);
+        case lean_code(lean_range_start, Operator::none): start_range(e, o, target); return true;
+        case lean_code(lean_key, Operator::none): read_key(e, o, target); return true;
         case lean_code(from_reference, Operator::range): return range_end_entry(e, o, target, status);
         case lean_code(from_literal, Operator::power): return number_power_entry(e, o);
         default: return entry_with_operand(e, o, target, status);

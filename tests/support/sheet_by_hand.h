@@ -29,7 +29,6 @@ protected:
         s.auto_garbage = 1;
         s.memory_total = 655360;
     }
-
 };
 
 }  // namespace qm::testing_support
