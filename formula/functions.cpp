@@ -345,7 +345,8 @@ float run_external_function(Evaluation& e, const std::string& entry) {
     plat.run_program("\\KV-DRELM\\KVDRELM", {entry});
     plat.load_screen_image("VIDEO.VID");
     FileTable& files = plat.files();
-    files.open_file("ZQDATA.DAT", FileMode::input, 1);
+    // What the interpreter left there, never a file that a link planted meanwhile names.
+    files.open_scratch_input("ZQDATA.DAT", 1);
     float value;
     try {
         value = files.read_single_item(1);

@@ -182,7 +182,6 @@ fs::path map_path(const fs::path& root, const std::string& name) {
 }
 
 struct FileTable::OpenFile {
-    FileMode mode = FileMode::input;
     std::string name;
     // Input: the whole data up to the first byte 26, and the reading position.
     std::string data;
@@ -192,18 +191,33 @@ struct FileTable::OpenFile {
     int column = 0;
     // A printer job: the collected bytes and the device's fallback file.
     fs::path spool, fallback;
-    // A file opened for output: the temporary file written and the file it will replace, with
-    // that file's permission bits (0: a new file).
-    fs::path temp, target;
+    // A file opened for output: the file it will replace, with that file's permission bits (0:
+    // a new file); its temporary file, made without a name (unnamed) until link_temp_file gives
+    // it the name temp (tried from first_temp on), and which file that is, so that nothing but
+    // that file is ever renamed or removed under the name.  A descriptor of it is held until it
+    // has taken the target's place or is dropped: while it is held, no other file can be given
+    // its identity.
+    fs::path target, first_temp, temp;
     mode_t keep_mode = 0;
+    bool unnamed = false;
+    int held = -1;
+    dev_t temp_device = 0;
+    ino_t temp_inode = 0;
     int error = 0;   // the first write error (errno): the file is not kept
     bool synced = true;   // false: a scratch file for another program, not synced to the disk
 
     ~OpenFile() {
         if (out) std::fclose(out);
         std::error_code ec;
-        if (!temp.empty()) fs::remove(temp, ec);
+        if (holds_temp_name()) ::unlink(temp.c_str());
+        if (held >= 0) ::close(held);
         if (!spool.empty()) fs::remove(spool, ec);
+    }
+    // Whether the temporary name still names this file's own temporary file.
+    bool holds_temp_name() const {
+        struct stat st {};
+        return !temp.empty() && ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+               st.st_dev == temp_device && st.st_ino == temp_inode;
     }
     int peek() const { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
     bool at_end() const { return pos >= data.size(); }
@@ -244,25 +258,100 @@ void FileTable::set_device_path(const std::string& device, fs::path target) {
 
 namespace {
 
-// The permission bits of the file at path (0 when there is none yet); error 70 when it is
-// read-only, even to a user whom the system would let write it.
-mode_t writable_file_mode(const fs::path& path, const std::string& what) {
+// What a file written through a temporary file replaces at path: the permission bits that the
+// new file keeps, 0 when nothing stands there or a link does (the link gives way to a new file,
+// and what it names is neither looked at nor changed).  A folder, a named pipe, a device or
+// anything else that is not a plain file is refused (75); with refuse_read_only a plain file
+// without write permission too (70), even for a user whom the system would let write it: the
+// rename would replace a file that its owner keeps from being written.
+mode_t replaced_file_mode(const fs::path& path, bool refuse_read_only, const std::string& what) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
+    if (!S_ISREG(st.st_mode)) raise_error(err::path_file_access, what);
+    if (refuse_read_only && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
         raise_error(err::permission_denied, what);
     return st.st_mode & 07777;
 }
 
+// Errno for what open_plain_file found that is not a plain file.
+int not_plain_error(mode_t mode) {
+    if (S_ISDIR(mode)) return EISDIR;
+    if (S_ISLNK(mode)) return ELOOP;
+    return ENXIO;
+}
+
+// The bytes of the plain file at path (open_plain_file with flags), read whole: 7 for a file
+// larger than any the programs write, the other errors as open_file gives them.
+std::string read_plain_file(const fs::path& path, int flags, const std::string& what) {
+    const int fd = open_plain_file(path, O_RDONLY | flags);
+    if (fd < 0) raise_error(error_number_for(errno, path), what);
+    std::string data;
+    struct stat st {};
+    int e = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (e == 0 && static_cast<std::uintmax_t>(st.st_size) > kLargestFile) e = EFBIG;
+    if (e == 0) {
+        data.reserve(static_cast<size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                e = n < 0 ? errno : 0;
+                break;
+            }
+            // a file that grows while it is read stops at the same bound
+            if (data.size() + static_cast<size_t>(n) > kLargestFile) {
+                e = EFBIG;
+                break;
+            }
+            data.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (e == EFBIG) raise_error(err::out_of_memory, what);
+    if (e != 0) raise_error(err::path_file_access, what);
+    return data;
+}
+
 }  // namespace
+
+int open_plain_file(const fs::path& path, int flags, mode_t mode) {
+    struct stat st {};
+    errno = 0;
+    const int looked = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (looked == 0 && !S_ISREG(st.st_mode)) {
+        errno = not_plain_error(st.st_mode);
+        return -1;
+    }
+    if (looked != 0 && (errno != ENOENT || (flags & O_CREAT) == 0)) return -1;
+    // Opened without waiting, in case something else was put at the name meanwhile; a plain
+    // file never waits, so the flag goes again once the file is known to be one.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    int e = 0;
+    if (::fstat(fd, &st) != 0)
+        e = errno != 0 ? errno : EIO;
+    else if (!S_ISREG(st.st_mode))
+        e = not_plain_error(st.st_mode);
+    if (e != 0) {
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void FileTable::check_free_number(int number, const std::string& what) const {
+    if (number < 1 || number > 255) raise_error(err::bad_file_name_or_number, what);
+    if (open_.count(number)) raise_error(err::file_already_open, what);
+}
 
 void FileTable::open_file(const std::string& name, FileMode mode, int number) {
     const std::string what = "open_file " + name;
-    if (number < 1 || number > 255) raise_error(err::bad_file_name_or_number, what);
-    if (open_.count(number)) raise_error(err::file_already_open, what);
+    check_free_number(number, what);
 
     auto f = std::make_unique<OpenFile>();
-    f->mode = mode;
     f->name = name;
     fs::path path;
     std::string device = upper_ascii(name);
@@ -281,80 +370,123 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         path = map(name);
     }
 
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
     if (mode == FileMode::input) {
-        errno = 0;
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        if (!in) raise_error(error_number_for(errno, path), what);
-        char buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) f->data.append(buf, n);
-        const bool failed = std::ferror(in);
-        std::fclose(in);
-        if (failed) raise_error(err::path_file_access, what);
-        const size_t eof = f->data.find('\x1a');
-        if (eof != std::string::npos) f->data.resize(eof);
+        f->data = read_items_file(path, 0, what);
     } else if (!f->fallback.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) raise_error(err::path_file_access, what);
         f->out = open_spool_file(f->spool);
         if (!f->out) raise_error(error_number_for(errno, f->spool), what);
-    } else if (mode == FileMode::append) {
-        // never appended to through a link of that name: refused (75) as a folder is
-        f->out = open_appending(path);
-        if (!f->out) raise_error(error_number_for(errno, path), what);
     } else {
-        // rename would replace a file that its owner keeps from being written
-        f->keep_mode = writable_file_mode(path, what);
+        f->keep_mode = replaced_file_mode(path, true, what);
         f->target = path;
         open_temp_file(*f, path.parent_path() / (path.stem().string() + ".$$$"), what);
     }
     open_[number] = std::move(f);
 }
 
-bool FileTable::temp_in_use(const fs::path& temp) const {
-    for (const auto& [n, f] : open_)
-        if (f->temp == temp) return true;
-    return false;
+void FileTable::open_scratch_input(const std::string& name, int number) {
+    const std::string what = "open_file " + name;
+    check_free_number(number, what);
+    check_name(name, what, false);
+    auto f = std::make_unique<OpenFile>();
+    f->name = name;
+    f->data = read_items_file(map(name), O_NOFOLLOW, what);
+    open_[number] = std::move(f);
 }
 
+std::string FileTable::read_items_file(const fs::path& path, int flags, const std::string& what) {
+    std::string data = read_plain_file(path, flags, what);
+    const size_t eof = data.find('\x1a');   // the end-of-file byte ends the data
+    if (eof != std::string::npos) data.resize(eof);
+    return data;
+}
+
+std::string FileTable::read_whole_file(const fs::path& path, const std::string& what) {
+    return read_plain_file(path, 0, what);
+}
+
+namespace {
+
+// Tries the temporary names of target from `first` on (see open_temp_file) with take, which
+// makes its name exclusively and gives 0, or the errno that failed; a name that anything stands
+// at already (EEXIST) moves on to the next.  name is the last name tried.
+template <class Take>
+int take_temp_name(const fs::path& target, const fs::path& first, fs::path& name, Take take) {
+    // Every name tried stands in the folder already; a folder holds far fewer of one file's.
+    constexpr int kLastInSeries = 1000000;
+    name = first;
+    for (int n = 0;;) {
+        if (name != target) {
+            const int e = take(name);
+            if (e != EEXIST) return e;
+        }
+        if (n == kLastInSeries) return EEXIST;
+        name = target.parent_path() / (target.filename().string() + ".$$" + std::to_string(++n));
+    }
+}
+
+// Whether a file made without a name can be linked into its folder: through its descriptor's
+// entry in /proc, which an unprivileged process may link.
+bool can_link_unnamed() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+bool unnamed_files_unsupported(int e) { return e == EOPNOTSUPP || e == EISDIR || e == EINVAL; }
+
+}  // namespace
+
 void FileTable::open_temp_file(OpenFile& f, const fs::path& first, const std::string& what) {
-    // A name this table is writing already, or one that something else made meanwhile, gives
-    // way to the next of the series; the series has an end, so a folder filled with such names
-    // ends the search with an error rather than never.
-    constexpr int kLastInSeries = 99;
-    const fs::path& target = f.target;
-    fs::path temp = first;
-    int n = 0;
-    auto next_name = [&] {
-        do
-            temp = target.parent_path() / (target.filename().string() + ".$$" + std::to_string(++n));
-        while (temp == target || temp_in_use(temp));
-    };
-    if (temp == target || temp_in_use(temp)) next_name();
-    // What an earlier run left under that name goes first: unlink removes a file or a link
-    // (never what the link names), and leaves a folder, which the exclusive creation then
-    // finds in the way.
-    ::unlink(temp.c_str());
+    f.first_temp = first;
+    const fs::path dir = f.target.parent_path().empty() ? fs::path(".") : f.target.parent_path();
     int fd = -1;
-    for (;;) {
+    int e = can_link_unnamed() ? fault("unnamed") : EOPNOTSUPP;
+    if (e == 0) {
         errno = 0;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) break;
-        if (errno != EEXIST || n >= kLastInSeries) raise_error(error_number_for(errno, target), what);
-        next_name();
+        fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) e = errno;
     }
-    f.temp = temp;   // from now on the temporary file goes with f unless it takes target's place
-    errno = 0;
-    if (f.keep_mode != 0 && ::fchmod(fd, f.keep_mode) != 0) {
-        const int e = errno != 0 ? errno : EIO;
+    f.unnamed = fd >= 0;
+    if (fd < 0 && unnamed_files_unsupported(e)) {
+        e = take_temp_name(f.target, first, f.temp, [&](const fs::path& name) {
+            if (const int injected = fault("create")) return injected;
+            errno = 0;
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            return fd >= 0 ? 0 : errno;
+        });
+        if (fd < 0) f.temp.clear();
+    }
+    // A full disk, or no file left to make on it, is a full disk (61).
+    if (fd < 0) raise_error(write_error_number(e, f.target), what);
+    // From now on the temporary file goes with f unless it takes target's place.
+    struct stat st {};
+    e = ::fstat(fd, &st) == 0 ? 0 : (errno != 0 ? errno : EIO);
+    f.temp_device = st.st_dev;
+    f.temp_inode = st.st_ino;
+    if (e == 0) {
+        f.held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (f.held < 0) e = errno != 0 ? errno : EIO;
+    }
+    if (e == 0 && f.keep_mode != 0 && ::fchmod(fd, f.keep_mode) != 0) e = errno != 0 ? errno : EIO;
+    if (e == 0) {
+        f.out = ::fdopen(fd, "wb");
+        if (!f.out) e = EIO;
+    }
+    if (e != 0) {
         ::close(fd);
-        raise_error(error_number_for(e, target), what);
+        raise_error(error_number_for(e, f.target), what);
     }
-    f.out = ::fdopen(fd, "wb");
-    if (!f.out) {
-        ::close(fd);
-        raise_error(err::path_file_access, what);
-    }
+}
+
+int FileTable::link_temp_file(OpenFile& f) {
+    const std::string self = "/proc/self/fd/" + std::to_string(f.held);
+    const int e = take_temp_name(f.target, f.first_temp, f.temp, [&](const fs::path& name) {
+        if (const int injected = fault("create")) return injected;
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+    if (e != 0) f.temp.clear();
+    return e;
 }
 
 namespace {
@@ -369,9 +501,9 @@ void sync_folder(const fs::path& dir) {
 
 }  // namespace
 
-// Flushes, syncs (a scratch file excepted) and closes an output file, then puts a temporary file
-// in its target's place; every step checked.  On a failure the temporary file is removed and the
-// error raised.
+// Flushes, syncs (a scratch file excepted) and closes an output file, names its temporary file
+// when it was made without a name, then renames it into its target's place; every step checked.  On
+// a failure the temporary file is removed and the error raised.
 void FileTable::finish_output(OpenFile& f, const std::string& what) {
     int e = f.error;
     auto step = [&](const char* name, auto&& op) {
@@ -389,8 +521,21 @@ void FileTable::finish_output(OpenFile& f, const std::string& what) {
     const bool closed = std::fclose(f.out) == 0;
     f.out = nullptr;
     if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
+    if (f.unnamed)
+        step("link", [&] {
+            errno = link_temp_file(f);
+            return errno == 0;
+        });
     if (!f.temp.empty()) {
-        step("rename", [&] { return std::rename(f.temp.c_str(), f.target.c_str()) == 0; });
+        step("rename", [&] {
+            // Only this writer's own file is moved: a name that something else took meanwhile
+            // fails the write (75) and is left alone.
+            if (!f.holds_temp_name()) {
+                errno = EEXIST;
+                return false;
+            }
+            return std::rename(f.temp.c_str(), f.target.c_str()) == 0;
+        });
         if (e == 0) {
             f.temp.clear();
             sync_folder(f.target.parent_path());
@@ -425,10 +570,8 @@ void FileTable::close_all() {
 
 void FileTable::write_whole_file(const fs::path& path, const std::string& bytes, const std::string& what) {
     OpenFile f;
-    f.mode = FileMode::output;
     f.target = path;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) f.keep_mode = st.st_mode & 07777;
+    f.keep_mode = replaced_file_mode(path, false, what);
     open_temp_file(f, path.parent_path() / (path.filename().string() + ".$$$"), what);
     write_and_finish(f, bytes, what);
 }
@@ -437,22 +580,28 @@ void FileTable::write_scratch_file(const std::string& name, const std::string& b
     const std::string what = "open_file " + name;
     check_name(name, what, false);
     OpenFile f;
-    f.mode = FileMode::output;
     f.target = map(name);
     f.synced = false;
-    // Never written through a link of that name: it is refused as a folder is, before anything
-    // else is asked of what it points to, and the open itself follows no link either.
-    std::error_code ec;
-    if (fs::is_symlink(f.target, ec) || fs::is_directory(f.target, ec))
-        raise_error(err::path_file_access, what);
-    writable_file_mode(f.target, what);
+    // Never written through a link of that name, nor into a named pipe or a device: each is
+    // refused as a folder is before anything is written, and the file is emptied only then.
     errno = 0;
-    const int fd = ::open(f.target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open_plain_file(f.target, O_WRONLY | O_CREAT | O_NOFOLLOW);
     if (fd < 0) raise_error(error_number_for(errno, f.target), what);
-    f.out = ::fdopen(fd, "wb");
-    if (!f.out) {
+    struct stat st {};
+    int e = 0;
+    // A file that its owner keeps from being written stays so, even for a user whom the
+    // system would let write it.
+    if (::fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0)
+        e = EACCES;
+    else if (::ftruncate(fd, 0) != 0)
+        e = errno != 0 ? errno : EIO;
+    if (e == 0) {
+        f.out = ::fdopen(fd, "wb");
+        if (!f.out) e = EIO;
+    }
+    if (e != 0) {
         ::close(fd);
-        raise_error(err::path_file_access, what);
+        raise_error(write_error_number(e, f.target), what);
     }
     write_and_finish(f, bytes, "close " + name);
 }

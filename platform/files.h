@@ -9,9 +9,24 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace qm {
 
-enum class FileMode { input, output, append };
+enum class FileMode { input, output };
+
+// No file the programs write is larger: a worksheet of 96 x 512 cells, each cell's text at most
+// 16 KB as typed (the longest that copying other cells' texts may make it), which the moving of
+// references at most doubles, in records of its cell name and brackets, with the sheet's
+// settings.  No file is read that is larger (error 7, before anything is read).
+constexpr std::uintmax_t kLargestFile = 96ull * 512 * (32 * 1024 + 64) + 64 * 1024;
+
+// Opens the file at path with the open(2) flags given (O_NOFOLLOW: a link of that name is
+// refused), never waiting on what stands there: the name is looked at before it is opened, so
+// that a named pipe or a device is never opened, and what was opened is looked at again.  -1
+// with errno set when it cannot be opened or is not a plain file (EISDIR for a folder, ELOOP for
+// a link refused, ENXIO for anything else).  With O_CREAT a missing file is made.
+int open_plain_file(const std::filesystem::path& path, int flags, mode_t mode = 0666);
 
 // Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
 // "\\" becomes "/", a drive letter is dropped, a leading "/" means root; "." is skipped and ".."
@@ -36,13 +51,16 @@ public:
     const std::filesystem::path& root() const { return root_; }
     std::filesystem::path map(const std::string& name) const { return map_path(root_, name); }
 
-    // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open.
-    // A file opened for output is written into a new temporary file of its folder (its name
-    // with the extension ".$$$", see open_temp_file) and takes the place of the named file only
-    // when close_file has flushed, synced and closed it without fault; an existing file without
-    // write permission is refused (70) and stays.  A link at the named file is replaced by the
-    // new file, and what it names is left as it was.  A file opened for append is never
-    // appended to through a link of its name: that is refused as a folder is (75).
+    // Errors: 53 missing file, 76 missing folder, 70 refused, 64 bad name, 55 number open, 75
+    // a folder, a named pipe, a device or anything else that is not a plain file, 7 a file
+    // larger than kLargestFile.  A file opened for input is read whole at once, never waiting on
+    // what stands at its name (open_plain_file); a link there is followed.
+    // A file opened for output is written into a new temporary file of its folder (see
+    // open_temp_file) and takes the place of the named file only when close_file has flushed,
+    // synced and closed it without fault; an existing file without write permission is refused
+    // (70) and stays.  A link at the named file is replaced by a new file of a new file's
+    // permission bits, and what it names is neither looked at nor changed; anything else there
+    // that is not a plain file is refused (75).
     // The printer devices "LPT1" .. "LPT3" and "PRN" (any case, with or without ":") are the
     // system printer: what is written to them is collected and handed to the print spooler
     // when the file is closed (see close_file).  Read, they give their fallback files.  Other
@@ -64,17 +82,26 @@ public:
     void discard_file(int number);
     void close_all();   // closes every file; failures are dropped
     // Writes bytes as a file opened for output and closed is written: whole or not at all,
-    // through a temporary file "NAME.EXT.$$$" (open_temp_file).
+    // through a temporary file (open_temp_file); a file there without write permission is
+    // replaced all the same, keeping its permission bits.
     void write_whole_file(const std::filesystem::path& path, const std::string& bytes,
                           const std::string& operation);
+    // The bytes of the file at path, read as open_file reads a file for input, with its errors.
+    std::string read_whole_file(const std::filesystem::path& path, const std::string& operation);
     // Writes bytes over the file `name` in place, for another program to read at once (a
     // scratch exchange, never the user's data): no temporary file, no sync, no rename, but
     // every step checked, with open_file's and close_file's error numbers (70 for a file
     // without write permission, which stays as it was; 61 for a full disk).  A link of that
-    // name is never written through: it is refused as a folder of that name is (75).
+    // name is never written through, nor a named pipe or a device waited on: each is refused as
+    // a folder of that name is (75), before anything is written.
     void write_scratch_file(const std::string& name, const std::string& bytes);
-    // Fault injection for tests: called before each step of writing a file ("write", "flush",
-    // "sync", "close", "rename"); a non-zero errno it returns makes that step fail with it.
+    // Opens the scratch file `name` for reading as `number`, as open_file does, but never
+    // through a link of that name (75): what another program left there is read, not a file
+    // that a link planted meanwhile names.
+    void open_scratch_input(const std::string& name, int number);
+    // Fault injection for tests: called before each step of writing a file ("unnamed", "create",
+    // "write", "flush", "sync", "link", "close", "rename"); a non-zero errno it returns makes
+    // that step fail with it.
     void set_fault_hook(std::function<int(const std::string& step)> hook) { fault_hook_ = std::move(hook); }
     bool is_open(int number) const;
 
@@ -118,6 +145,12 @@ public:
 private:
     struct OpenFile;
     OpenFile& get(int number, const char* operation);
+    // Error 52 for a number out of range, 55 for one open.
+    void check_free_number(int number, const std::string& operation) const;
+    // The data of a file read for its items: the plain file at path (open_plain_file with
+    // flags) up to its first end-of-file byte 26.
+    static std::string read_items_file(const std::filesystem::path& path, int flags,
+                                       const std::string& operation);
     std::filesystem::path root_;
     std::map<int, std::unique_ptr<OpenFile>> open_;
     std::map<std::string, std::filesystem::path> devices_;
@@ -127,16 +160,22 @@ private:
     void finish_output(OpenFile& f, const std::string& operation);
     // Writes bytes into f's open output, then finishes it (finish_output).
     void write_and_finish(OpenFile& f, const std::string& bytes, const std::string& operation);
-    bool temp_in_use(const std::filesystem::path& temp) const;
     // Makes the temporary file that every output (open_file, write_whole_file) is written into
-    // before it takes the place of f.target, and opens it into f.out (f.temp names it).  It is
-    // made new under the name `first`, or the series "NAME.EXT.$$1", "NAME.EXT.$$2" ... of the
-    // target's folder when this table writes that name already or something else makes it
-    // meanwhile: a file or link left under that name is removed first (a link's target is left
-    // alone), and the file is created exclusively, never through a link.  Its permission bits
-    // are f.keep_mode (0: those the system gives a new file), set on the open file.  The
-    // errors of open_file, reported for f.target.
+    // before it takes the place of f.target, and opens it into f.out.  It is made without a name
+    // in the target's folder, and gets one only when it is whole (link_temp_file), just before
+    // it is renamed into the target's place; a file system that cannot make a file without a
+    // name gets it made under its temporary name at once.  That name is `first`, or when
+    // anything at all stands there (a file, a link, a folder, another writer's temporary file),
+    // the next free one of the series "NAME.EXT.$$1", "NAME.EXT.$$2", ...: it is taken
+    // exclusively, never through a link, and nothing that stands under a name is ever removed,
+    // so a writer takes only a name that it made itself, and what a killed writer left only
+    // moves the next one along the series.  Its permission bits are f.keep_mode (0: those the
+    // system gives a new file), set on the open file.  The errors of open_file, reported for
+    // f.target (61 for a full disk or no file left to make, 75 for a series taken through).
     void open_temp_file(OpenFile& f, const std::filesystem::path& first, const std::string& operation);
+    // Gives the file made without a name its temporary name (as open_temp_file names it): 0, or
+    // the errno that failed.
+    int link_temp_file(OpenFile& f);
 };
 
 // Gives up file `number` when the scope ends, unless the scope closed it itself: a command that

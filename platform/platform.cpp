@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <thread>
 
@@ -150,14 +149,8 @@ void Platform::save_screen_image(const std::string& name, int offset, int length
 
 void Platform::load_screen_image(const std::string& name, bool visible_only) {
     const std::string what = "load_screen_image " + name;
-    const fs::path path = files_.map(name);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        raise_error(fs::is_directory(path.parent_path(), ec) ? err::file_not_found : err::path_not_found, what);
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) raise_error(err::permission_denied, what);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string bytes = files_.read_whole_file(files_.map(name), what);
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
     if (data.size() < 7 || data[0] != 253) raise_error(err::bad_file_mode, what);
     const int offset = data[3] | (data[4] << 8);
     const size_t length = static_cast<size_t>(data[5] | (data[6] << 8));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 
@@ -18,6 +19,22 @@ namespace fs = std::filesystem;
 namespace qm {
 
 namespace {
+
+// Opens the port's file at path for appending, made when missing; a link of that name is never
+// followed (ELOOP), a folder is refused (EISDIR), anything else that is not a plain file (a
+// named pipe, a device) too, never waited on (ENXIO).  nullptr (errno set) when it cannot be
+// opened.
+std::FILE* open_appending(const fs::path& path) {
+    const int fd = open_plain_file(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
+    if (fd < 0) return nullptr;
+    std::FILE* out = ::fdopen(fd, "ab");
+    if (!out) {
+        const int e = errno != 0 ? errno : EIO;
+        ::close(fd);
+        errno = e;
+    }
+    return out;
+}
 
 // Appends the bytes of the file from to the file to: 0, or the errno of the first failure.
 int append_file(const fs::path& from, const fs::path& to) {
@@ -56,19 +73,6 @@ std::FILE* open_spool_file(fs::path& spool) {
     return out;
 }
 
-std::FILE* open_appending(const fs::path& path) {
-    errno = 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    std::FILE* out = ::fdopen(fd, "ab");
-    if (!out) {
-        const int e = errno != 0 ? errno : EIO;
-        ::close(fd);
-        errno = e;
-    }
-    return out;
-}
-
 bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const fs::path& dir,
                          std::chrono::milliseconds limit, const std::string& what) {
     const LimitedRun lp = start_and_wait_at_most("lp", {"-o", "raw", spool.string()}, dir, true, limit);
@@ -76,7 +80,7 @@ bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const 
     const int e = printed ? 0 : append_file(spool, fallback);
     std::error_code ec;
     fs::remove(spool, ec);
-    if (e == ELOOP || e == EISDIR) raise_error(err::path_file_access, what);
+    if (e == ELOOP || e == EISDIR || e == ENXIO) raise_error(err::path_file_access, what);
     return printed || (e == 0 && !lp.started);
 }
 

@@ -12,10 +12,6 @@ namespace qm {
 // into spool; nullptr (errno set) when none can be made.
 std::FILE* open_spool_file(std::filesystem::path& spool);
 
-// Opens the file at path for appending, made when missing; a link of that name is never
-// followed (ELOOP), a folder is refused (EISDIR).  nullptr (errno set) when it cannot be opened.
-std::FILE* open_appending(const std::filesystem::path& path);
-
 // The collected job goes to the spooler ("lp -o raw SPOOL", started in dir), else it is
 // appended to the fallback file.  A spooler that has not ended within the limit counts as
 // refusing the job: it is ended, with everything it started, before the job goes to the

@@ -55,9 +55,10 @@ void storage_save(ProgramState& s) {
 
 void save_confirmed(ProgramState& s) {
     FileTable& files = s.plat->files();
-    // The file layer writes the records into "NAME.$$$" of the same folder, which replaces the
-    // old file only once it is complete and closed: a failed Save leaves the previous file as
-    // it was, and a temporary file that a killed Save left is overwritten and renamed away.
+    // The file layer writes the records into a temporary file of the same folder, which
+    // replaces the old file only once it is complete and closed: a failed Save leaves the
+    // previous file as it was.  Whatever else stands at a temporary name (a user's file, what a
+    // killed Save left, another program's file being written) is never touched.
     files.open_file(worksheet_path(s, s.sheet_name), FileMode::output, 1);
     try {
         show_prompt(s, "Salvo i dati ....");

@@ -10,39 +10,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/files.h"
+#include "platform/runtime_error.h"
 
 namespace {
-
-// Items are separated by commas or line ends; numbers may use E or D for the exponent.
-std::vector<double> read_items(const std::string& bytes) {
-    std::vector<double> items;
-    std::string item;
-    auto flush = [&] {
-        std::string t;
-        for (char c : item) {
-            if (c == ' ' || c == '\t') continue;
-            t += (c == 'D' || c == 'd') ? 'E' : c;
-        }
-        item.clear();
-        if (t.empty()) return;
-        items.push_back(std::strtod(t.c_str(), nullptr));
-    };
-    for (char c : bytes) {
-        if (c == 26) break;
-        if (c == ',' || c == '\r' || c == '\n') flush();
-        else item += c;
-    }
-    flush();
-    return items;
-}
 
 std::optional<double> compute(const std::string& name, std::vector<double> v) {
     const double n = static_cast<double>(v.size());
@@ -76,28 +52,35 @@ int main(int argc, char** argv) {
     const char* data_file = "ZQDATA.DAT";
     std::string entry = argc > 1 ? argv[1] : "";
     std::string name = entry.size() > 1 ? entry.substr(1) : "";
-    std::ifstream in(data_file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    std::vector<double> items = read_items(ss.str());
+    // Read and written as the worksheet program reads and writes it: items separated by
+    // commas or line ends, never through a link of that name, never waiting on a named pipe or
+    // a device there (each ends the interpreter with nothing written).
+    qm::FileTable files(std::filesystem::current_path());
     std::optional<double> result;
+    std::vector<double> items;
+    try {
+        files.open_scratch_input(data_file, 1);
+        while (!files.at_end_of_file(1)) items.push_back(files.read_number_item(1));
+        files.close_file(1);
+    } catch (const qm::RuntimeError& e) {
+        if (e.code != qm::err::file_not_found) return 1;   // no file: no values
+    }
     if (!items.empty()) {
         long count = std::lround(items[0]);
         std::vector<double> values(items.begin() + 1, items.end());
         if (count >= 0 && static_cast<size_t>(count) <= values.size()) values.resize(count);
         result = compute(name, values);
     }
-    // Written over in place, never through a link of that name (one planted meanwhile is
-    // refused: nothing is written).
-    const int fd = ::open(data_file, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return 1;
-    bool written = true;
+    std::string text;
     if (result && std::isfinite(*result)) {
         char buf[64];
         const int n = std::snprintf(buf, sizeof buf, "%.9G\r\n", *result);
-        written = n > 0 && ::write(fd, buf, static_cast<size_t>(n)) == n;
+        if (n > 0) text.assign(buf, static_cast<size_t>(n));
     }
-    if (::close(fd) != 0 || !written) return 1;
+    try {
+        files.write_scratch_file(data_file, text);
+    } catch (const qm::RuntimeError&) {
+        return 1;
+    }
     return result ? 0 : 2;
 }

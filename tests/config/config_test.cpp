@@ -531,20 +531,31 @@ TEST_F(ConfigRun, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(dir.path() / "TAVOLK.$$$"));
 }
 
-// A link planted at the temporary name TAVOLK.$$$ is removed, never written through: the file it
-// names keeps its bytes and its permission bits, and TAVOLK.INI is a file of its own again.
-TEST_F(ConfigRun, SaveRemovesALinkAtTheTemporaryName) {
-    testing_support::OutsideFile outside;
-    dir.write("TAVOLK.INI", kShipped);
-    fs::permissions(dir.path() / "TAVOLK.INI", fs::perms(0644));
-    outside.link_from(dir.path() / "TAVOLK.$$$");
-    ASSERT_TRUE(run({"0"}));
-    EXPECT_TRUE(reported().empty());
-    EXPECT_TRUE(outside.unchanged());
-    EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK.INI"));
-    EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
-    EXPECT_EQ(fs::status(dir.path() / "TAVOLK.INI").permissions(), fs::perms(0644));
-    EXPECT_TRUE(testing_support::nothing_at(dir.path() / "TAVOLK.$$$"));
+// What stands at the temporary name TAVOLK.$$$ is not the editor's: a user's file of that name
+// and a link planted there stay as they were (the link is never written through), and
+// TAVOLK.INI is written as a file of its own all the same.
+TEST_F(ConfigRun, SaveLeavesWhatStandsAtTheTemporaryName) {
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a user's file");
+        testing_support::OutsideFile outside;
+        dir.write("TAVOLK.INI", kShipped);
+        fs::permissions(dir.path() / "TAVOLK.INI", fs::perms(0644));
+        fs::remove(dir.path() / "TAVOLK.$$$");
+        if (link)
+            outside.link_from(dir.path() / "TAVOLK.$$$");
+        else
+            dir.write("TAVOLK.$$$", "the user's own");
+        ASSERT_TRUE(run({"0"}));
+        EXPECT_TRUE(reported().empty());
+        EXPECT_TRUE(outside.unchanged());
+        EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK.INI"));
+        EXPECT_EQ(dir.read("TAVOLK.INI"), kShipped);
+        EXPECT_EQ(fs::status(dir.path() / "TAVOLK.INI").permissions(), fs::perms(0644));
+        EXPECT_EQ(fs::is_symlink(dir.path() / "TAVOLK.$$$"), link);
+        if (!link) {
+            EXPECT_EQ(dir.read("TAVOLK.$$$"), "the user's own");
+        }
+    }
 }
 
 TEST_F(ConfigRun, TextsHoldingLineEndsAreSavedQuoted) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,42 +155,50 @@ TEST_F(Converter, UnwritableOutputsEndTheRun) {
     }
 }
 
-// Both outputs go through the temporary name D.$$$: a link planted there is removed, never
-// written through, whichever output meets it, and both files are written as files of their own.
-// For the copy (.TTT) the link is planted while the worksheet file is written, which then goes
-// under the series' next name (D.VCC.$$1), a folder standing at D.$$$ until the link replaces it.
-TEST_F(Converter, OutputsRemoveALinkAtTheTemporaryName) {
-    for (const bool meets_the_copy : {false, true}) {
-        SCOPED_TRACE(meets_the_copy ? "the copy" : "the worksheet file");
-        fs::remove_all(dir.path() / "TAVOLK");
-        testing_support::OutsideFile outside;
-        dump("D.VCX", converter_fixture("SMALL.VCX"));
-        const fs::path temp = dir.path() / "TAVOLK" / "D.$$$";
-        HeadlessPlatform fresh(dir.path());
-        bool planted = !meets_the_copy;
-        if (meets_the_copy) {
-            fs::create_directories(temp);
-            fresh.files().set_fault_hook([&](const std::string&) {
-                if (!planted) {
-                    fs::remove(temp);
+// Both outputs go through the temporary name D.$$$, and neither touches what stands there: a
+// user's file of that name, or a link planted there, whether it stands before the run or is
+// planted while the worksheet file is written.  Both files are written as files of their own.
+TEST_F(Converter, OutputsLeaveWhatStandsAtTheTemporaryName) {
+    for (const bool link : {false, true}) {
+        for (const bool meanwhile : {false, true}) {
+            SCOPED_TRACE(std::string(link ? "a link" : "a user's file") + (meanwhile ? ", planted meanwhile" : ""));
+            fs::remove_all(dir.path() / "TAVOLK");
+            testing_support::OutsideFile outside;
+            dump("D.VCX", converter_fixture("SMALL.VCX"));
+            const fs::path temp = dir.path() / "TAVOLK" / "D.$$$";
+            auto plant = [&] {
+                if (link)
                     outside.link_from(temp);
-                    planted = true;
-                }
-                return 0;
-            });
-        } else {
-            outside.link_from(temp);
+                else
+                    std::ofstream(temp) << "the user's own";
+            };
+            HeadlessPlatform fresh(dir.path());
+            bool planted = !meanwhile;
+            if (meanwhile) {
+                fresh.files().set_fault_hook([&](const std::string& step) {
+                    if (!planted && step == "sync") {
+                        plant();
+                        planted = true;
+                    }
+                    return 0;
+                });
+            } else {
+                plant();
+            }
+            fresh.type("D\r");
+            run_converter(fresh);
+            EXPECT_TRUE(planted);
+            EXPECT_TRUE(fresh.reported_errors.empty());
+            EXPECT_TRUE(outside.unchanged());
+            for (const char* name : {"D.VCC", "D.TTT"})
+                EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK" / name)) << name;
+            EXPECT_EQ(out("D.VCC"), converter_fixture("SMALL.VCC"));
+            EXPECT_EQ(out("D.TTT"), converter_fixture("SMALL.TTT"));
+            EXPECT_EQ(fs::is_symlink(temp), link);
+            if (!link) {
+                EXPECT_EQ(out("D.$$$"), "the user's own");
+            }
         }
-        fresh.type("D\r");
-        run_converter(fresh);
-        EXPECT_TRUE(planted);
-        EXPECT_TRUE(fresh.reported_errors.empty());
-        EXPECT_TRUE(outside.unchanged());
-        for (const char* name : {"D.VCC", "D.TTT"})
-            EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK" / name)) << name;
-        EXPECT_EQ(out("D.VCC"), converter_fixture("SMALL.VCC"));
-        EXPECT_EQ(out("D.TTT"), converter_fixture("SMALL.TTT"));
-        EXPECT_TRUE(testing_support::nothing_at(temp));
     }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <variant>
 
@@ -207,15 +210,12 @@ TEST(ItemSyntax, WritingNumbersTextAndLineEnds) {
     EXPECT_EQ(files.read_single_item(2), 1e7f);
     EXPECT_TRUE(files.at_end_of_file(2));
 
-    // Output empties an existing file; append keeps it.
+    // Output empties an existing file.
     files.close_all();
-    files.open_file("OUT.DAT", FileMode::output, 1);
+    files.open_file("out.dat", FileMode::output, 1);
     files.write_text(1, "A");
     files.close_file(1);
-    files.open_file("out.dat", FileMode::append, 1);
-    files.write_text(1, "B");
-    files.close_file(1);
-    EXPECT_EQ(dir.read("OUT.DAT"), "AB");
+    EXPECT_EQ(dir.read("OUT.DAT"), "A");
 }
 
 TEST(ItemSyntax, TabInAFileCountsFromTheLastLineEnd) {
@@ -326,6 +326,115 @@ TEST(Devices, ClosingTheProgramEndsASpoolerStillWaitedFor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(hanging.processes_running(), 0);
     EXPECT_EQ(hanging.job(), "");
+}
+
+// What stands at a name that is not a plain file.  A named pipe is held open for reading and
+// writing by the test itself, so that a program that opened it would neither wait for the other
+// end nor meet its end: what it wrote shows in the pipe, and a read of it never ends.
+class NotPlain {
+public:
+    enum Kind { pipe, link_to_pipe, link_to_device, device };
+    // False when this system does not let the test make a device node.
+    bool plant(Kind kind, const fs::path& at) {
+        switch (kind) {
+            case pipe: return make_pipe(at);
+            case link_to_pipe: return make_pipe(elsewhere_.path() / "PIPE") &&
+                                      (fs::create_symlink(elsewhere_.path() / "PIPE", at), true);
+            case link_to_device: fs::create_symlink("/dev/zero", at); return true;
+            case device: return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;   // null
+        }
+        return false;
+    }
+    // What a program wrote into the pipe.
+    std::string sent() const {
+        std::string bytes;
+        char buf[256];
+        ssize_t n;
+        while (held_ >= 0 && (n = ::read(held_, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+        return bytes;
+    }
+    ~NotPlain() {
+        if (held_ >= 0) ::close(held_);
+    }
+    static const char* name(Kind kind) {
+        const char* names[] = {"a named pipe", "a link to a named pipe", "a link to a device", "a device"};
+        return names[kind];
+    }
+
+private:
+    bool make_pipe(const fs::path& at) {
+        if (::mkfifo(at.c_str(), 0666) != 0) return false;
+        held_ = ::open(at.c_str(), O_RDWR | O_NONBLOCK);
+        return held_ >= 0;
+    }
+    TempFolder elsewhere_;
+    int held_ = -1;
+};
+
+// A file read, by any of the three ways, at a name where a named pipe or a device stands (or a
+// link to one): refused at once (75), never waited on nor read.  A file larger than any the
+// programs write is refused before it is read (7).
+TEST(NotPlainFiles, AreNeverReadNorWaitedOn) {
+    const struct {
+        const char* reader;
+        std::function<void(FileTable&)> read;
+    } readers[] = {
+        {"open_file", [](FileTable& files) { files.open_file("IN.DAT", FileMode::input, 1); }},
+        {"open_scratch_input", [](FileTable& files) { files.open_scratch_input("IN.DAT", 1); }},
+        {"read_whole_file", [](FileTable& files) { files.read_whole_file(files.root() / "IN.DAT", "read"); }},
+    };
+    for (const auto& r : readers) {
+        for (const auto kind : {NotPlain::pipe, NotPlain::link_to_pipe, NotPlain::link_to_device, NotPlain::device}) {
+            SCOPED_TRACE(std::string(r.reader) + ": " + NotPlain::name(kind));
+            TempFolder dir;
+            NotPlain planted;
+            if (!planted.plant(kind, dir.path() / "IN.DAT")) continue;   // no device nodes here
+            FileTable files(dir.path());
+            EXPECT_EQ(error_code_of([&] { r.read(files); }), 75);
+            EXPECT_FALSE(files.is_open(1));
+        }
+        SCOPED_TRACE(std::string(r.reader) + ": a file larger than any the programs write");
+        TempFolder dir;
+        dir.write("IN.DAT", "");
+        fs::resize_file(dir.path() / "IN.DAT", kLargestFile + 1);   // sparse: takes no room
+        FileTable files(dir.path());
+        EXPECT_EQ(error_code_of([&] { r.read(files); }), 7);
+        EXPECT_FALSE(files.is_open(1));
+    }
+    // The scratch file is read back without following a link, which other files are.
+    TempFolder dir, outside;
+    outside.write("KEPT", "5\r\n");
+    fs::create_symlink(outside.path() / "KEPT", dir.path() / "IN.DAT");
+    FileTable files(dir.path());
+    EXPECT_EQ(error_code_of([&] { files.open_scratch_input("IN.DAT", 1); }), 75);
+    files.open_file("IN.DAT", FileMode::input, 1);
+    EXPECT_EQ(files.read_int16_item(1), 5);
+}
+
+// The files written in place, the scratch file and a printer port's file, with a named pipe or
+// a device at their names: refused (75) before anything is written, never waited on; the
+// printer job is dropped.
+TEST(NotPlainFiles, AreNeverWrittenInPlace) {
+    for (const auto kind : {NotPlain::pipe, NotPlain::device}) {
+        for (const char* writer : {"write_scratch_file", "the port's file"}) {
+            SCOPED_TRACE(std::string(writer) + ": " + NotPlain::name(kind));
+            testing_support::StandInLp no_lp(0, false);
+            TempFolder dir;
+            NotPlain planted;
+            const bool scratch = std::string(writer) == "write_scratch_file";
+            if (!planted.plant(kind, dir.path() / (scratch ? "DATA.DAT" : "LPT1.PRN"))) continue;
+            FileTable files(dir.path());
+            if (scratch) {
+                EXPECT_EQ(error_code_of([&] { files.write_scratch_file("DATA.DAT", "1\r\n"); }), 75);
+            } else {
+                files.open_file("LPT1:", FileMode::output, 1);
+                files.write_text(1, "page\f");
+                EXPECT_EQ(error_code_of([&] { files.close_file(1); }), 75);
+            }
+            EXPECT_EQ(planted.sent(), "");
+            EXPECT_FALSE(files.is_open(1));
+        }
+    }
 }
 
 TEST(Folders, DeleteAndListByPattern) {

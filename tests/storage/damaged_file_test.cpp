@@ -115,14 +115,17 @@ TEST_F(FailedSave, AReadOnlyFileIsRefusedAndStays) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST_F(FailedSave, ATemporaryFileOfAKilledSaveIsReplacedAndNeverListed) {
+// A file at the temporary name, what a killed Save left or a user's own, is never listed as a
+// worksheet and never touched: the Save writes past it.
+TEST_F(FailedSave, AFileAtTheTemporaryNameIsLeftAloneAndNeverListed) {
     write("TAVOLK/BUDGET.$$$", ">A1:(LL0)half");
     keys("/SL");
     then([&] { EXPECT_EQ(s.listed_count, 1); });   // the chooser lists BUDGET alone
     type("\x1b");
     type("/SSBUDGET\rS");
+    EXPECT_EQ(prompt_line(), "");
     EXPECT_EQ(read("TAVOLK/BUDGET.VCC").substr(0, 14), ">A1:(LL0)new\r\n");
-    EXPECT_FALSE(exists("TAVOLK/BUDGET.$$$"));
+    EXPECT_EQ(read("TAVOLK/BUDGET.$$$"), ">A1:(LL0)half");
 }
 
 }  // namespace
