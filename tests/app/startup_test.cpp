@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/startup.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/program_run.h"
 #include "platform/number_text.h"
 #include "screen/display.h"
@@ -183,10 +184,24 @@ TEST_F(Startup, TwentyFirstExternalEntryIsErrorNineAndStartUpGoesOn) {
     EXPECT_EQ(s.width_of(95), 9);
 }
 
+// A named pipe at the external-function list is reported once the screen stands, never waited
+// on, and the start-up goes on without the list.
+TEST_F(Startup, ANamedPipeAtTheExternalListIsReportedAndStartUpGoesOn) {
+    shipped_files();
+    testing_support::NotPlain not_plain;
+    not_plain.plant(testing_support::NotPlain::pipe, dir.path() / "ZQEXTF.DAT");
+    start();
+    EXPECT_EQ(s.external_function_count, 0);
+    EXPECT_EQ(row(24).substr(0, 10), "Errore 75 ");
+    EXPECT_EQ(row(25).substr(0, 9), "  ZERANTO");
+    EXPECT_FALSE(plat->files().is_open(1));
+}
+
 struct BadFileCase {
     const char* name;
     const char* file;      // the file to damage
-    std::string content;   // written in place of the file; "-" removes it
+    std::string content;   // written in place of the file; "-" removes it, "|" puts a named
+                           // pipe there, "@" a link to a device
     std::string message;
 };
 
@@ -195,10 +210,11 @@ class StartupBadFile : public RunFolder, public ::testing::WithParamInterface<Ba
 TEST_P(StartupBadFile, StopsInOrderNamingTheFile) {
     const BadFileCase& c = GetParam();
     shipped_files();
-    if (c.content == "-")
-        fs::remove(dir.path() / c.file);
-    else
-        write(c.file, c.content);
+    testing_support::NotPlain not_plain;
+    if (c.content == "-" || c.content == "|" || c.content == "@") fs::remove(dir.path() / c.file);
+    if (c.content == "|") not_plain.plant(testing_support::NotPlain::pipe, dir.path() / c.file);
+    if (c.content == "@") not_plain.plant(testing_support::NotPlain::link_to_device, dir.path() / c.file);
+    if (c.content.size() != 1) write(c.file, c.content);
     plat->type("x");
     EXPECT_THROW(start_program(s), ProgramEnded);
     EXPECT_EQ(row(1).substr(0, c.message.size()), c.message);
@@ -217,7 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Errore 6 nel file TAVOLK.INI"},
         BadFileCase{"colours_missing", "STANDARD.COL", "-", "File non trovato: STANDARD.COL"},
         BadFileCase{"colours_short", "STANDARD.COL", " 14 \r\n 1 \r\n 15 \r\n",
-                    "File incompleto: STANDARD.COL"}),
+                    "File incompleto: STANDARD.COL"},
+        // Neither waited on nor read: a named pipe or a device is no settings file.
+        BadFileCase{"settings_pipe", "TAVOLK.INI", "|", "Errore 75 nel file TAVOLK.INI"},
+        BadFileCase{"settings_device", "TAVOLK.INI", "@", "Errore 75 nel file TAVOLK.INI"},
+        BadFileCase{"colours_pipe", "STANDARD.COL", "|", "Errore 75 nel file STANDARD.COL"},
+        BadFileCase{"colours_device", "STANDARD.COL", "@", "Errore 75 nel file STANDARD.COL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, ClearStartsAfreshWithTheFilesReadAgain) {

@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "app/startup.h"
 #include "platform/platform.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/outside_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -352,6 +353,30 @@ TEST_F(ConfigRun, MissingFileReportsOpenThenOneReadingStep) {
     ASSERT_TRUE(run({"0"}));
     EXPECT_EQ(reported(), (std::vector<int>{53, 52}));
     EXPECT_EQ(dir.read("TAVOLK.INI"), " 0 \r\n 0 \r\n 0 \r\n\r\n\r\n 0 \r\n 0 \r\n");
+}
+
+// A named pipe or a device at TAVOLK.INI is no settings file: neither waited on nor read, it is
+// reported as the missing file is, and neither is written to by the save, which is refused
+// for the pipe; a link to the device gives way to a new file.
+TEST_F(ConfigRun, ANamedPipeOrADeviceAtTheSettingsFileIsNeverWaitedOn) {
+    using testing_support::NotPlain;
+    {
+        NotPlain pipe;
+        pipe.plant(NotPlain::pipe, dir.path() / "TAVOLK.INI");
+        ASSERT_TRUE(run({"0"}));
+        // the read's open and its one reading step, then the save's open and its seven writes
+        EXPECT_EQ(reported(), (std::vector<int>{75, 52, 75, 52, 52, 52, 52, 52, 52, 52}));
+        EXPECT_EQ(pipe.sent(), "");
+        EXPECT_EQ(fs::symlink_status(dir.path() / "TAVOLK.INI").type(), fs::file_type::fifo);
+    }
+    fs::remove(dir.path() / "TAVOLK.INI");
+    plat.reported_errors.clear();
+    NotPlain device;
+    device.plant(NotPlain::link_to_device, dir.path() / "TAVOLK.INI");
+    ASSERT_TRUE(run({"0"}));
+    EXPECT_EQ(reported(), (std::vector<int>{75, 52}));
+    EXPECT_EQ(dir.read("TAVOLK.INI"), " 0 \r\n 0 \r\n 0 \r\n\r\n\r\n 0 \r\n 0 \r\n");
+    EXPECT_TRUE(testing_support::is_plain_file(dir.path() / "TAVOLK.INI"));
 }
 
 TEST_F(ConfigRun, ShortFileKeepsTheItemsRead) {

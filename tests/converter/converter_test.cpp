@@ -11,6 +11,7 @@
 #include "converter/converter.h"
 #include "converter_fixtures.h"
 #include "platform/platform.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/outside_file.h"
 #include "tests/support/sheet_setup.h"
 #include "tests/support/temp_folder.h"
@@ -98,12 +99,14 @@ TEST_F(Converter, TheNameIsUsedExactlyAsTyped) {
 TEST_F(Converter, UnreadableDumpsEndTheRunAndTouchNoFile) {
     struct Case {
         const char* what;
-        std::string dump;   // "" for no dump at all
+        std::string dump;   // "" for no dump at all, "|" a named pipe, "@" a link to a device
         int error;
         bool reading_shown;
     };
     const std::vector<Case> cases = {
         {"missing", "", 53, false},
+        {"a named pipe", "|", 75, false},   // neither waited on nor read
+        {"a link to a device", "@", 75, false},
         {"cut after the flags", kHeader9 + "0,1,2,7\r\n", 62, true},
         {"no end of the cell list", kHeader9 + "0,1,2,7,LL0x\r\n", 62, true},
         {"no end of the width list", kHeader9 + "-1\r\n1,12,2,5\r\n", 62, true},
@@ -114,7 +117,10 @@ TEST_F(Converter, UnreadableDumpsEndTheRunAndTouchNoFile) {
         for (bool go_on : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (go_on ? ", continued" : ", declined"));
             for (const char* ext : {".VCX", ".TTT"}) fs::remove(dir.path() / "TAVOLK" / ("D" + std::string(ext)));
-            if (!c.dump.empty()) dump("D.VCX", c.dump);
+            testing_support::NotPlain not_plain;
+            if (c.dump == "|") not_plain.plant(testing_support::NotPlain::pipe, dir.path() / "TAVOLK" / "D.VCX");
+            if (c.dump == "@") not_plain.plant(testing_support::NotPlain::link_to_device, dir.path() / "TAVOLK" / "D.VCX");
+            if (c.dump.size() > 1) dump("D.VCX", c.dump);
             dump("D.VCC", "stale\r\n");
             HeadlessPlatform fresh(dir.path());
             fresh.continue_after_error = go_on;

@@ -6,6 +6,7 @@
 #include "tests/formula/formula_fixture.h"
 #include "screen/grid.h"
 #include "tests/support/error_code.h"
+#include "tests/support/not_plain.h"
 
 namespace qm::testing_formula {
 namespace {
@@ -252,6 +253,42 @@ TEST_F(External, ALinkInPlaceOfTheExchangeFileIsNeverWrittenThrough) {
     EXPECT_EQ(outside.read("LOCKED"), "keep");
     EXPECT_FALSE(fs::exists(outside.path() / "NEW"));
     EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(s.plat->files().is_open(1));
+}
+
+// A named pipe or a device at the exchange file's name is never written to nor waited on: it is
+// refused as a folder is, before the interpreter starts.
+TEST_F(External, ANamedPipeOrADeviceInPlaceOfTheExchangeFileIsRefused) {
+    using testing_support::NotPlain;
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>& a) {
+        calls.push_back(a);
+        return 0;
+    };
+    for (const auto kind : {NotPlain::pipe, NotPlain::device}) {
+        SCOPED_TRACE(NotPlain::name(kind));
+        std::filesystem::remove(dir.path() / "ZQDATA.DAT");
+        NotPlain not_plain;
+        if (!not_plain.plant(kind, dir.path() / "ZQDATA.DAT")) continue;   // no device nodes here
+        EXPECT_EQ(error_code_of([&] { eval("@MEDIAN(A1:A2)"); }), 75);
+        EXPECT_EQ(not_plain.sent(), "");
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(s.plat->files().is_open(1));
+}
+
+// The result is read back from what the interpreter left in the run folder, never through a
+// link planted at the exchange file while it ran: the number it names is not taken.
+TEST_F(External, TheResultIsNeverReadThroughALink) {
+    namespace fs = std::filesystem;
+    TempFolder outside;
+    outside.write("SECRET", "99\r\n");
+    plat->on_run_program = [&](const std::string&, const std::vector<std::string>&) {
+        fs::remove(dir.path() / "ZQDATA.DAT");
+        fs::create_symlink(outside.path() / "SECRET", dir.path() / "ZQDATA.DAT");
+        return 0;
+    };
+    EXPECT_EQ(error_code_of([&] { eval("@MEDIAN(A1:A3)"); }), 75);
+    EXPECT_EQ(outside.read("SECRET"), "99\r\n");
     EXPECT_FALSE(s.plat->files().is_open(1));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/stand_in_lp.h"
 #include "tests/support/temp_folder.h"
 
@@ -22,6 +23,7 @@ namespace qm::testing_platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::NotPlain;
 using testing_support::TempFolder;
 
 using testing_support::error_code_of;
@@ -327,49 +329,6 @@ TEST(Devices, ClosingTheProgramEndsASpoolerStillWaitedFor) {
     EXPECT_EQ(hanging.processes_running(), 0);
     EXPECT_EQ(hanging.job(), "");
 }
-
-// What stands at a name that is not a plain file.  A named pipe is held open for reading and
-// writing by the test itself, so that a program that opened it would neither wait for the other
-// end nor meet its end: what it wrote shows in the pipe, and a read of it never ends.
-class NotPlain {
-public:
-    enum Kind { pipe, link_to_pipe, link_to_device, device };
-    // False when this system does not let the test make a device node.
-    bool plant(Kind kind, const fs::path& at) {
-        switch (kind) {
-            case pipe: return make_pipe(at);
-            case link_to_pipe: return make_pipe(elsewhere_.path() / "PIPE") &&
-                                      (fs::create_symlink(elsewhere_.path() / "PIPE", at), true);
-            case link_to_device: fs::create_symlink("/dev/zero", at); return true;
-            case device: return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;   // null
-        }
-        return false;
-    }
-    // What a program wrote into the pipe.
-    std::string sent() const {
-        std::string bytes;
-        char buf[256];
-        ssize_t n;
-        while (held_ >= 0 && (n = ::read(held_, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
-        return bytes;
-    }
-    ~NotPlain() {
-        if (held_ >= 0) ::close(held_);
-    }
-    static const char* name(Kind kind) {
-        const char* names[] = {"a named pipe", "a link to a named pipe", "a link to a device", "a device"};
-        return names[kind];
-    }
-
-private:
-    bool make_pipe(const fs::path& at) {
-        if (::mkfifo(at.c_str(), 0666) != 0) return false;
-        held_ = ::open(at.c_str(), O_RDWR | O_NONBLOCK);
-        return held_ >= 0;
-    }
-    TempFolder elsewhere_;
-    int held_ = -1;
-};
 
 // A file read, by any of the three ways, at a name where a named pipe or a device stands (or a
 // link to one): refused at once (75), never waited on nor read.  A file larger than any the

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "print_fixture.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/outside_file.h"
 #include "tests/support/stand_in_lp.h"
 
@@ -213,6 +214,28 @@ TEST_F(PrinterDevice, ALinkAtThePortsFileIsRefused) {
         EXPECT_EQ(read("LPT1.PRN"), job_of("B002"));
         EXPECT_TRUE(testing_support::is_plain_file(port_file));
         fs::remove(port_file);
+    }
+}
+
+// A named pipe or a device at the port's file is never written to nor waited on: the job is
+// dropped with "Errore 75", as for a link there, and the pipe gets nothing.
+TEST_F(PrinterDevice, ANamedPipeOrADeviceAtThePortsFileIsRefused) {
+    using testing_support::NotPlain;
+    for (const auto kind : {NotPlain::pipe, NotPlain::device}) {
+        SCOPED_TRACE(NotPlain::name(kind));
+        NotPlain not_plain;
+        StandInLp no_lp(0, false);
+        TempFolder temp;   // the job's copy is made here
+        ScopedEnv env;
+        env.set("TMPDIR", temp.path().c_str());
+        const fs::path port_file = dir.path() / "LPT1.PRN";
+        fs::remove(port_file);
+        if (!not_plain.plant(kind, port_file)) continue;   // no device nodes here
+        type("/PPFA1\r");
+        EXPECT_EQ(prompt_line(), "Errore 75");
+        EXPECT_EQ(not_plain.sent(), "");
+        EXPECT_TRUE(fs::is_empty(temp.path()));
+        EXPECT_FALSE(plat->files().is_open(1));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/main_loop.h"
 #include "storage/dif_import.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
@@ -250,6 +251,20 @@ TEST_F(DifImport, MissingFileWithoutATone) {
     EXPECT_EQ(prompt_line(), "File non trovato !");
     EXPECT_EQ(tones(), before);
     expect_closed_and_released();
+}
+
+// A named pipe or a device at the DIF file's name is refused at once, never waited on or read.
+TEST_F(DifImport, ANamedPipeOrADeviceIsRefused) {
+    using testing_support::NotPlain;
+    for (const auto kind : {NotPlain::pipe, NotPlain::link_to_device}) {
+        SCOPED_TRACE(NotPlain::name(kind));
+        NotPlain not_plain;
+        std::filesystem::remove(dir.path() / "TAVOLK" / "ODD.DIF");
+        not_plain.plant(kind, dir.path() / "TAVOLK" / "ODD.DIF");
+        EXPECT_EQ(import("ODD.DIF", "C"), "returned");
+        EXPECT_EQ(prompt_line(), "Errore 75");
+        expect_closed_and_released();
+    }
 }
 
 // Through the keys: "/S#L", the folder's DIF files offered, the orientation, the import.

@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 #include "platform/number_text.h"
 #include "screen/grid.h"
+#include "tests/support/not_plain.h"
 #include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
@@ -167,6 +168,30 @@ TEST_F(SaveLoad, LoadOfAMissingFileLeavesTheSheet) {
     EXPECT_FALSE(plat->files().is_open(1));
     type("/SLOTHER\r");   // file 1 is free again
     EXPECT_EQ(s.text_at(0, 0), "LL0x");
+}
+
+// A named pipe or a device at the worksheet's name is no worksheet: neither waited on nor read,
+// it gives Load's message at once and the sheet stays.  A file larger than any worksheet is not
+// read either.
+TEST_F(SaveLoad, LoadOfANamedPipeADeviceOrAnOversizedFileLeavesTheSheet) {
+    using testing_support::NotPlain;
+    s.write_text(0, 0, "LL0keep");
+    for (const auto kind : {NotPlain::pipe, NotPlain::link_to_device, NotPlain::device, NotPlain::link_to_pipe}) {
+        SCOPED_TRACE(NotPlain::name(kind));
+        NotPlain not_plain;
+        std::filesystem::remove(dir.path() / "TAVOLK" / "ODD.VCC");
+        if (!not_plain.plant(kind, dir.path() / "TAVOLK" / "ODD.VCC")) continue;   // no device nodes here
+        type("/SLODD\r");
+        EXPECT_EQ(prompt_line(), "File non trovato");
+        EXPECT_EQ(s.text_at(0, 0), "LL0keep");
+        EXPECT_FALSE(plat->files().is_open(1));
+    }
+    std::filesystem::remove(dir.path() / "TAVOLK" / "ODD.VCC");
+    write("TAVOLK/ODD.VCC", ">A1:(LL0)x\r\n");
+    std::filesystem::resize_file(dir.path() / "TAVOLK" / "ODD.VCC", kLargestFile + 1);   // sparse: takes no room
+    type("/SLODD\r");
+    EXPECT_EQ(prompt_line(), "File non trovato");
+    EXPECT_EQ(s.text_at(0, 0), "LL0keep");
 }
 
 TEST_F(SaveLoad, BadRecordsStopTheLoadWithAMessage) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The worksheet program in a real window under Xvfb: type a label, a number and a formula,
-# save the sheet through the Storage menu past a link planted at the save's temporary name and
-# compare the saved file byte for byte; open the shell, type EXIT into the sheet's window
+# save the sheet through the Storage menu past a user's file at the save's temporary name and a
+# link planted at the next one, both left as they were, and compare the saved file byte for byte; open the shell, type EXIT into the sheet's window
 # meanwhile, save again (the same bytes); clear the sheet, load the first file back and save it
 # under another name (the same bytes), quit.
 #   quillmor_save.sh BUILD_DIR SOURCE_DIR
@@ -25,18 +25,23 @@ x11_window_cells "$win"
 x11_type "$win" 'Totale'; x11_key "$win" Return Down     # A1: a label
 x11_type "$win" '12'; x11_key "$win" Return Right        # A2: a number
 x11_type "$win" '+A2*2'; x11_key "$win" Return           # B2: a formula
-# A link at the save's temporary name, as a worksheet archive could bring one, names a private
-# file outside the run folder: the save removes the link and never writes through it.
+# A user's own file stands at the save's temporary name, and a link, as a worksheet archive
+# could bring one, at the next name of its series, naming a private file outside the run
+# folder: the save leaves both as they were and never writes through the link.
 outside="$X11_TMP/outside"
 mkdir -p "$outside"
 printf 'private bytes\n' >"$outside/PRIVATE"
 chmod 600 "$outside/PRIVATE"
-ln -s "$outside/PRIVATE" "$run/TAVOLK/BUDGET.\$\$\$"
+printf 'my own notes\n' >"$run/TAVOLK/BUDGET.\$\$\$"
+ln -s "$outside/PRIVATE" "$run/TAVOLK/BUDGET.VCC.\$\$1"
 x11_type "$win" '/SSbudget'; x11_key "$win" Return       # Save as BUDGET
 saved='>B2:(VG0)A2*2\r\n>A2:(VG0)12\r\n>A1:(LL0)Totale\r\n/X>A1:>B2\r\n/GRA\r\n/GOC\r\n/GC9\r\n/XM8\r\n/W1\r\n'
 x11_wait_bytes "$run/TAVOLK/BUDGET.VCC" "$saved"
 [ -f "$run/TAVOLK/BUDGET.VCC" ] && [ ! -L "$run/TAVOLK/BUDGET.VCC" ] || x11_fail "BUDGET.VCC is no file of its own"
-[ ! -e "$run/TAVOLK/BUDGET.\$\$\$" ] && [ ! -L "$run/TAVOLK/BUDGET.\$\$\$" ] || x11_fail "the temporary name is left"
+[ "$(cat "$run/TAVOLK/BUDGET.\$\$\$")" = "my own notes" ] || x11_fail "the user's file at the temporary name was changed"
+[ "$(readlink "$run/TAVOLK/BUDGET.VCC.\$\$1")" = "$outside/PRIVATE" ] || x11_fail "the link at the next name was changed"
+[ "$(ls -A "$run/TAVOLK")" = "$(printf '%s\n' 'BUDGET.$$$' BUDGET.VCC 'BUDGET.VCC.$$1')" ] ||
+    x11_fail "a temporary file was left: $(ls -A "$run/TAVOLK")"
 [ "$(od -An -c "$outside/PRIVATE")" = "$(printf 'private bytes\n' | od -An -c)" ] || x11_fail "the link's target was written"
 [ "$(stat -c %a "$outside/PRIVATE")" = 600 ] || x11_fail "the link's target's mode was changed"
 [ "$(ls -A "$outside")" = PRIVATE ] || x11_fail "a file was made beside the link's target"

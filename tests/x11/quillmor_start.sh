@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # QUILLMOR in a real window: found by its title, a label and a number typed into the sheet,
 # the screen drawn in its colours and scaled with the window; ended once by closing the
-# window and once through the Storage menu's Quit.
+# window and once through the Storage menu's Quit.  Then started with a device behind its
+# settings file and with a named pipe at its colour file: neither is waited on nor read, the
+# window shows the start-up's message and "Press any key to continue", and a key ends it.
 source "$(dirname "$0")/x11_lib.bash"
 x11_prepare QUILLMOR "$1" "$2"
 title="QUILLMOR 2.1 for DUXO"
@@ -38,6 +40,32 @@ end_shown() {
 }
 x11_wait_picture end end_shown || x11_fail "no \"Press any key to continue\""
 x11_program_ended && x11_fail "ended before \"Press any key to continue\" was answered"
+x11_key "$win" space
+x11_wait_exit
+
+# The start-up's message on the first row and "Press any key to continue" on the last, grey on
+# black.
+message_shown() {
+    x11_pixel_is "$1" $((w / 2)) $((h / 2)) 000000 &&
+        x11_region_has_colour "$1" 0 0 $((30 * cw)) "$ch" aaaaaa &&
+        x11_region_has_colour "$1" 0 $((24 * ch)) $((25 * cw)) "$ch" aaaaaa
+}
+cp "$run/TAVOLK.INI" "$X11_TMP/TAVOLK.INI"
+rm "$run/TAVOLK.INI"
+ln -s /dev/zero "$run/TAVOLK.INI"
+x11_open "$title"
+x11_window_cells "$win"
+x11_wait_picture zero message_shown || x11_fail "no message for a device behind TAVOLK.INI"
+x11_program_ended && x11_fail "ended before \"Press any key to continue\" was answered"
+x11_key "$win" space
+x11_wait_exit
+rm "$run/TAVOLK.INI"
+cp "$X11_TMP/TAVOLK.INI" "$run/TAVOLK.INI"
+rm "$run/STANDARD.COL"
+mkfifo "$run/STANDARD.COL"
+x11_open "$title"
+x11_window_cells "$win"
+x11_wait_picture pipe message_shown || x11_fail "no message for a named pipe at STANDARD.COL"
 x11_key "$win" space
 x11_wait_exit
 echo "QUILLMOR start: ok"
