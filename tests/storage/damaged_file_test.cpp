@@ -1,8 +1,11 @@
 // Damaged worksheet files and faults inside a command: a message on the prompt line, the
 // program goes on, nothing of the sheet is lost.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <stdexcept>
 
+#include "tests/support/outside_file.h"
 #include "tests/support/program_run.h"
 
 namespace qm::testing_storage {
@@ -113,6 +116,28 @@ TEST_F(FailedSave, AReadOnlyFileIsRefusedAndStays) {
     EXPECT_EQ(prompt_line(), "Errore 70");
     EXPECT_EQ(read("TAVOLK/BUDGET.VCC"), kOld);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// A link at the worksheet's name is no read-only file, whatever it names: a link to a read-only
+// file gives way to a new worksheet of a new file's permissions, and the file it named stays
+// as it was, its permissions included.
+TEST_F(FailedSave, ALinkToAReadOnlyFileIsReplacedByANewFile) {
+    namespace fs = std::filesystem;
+    testing_support::OutsideFile outside;
+    fs::permissions(outside.path(), fs::perms::owner_read);
+    const auto path = dir.path() / "TAVOLK" / "BUDGET.VCC";
+    fs::remove(path);
+    outside.link_from(path);
+    const mode_t mask = umask(022);
+    type("/SSBUDGET\rS");
+    umask(mask);
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_TRUE(testing_support::is_plain_file(path));
+    EXPECT_EQ(read("TAVOLK/BUDGET.VCC").substr(0, 14), ">A1:(LL0)new\r\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(outside.path()).permissions(), fs::perms::owner_read);
+    fs::permissions(outside.path(), fs::perms(0600));
+    EXPECT_TRUE(outside.unchanged());
 }
 
 // A file at the temporary name, what a killed Save left or a user's own, is never listed as a
