@@ -15,8 +15,9 @@
 # "/GOR" sets, set after the Load); sc's in its own order.  sc runs in its batch mode with -q:
 # it reads the sheet, then the `recalc` commands from its standard input, and quits without
 # writing the sheet out.  (Without -q, sc whose standard input is not a terminal writes the
-# whole sheet to its standard output when it ends: on these sheets one and a half to two times
-# the instructions of the load alone, about a tenth more CPU time.)
+# whole sheet to its standard output when it ends, which on these sheets brings its
+# instructions to one and a half to two times those of the load alone, its CPU time about a
+# tenth above.)
 #
 # The two programs take turns within every round, each of their runs next to the other's run of
 # the same work (the order turned round from one round to the next), and each round gives its
