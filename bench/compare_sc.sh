@@ -12,8 +12,18 @@
 # program starting, reading the sheet and quitting (this program's Load runs two
 # recalculations); a sweep is the extra time of N further recalculations, divided by N.  This
 # program's sweeps are timed in both orders: by columns (as shipped) and by rows (the order
-# "/GOR" sets, set after the Load); sc's in its own order.  Both programs run in turn, RUNS
-# times (default 5); the medians are printed, three lines per sheet kind:
+# "/GOR" sets, set after the Load); sc's in its own order.  sc runs in its batch mode with -q:
+# it reads the sheet, then the `recalc` commands from its standard input, and quits without
+# writing the sheet out.  (Without -q, sc whose standard input is not a terminal writes the
+# whole sheet to its standard output when it ends, which on these sheets brings its
+# instructions to one and a half to two times those of the load alone, its CPU time about a
+# tenth above.)
+#
+# The two programs take turns within every round, each of their runs next to the other's run of
+# the same work (the order turned round from one round to the next), and each round gives its
+# own ratios, so that a slow spell of the machine weighs on both sides of a ratio alike.  RUNS
+# rounds (default 5); three lines per sheet kind, each with the medians of the two programs'
+# times (milliseconds) and the median of the rounds' ratios (this program's time over sc's):
 #
 #   KIND PROJECT_MS SC_MS RATIO                   (one sweep by columns)
 #   rows KIND PROJECT_MS SC_MS RATIO              (one sweep by rows, against the same sc sweep)
@@ -58,7 +68,7 @@ ours_run() { "$timer" run . "$@"; }   # KIND SWEEPS [rows]
 sc_run() {   # KIND SWEEPS
   local i cmds=$work/recalc.$2
   [ -f "$cmds" ] || { for ((i = 0; i < $2; ++i)); do echo recalc; done > "$cmds"; }
-  sc "$1.sc" < "$cmds"
+  sc -q "$1.sc" < "$cmds"   # -q: no sheet written out at the end
 }
 
 # Milliseconds per sweep: CPU seconds without and with N sweeps, N.
@@ -66,24 +76,40 @@ per_sweep() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.4f\n", (b - a
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# A's time over B's; 0 when B's is not above 0 (a sweep lost in the noise).
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", (b > 0 ? a / b : 0) }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.4f\n", a * 1000 }'; }
+
 mapfile -t kinds <<<"$kinds"
 for entry in "${kinds[@]}"; do
   read -r kind n <<<"$entry"
   "$timer" write "$kind" "$run"
-  for what in sweep rows load; do : > "$work/ours_$what"; : > "$work/sc_$what"; done
+  for f in ours_sweep ours_rows ours_load sc_sweep sc_load sweep rows load; do : > "$work/$f"; done
   for ((k = 0; k < runs; ++k)); do
-    o0=$(cpu ours_run "$kind" 0); on=$(cpu ours_run "$kind" "$n"); orows=$(cpu ours_run "$kind" "$n" rows)
-    s0=$(cpu sc_run "$kind" 0); sn=$(cpu sc_run "$kind" "$n")
-    per_sweep "$o0" "$on" "$n" >> "$work/ours_sweep"
-    per_sweep "$o0" "$orows" "$n" >> "$work/ours_rows"
-    per_sweep "$s0" "$sn" "$n" | tee -a "$work/sc_rows" >> "$work/sc_sweep"
-    awk -v a="$o0" 'BEGIN { printf "%.4f\n", a * 1000 }' >> "$work/ours_load"
-    awk -v a="$s0" 'BEGIN { printf "%.4f\n", a * 1000 }' >> "$work/sc_load"
+    # One round: the runs of the same work next to each other, every other round the other
+    # way round (sc's sweeps stand between this program's two orders either way).
+    if ((k % 2 == 0)); then
+      o0=$(cpu ours_run "$kind" 0); s0=$(cpu sc_run "$kind" 0)
+      on=$(cpu ours_run "$kind" "$n"); sn=$(cpu sc_run "$kind" "$n")
+      orows=$(cpu ours_run "$kind" "$n" rows)
+    else
+      orows=$(cpu ours_run "$kind" "$n" rows)
+      sn=$(cpu sc_run "$kind" "$n"); on=$(cpu ours_run "$kind" "$n")
+      s0=$(cpu sc_run "$kind" 0); o0=$(cpu ours_run "$kind" 0)
+    fi
+    sweep=$(per_sweep "$o0" "$on" "$n"); rows=$(per_sweep "$o0" "$orows" "$n")
+    sc_sweep=$(per_sweep "$s0" "$sn" "$n")
+    echo "$sweep" >> "$work/ours_sweep"; echo "$rows" >> "$work/ours_rows"; echo "$sc_sweep" >> "$work/sc_sweep"
+    ms "$o0" >> "$work/ours_load"; ms "$s0" >> "$work/sc_load"
+    ratio "$sweep" "$sc_sweep" >> "$work/sweep"
+    ratio "$rows" "$sc_sweep" >> "$work/rows"
+    ratio "$o0" "$s0" >> "$work/load"
   done
   for what in sweep rows load; do
-    o=$(median < "$work/ours_$what"); s=$(median < "$work/sc_$what")
+    o=$(median < "$work/ours_$what")
+    s=$(median < "$work/sc_${what/rows/sweep}")
+    r=$(median < "$work/$what")
     prefix=""; [ "$what" != sweep ] && prefix="$what "
-    awk -v k="$prefix$kind" -v o="$o" -v s="$s" \
-      'BEGIN { printf "%s %.2f %.2f %.2f\n", k, o, s, (s > 0 ? o / s : 0) }'
+    awk -v k="$prefix$kind" -v o="$o" -v s="$s" -v r="$r" 'BEGIN { printf "%s %.2f %.2f %.2f\n", k, o, s, r }'
   done
 done

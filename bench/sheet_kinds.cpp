@@ -3,12 +3,15 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "core/pure_functions.h"
 #include "app/startup.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/settings_file.h"
 #include "storage/worksheet_records.h"
 #include "tests/support/sheet_setup.h"
 
@@ -249,15 +252,55 @@ void prepare_run_folder(const fs::path& folder) {
     if (rc != 0) throw std::runtime_error("cannot prepare the run folder " + folder.string());
 }
 
+namespace {
+
+// The words on the screen, its rows trimmed and joined by " / ".
+std::string screen_words(HeadlessPlatform& plat) {
+    std::string shown;
+    for (int row = 1; row <= plat.screen().rows(); ++row) {
+        std::string line = plat.text(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        line.erase(0, line.find_first_not_of(' '));
+        if (!line.empty()) shown += (shown.empty() ? "" : " / ") + line;
+    }
+    return shown;
+}
+
+// Why the worksheet NAME did not load in the run folder: the first of what the program reads on
+// the way that is missing (the folder, its settings file, the worksheet folder, the worksheet
+// file), each found as the program finds a name; else what the program showed: `said` when it
+// came to wait for a key with nothing loaded (the Load's message, or a start-up file's), else
+// the screen it stopped on.
+std::string why_not_loaded(HeadlessPlatform& plat, const fs::path& folder, const std::string& name,
+                           const std::optional<std::string>& said) {
+    const std::string prepare = "prepare it with " + (fs::path(QM_SOURCE_DIR) / "scripts" / "prepare_run_folder.sh").string() +
+                                " " + (fs::path(QM_BINARY_DIR) / "data").string() + " " + folder.string();
+    const std::string write = "sheet_timer write KIND " + folder.string() + " writes it";
+    if (!fs::is_directory(folder)) return "there is no such folder: " + prepare;
+    if (!fs::is_regular_file(map_path(folder, kSettingsFile)))
+        return "the folder has no settings file " + std::string(kSettingsFile) + ": " + prepare;
+    if (!fs::is_directory(map_path(folder, "TAVOLK"))) return "the folder has no worksheet folder TAVOLK: " + write;
+    if (!fs::is_regular_file(map_path(folder, "TAVOLK\\" + name + ".VCC")))
+        return "the worksheet folder TAVOLK has no file " + name + ".VCC: " + write;
+    const std::string words = said ? *said : screen_words(plat);
+    return "the program read no cell from TAVOLK/" + name + ".VCC" + (words.empty() ? "" : "; it showed: " + words);
+}
+
+}  // namespace
+
 bool run_on_loaded_sheet(const fs::path& folder, const std::string& name,
                          const std::function<void(ProgramState&)>& loaded) {
     HeadlessPlatform plat(folder);
     ProgramState s;
     s.plat = &plat;
     bool ran = false;
+    std::optional<std::string> said;   // what the program showed when it came to wait with nothing loaded
     plat.type("/SL" + name + "\r");
     plat.then([&] {
-        if (s.last_used_col == 0 && s.last_used_row == 0) return;   // nothing loaded
+        if (s.last_used_col == 0 && s.last_used_row == 0) {   // nothing loaded
+            said = s.prompt_text.empty() ? screen_words(plat) : s.prompt_text;
+            return;
+        }
         loaded(s);
         ran = true;
     });
@@ -266,7 +309,9 @@ bool run_on_loaded_sheet(const fs::path& folder, const std::string& name,
         run_worksheet_program(s);
     } catch (const KeysExhausted&) {
     }
-    if (!ran) std::fprintf(stderr, "the worksheet %s did not load in %s\n", name.c_str(), folder.c_str());
+    if (!ran)
+        std::fprintf(stderr, "the worksheet %s did not load in %s: %s\n", name.c_str(), folder.c_str(),
+                     why_not_loaded(plat, folder, name, said).c_str());
     return ran;
 }
 

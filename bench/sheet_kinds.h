@@ -64,8 +64,9 @@ void prepare_run_folder(const std::filesystem::path& folder);
 
 // Runs the worksheet program headlessly in a prepared run folder: its start-up, Load of the
 // worksheet NAME from the worksheet folder, then `loaded` on the loaded program state (inside
-// the key wait, as between two keys), then Quit.  False, with a line on stderr, when the
-// program stopped before `loaded` ran.
+// the key wait, as between two keys), then Quit.  False, with a line on stderr saying why (the
+// first of the run folder, its settings file, the worksheet folder and the worksheet file found
+// missing, else what the program showed), when nothing was loaded for `loaded` to run on.
 bool run_on_loaded_sheet(const std::filesystem::path& folder, const std::string& name,
                          const std::function<void(ProgramState&)>& loaded);
 

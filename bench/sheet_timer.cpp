@@ -8,7 +8,10 @@
 //                                        recalculation sweeps, Quit; with `rows` the sweeps
 //                                        run in the order by rows, as "/GOR" sets it
 //
-// run prints the sum of every cell value after the last sweep (a check that the work was done).
+// A run folder is made by scripts/prepare_run_folder.sh BUILD/data FOLDER (the settings file,
+// colour files, the worksheet folder TAVOLK ...); write only adds the two sheets.  run prints
+// the sum of every cell value after the last sweep (a check that the work was done), or, when
+// the sheet did not load, what it found missing.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

@@ -126,6 +126,17 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
     return range_entry(e, o, target, e.level_value[o.level]);
 }
 
+// The power operator's entry, `a` raised to `operand` (a square, growth over a count of
+// periods): false when it fails, the level's value left as it was.
+[[gnu::noinline]] bool power_entry(float& a, float operand) {
+    try {
+        a = combine_single(Operator::power, a, operand);
+    } catch (const RuntimeError&) {
+        return false;   // the evaluator meets the error
+    }
+    return true;
+}
+
 // Any entry but the usual ones and those that other_entry hands on at once: its operand, then
 // its operator, the references' statuses carried into `status`; false when a range pass or a
 // power gave up.  (The status goes by reference: a small struct handed back from a call that
@@ -147,29 +158,9 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
     float& a = acc[o.level];
     const Operator op = lean_operator(o.code);
     if (op == Operator::range) return range_entry(e, o, target, a);
-    if (op == Operator::power) {
-        try {
-            a = combine_single(op, a, operand);
-        } catch (const RuntimeError&) {
-            return false;   // the evaluator meets the error
-        }
-        return true;
-    }
+    if (op == Operator::power) return power_entry(a, operand);
     if (op == kOpensLevel) a = 0.0f + operand;
     else if (op != Operator::none) a = combine_single(op, a, operand);
-    return true;
-}
-
-// A power of a number (a square, growth over a count of periods): false when it fails.
-[[gnu::noinline]] bool number_power_entry(Evaluation& e, const LeanOp& o) {
-    float operand;
-    std::memcpy(&operand, &o.data, sizeof operand);
-    float& a = e.level_value[o.level];
-    try {
-        a = combine_single(Operator::power, a, operand);
-    } catch (const RuntimeError&) {
-        return false;   // the evaluator meets the error
-    }
     return true;
 }
 
@@ -181,7 +172,11 @@ float range_call(Evaluation& e, const LeanOp& o, uint32_t target, CarriedStatus&
         case lean_code(lean_range_start, Operator::none): start_range(e, o, target); return true;
         case lean_code(lean_key, Operator::none): read_key(e, o, target); return true;
         case lean_code(from_reference, Operator::range): return range_end_entry(e, o, target, status);
-        case lean_code(from_literal, Operator::power): return number_power_entry(e, o);
+        case lean_code(from_literal, Operator::power): {
+            float operand;
+            std::memcpy(&operand, &o.data, sizeof operand);
+            return power_entry(e.level_value[o.level], operand);
+        }
         default: return entry_with_operand(e, o, target, status);
     }
 }
