@@ -12,8 +12,9 @@ constexpr int kMaxListed = 80;
 const char* const kListFile = "TAVOLK.VID";
 
 // The bare names matching `pattern` (matching subfolders too), one per line in
-// "TAVOLK.VID", read back into file_list; the listing file and the screen image that the
-// command shell leaves go afterwards, other ".VID" files of the current folder stay.  The
+// "TAVOLK.VID", read back into file_list; the listing file goes afterwards.  Other ".VID" files
+// of the current folder stay, the screen image a command shell keeps included: the listing
+// made none, and a shell of another program in the folder may still need its own.  The
 // folder is read directly: no command line is built from the folder's name.  Names that no
 // file command could open as they stand are left out.
 void list_directory(ProgramState& s, const std::string& pattern) {
@@ -49,12 +50,10 @@ void list_directory(ProgramState& s, const std::string& pattern) {
         if (count > kMaxListed) raise_error(err::subscript_out_of_range, "file list");
         s.file_list[count] = s.work_text;
     }
-    for (const char* own : {kListFile, kScreenImageFile}) {
-        try {
-            if (files.exists(own)) files.delete_files(own);
-        } catch (const RuntimeError&) {
-            // left for the next listing
-        }
+    try {
+        if (files.exists(kListFile)) files.delete_files(kListFile);
+    } catch (const RuntimeError&) {
+        // left for the next listing
     }
     s.listed_count = static_cast<int16_t>(count);
 }

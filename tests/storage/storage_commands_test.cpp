@@ -1,6 +1,7 @@
 // The Storage menu's F, D, M and C, and the file chooser's listing, driven by keys.
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "screen/display.h"
 #include "screen/prompt_status.h"
@@ -277,13 +278,36 @@ TEST_F(StorageCommands, ShellRestoresTheSheet) {
     EXPECT_EQ(status_line().find("BUDGET"), std::string::npos);
     EXPECT_EQ(read("VIDEO.VID").size(), 4007u);   // left in the current folder
 
-    // The next chooser removes the program's own screen image and listing file only.
+    // The next chooser removes its own listing file only: the shell's screen image stays.
     write("OTHER.VID", "keep");
     write("TAVOLK/A.VCC", "");
     type("/SL" + kEsc + kEsc);
-    EXPECT_FALSE(exists("VIDEO.VID"));
+    EXPECT_EQ(read("VIDEO.VID").size(), 4007u);
     EXPECT_FALSE(exists("TAVOLK.VID"));
     EXPECT_EQ(read("OTHER.VID"), "keep");
+}
+
+// A second worksheet program in the same folder lists the names while this one's shell is
+// open: the screen image the shell keeps is not the listing's to remove, and the sheet comes
+// back whole when the shell ends.
+TEST_F(StorageCommands, ShellOfOneProgramOutlastsAListingInAnother) {
+    HeadlessPlatform other_plat(dir.path());
+    auto other = std::make_unique<ProgramState>();
+    other->plat = &other_plat;
+    ASSERT_EQ(run([&] { start_program(*other); }), "");
+    write("TAVOLK/A.VCC", "");
+    type("\"Totale\r");
+    const std::string before = row(1);
+    plat->on_run_shell = [&] {
+        other_plat.type("/SL" + kEsc + kEsc);
+        EXPECT_EQ(run([&] { main_loop(*other); }), "");
+        return true;
+    };
+    type("/SC");
+    EXPECT_EQ(plat->shells_run, 1);
+    EXPECT_EQ(prompt_line(), "");
+    EXPECT_EQ(row(1), before);
+    EXPECT_FALSE(exists("TAVOLK.VID"));
 }
 
 TEST_F(StorageCommands, ShellWithoutATerminalSaysSo) {
