@@ -8,6 +8,7 @@
 
 #include "core/pure_functions.h"
 #include "app/startup.h"
+#include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"

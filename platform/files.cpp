@@ -1,3 +1,5 @@
+// Files by number for the programs: opened by name, written whole through a temporary file or
+// in place, read by the item syntax of the programs' data files; folder listings and deletes.
 #include "platform/files.h"
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -25,161 +25,9 @@ namespace qm {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
-// Splits a program path into its components: "\" and "/" separate, a drive letter is dropped,
-// "." is skipped and ".." steps back but never above the root.
-std::vector<std::string> components(const std::string& name) {
-    std::string s = name;
-    std::replace(s.begin(), s.end(), '\\', '/');
-    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
-        s.erase(0, 2);
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (from <= s.size()) {
-        size_t slash = s.find('/', from);
-        if (slash == std::string::npos) slash = s.size();
-        std::string part = s.substr(from, slash - from);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        from = slash + 1;
-    }
-    return parts;
-}
-
-// The entry of folder dir named part: that name exactly, else the one entry whose name
-// matches it ignoring case (none when several do).
-std::optional<std::string> find_entry(const fs::path& dir, const std::string& part) {
-    std::error_code ec;
-    if (fs::exists(dir / part, ec)) return part;
-    fs::directory_iterator it(dir, ec), end;
-    if (ec) return std::nullopt;
-    std::optional<std::string> found;
-    for (; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::string entry = it->path().filename().string();
-        if (!same_ignoring_case(entry, part)) continue;
-        if (found) return std::nullopt;
-        found = entry;
-    }
-    return found;
-}
-
-bool bad_name_char(unsigned char c, bool wildcards_allowed) {
-    if (c < 32) return true;
-    if (c == '"' || c == '<' || c == '>' || c == '|') return true;
-    if (!wildcards_allowed && (c == '*' || c == '?')) return true;
-    return false;
-}
-
-bool is_separator(unsigned char c) { return c == '\\' || c == '/' || c == ':'; }
-
-void check_name(const std::string& name, const std::string& what, bool wildcards_allowed) {
-    const auto parts = components(name);
-    if (parts.empty()) raise_error(err::bad_file_name, what);
-    for (unsigned char c : name)
-        if (bad_name_char(c, wildcards_allowed)) raise_error(err::bad_file_name, what);
-    std::string s = name;
-    std::replace(s.begin(), s.end(), '\\', '/');
-    if (s.size() >= 2 && s[1] == ':') s.erase(0, 2);
-    if (s.find(':') != std::string::npos) raise_error(err::bad_file_name, what);
-}
-
-}  // namespace
-
-bool is_plain_file_name(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (bad_name_char(c, false) || is_separator(c)) return false;
-    return true;
-}
-
-int error_number_for(int e, const fs::path& path) {
-    switch (e) {
-    case ENOENT: {
-        std::error_code ec;
-        const fs::path parent = path.parent_path();
-        if (!parent.empty() && !fs::is_directory(parent, ec)) return err::path_not_found;
-        return err::file_not_found;
-    }
-    case ENOTDIR: return err::path_not_found;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: return err::permission_denied;
-    case ENAMETOOLONG:
-    case EINVAL: return err::bad_file_name;
-    case EISDIR: return err::path_file_access;
-    default: return err::path_file_access;
-    }
-}
-
-int write_error_number(int e, const fs::path& path) {
-    switch (e) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return err::disk_full;
-    default: return error_number_for(e, path);
-    }
-}
-
-namespace {
-
-// Wildcard name pattern: "*" any run, "?" one character, case ignored; "X.*" also
-// matches "X" without an extension.
-bool matches(const std::string& pattern, const std::string& name) {
-    size_t p = 0, n = 0, star_p = std::string::npos, star_n = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star_p = p++;
-            star_n = n;
-        } else if (star_p != std::string::npos) {
-            p = star_p + 1;
-            n = ++star_n;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    if (p == pattern.size()) return true;
-    if (pattern.compare(p, std::string::npos, ".*") == 0 ||
-        pattern.compare(p, std::string::npos, ".") == 0)
-        return name.find('.') == std::string::npos;
-    return false;
-}
-
 bool is_line_end(int c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
-
-fs::path map_path(const fs::path& root, const std::string& name) {
-    fs::path out = root;
-    bool found = true;
-    for (const std::string& part : components(name)) {
-        if (found) {
-            if (auto entry = find_entry(out, part)) {
-                out /= *entry;
-                continue;
-            }
-            found = false;
-        }
-        out /= part;
-    }
-    return out;
-}
 
 struct FileTable::OpenFile {
     std::string name;
@@ -192,17 +40,14 @@ struct FileTable::OpenFile {
     // A printer job: the collected bytes and the device's fallback file.
     fs::path spool, fallback;
     // A file opened for output: the file it will replace, with that file's permission bits (0:
-    // a new file); its temporary file, made without a name (unnamed) until link_temp_file gives
-    // it the name temp (tried from first_temp on), and which file that is, so that nothing but
-    // that file is ever renamed or removed under the name.  A descriptor of it is held until it
-    // has taken the target's place or is dropped: while it is held, no other file can be given
-    // its identity.
+    // a new file); its temporary file, made without a name until link_temp_file gives it the
+    // name temp (tried from first_temp on), and a descriptor of it, held until it has taken the
+    // target's place or is dropped.  The held descriptor tells which file is this writer's, so
+    // that nothing but that file is ever renamed or removed under the name; while it is held,
+    // no other file can be given that file's identity.
     fs::path target, first_temp, temp;
     mode_t keep_mode = 0;
-    bool unnamed = false;
     int held = -1;
-    dev_t temp_device = 0;
-    ino_t temp_inode = 0;
     int error = 0;   // the first write error (errno): the file is not kept
     bool synced = true;   // false: a scratch file for another program, not synced to the disk
 
@@ -213,11 +58,14 @@ struct FileTable::OpenFile {
         if (held >= 0) ::close(held);
         if (!spool.empty()) fs::remove(spool, ec);
     }
+    // Whether the temporary file is still to be given its name.
+    bool unnamed() const { return held >= 0 && temp.empty(); }
     // Whether the temporary name still names this file's own temporary file.
     bool holds_temp_name() const {
-        struct stat st {};
-        return !temp.empty() && ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-               st.st_dev == temp_device && st.st_ino == temp_inode;
+        struct stat named {}, own {};
+        return !temp.empty() && held >= 0 && ::lstat(temp.c_str(), &named) == 0 &&
+               ::fstat(held, &own) == 0 && S_ISREG(named.st_mode) && named.st_dev == own.st_dev &&
+               named.st_ino == own.st_ino;
     }
     int peek() const { return pos < data.size() ? static_cast<unsigned char>(data[pos]) : -1; }
     bool at_end() const { return pos >= data.size(); }
@@ -258,89 +106,27 @@ void FileTable::set_device_path(const std::string& device, fs::path target) {
 
 namespace {
 
+// Whether the plain file st at path is kept from being written by its owner: no write
+// permission bit, or none for this user.  Such a file stays as it is, even for a user whom the
+// system would let write it.
+bool kept_from_writing(const struct stat& st, const fs::path& path) {
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 // What a file written through a temporary file replaces at path: the permission bits that the
 // new file keeps, 0 when nothing stands there or a link does (the link gives way to a new file,
 // and what it names is neither looked at nor changed).  A folder, a named pipe, a device or
 // anything else that is not a plain file is refused (75); with refuse_read_only a plain file
-// without write permission too (70), even for a user whom the system would let write it: the
-// rename would replace a file that its owner keeps from being written.
+// kept from being written too (70): the rename would replace it.
 mode_t replaced_file_mode(const fs::path& path, bool refuse_read_only, const std::string& what) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return 0;
     if (!S_ISREG(st.st_mode)) raise_error(err::path_file_access, what);
-    if (refuse_read_only && ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        raise_error(err::permission_denied, what);
+    if (refuse_read_only && kept_from_writing(st, path)) raise_error(err::permission_denied, what);
     return st.st_mode & 07777;
 }
 
-// Errno for what open_plain_file found that is not a plain file.
-int not_plain_error(mode_t mode) {
-    if (S_ISDIR(mode)) return EISDIR;
-    if (S_ISLNK(mode)) return ELOOP;
-    return ENXIO;
-}
-
-// The bytes of the plain file at path (open_plain_file with flags), read whole: 7 for a file
-// larger than any the programs write, the other errors as open_file gives them.
-std::string read_plain_file(const fs::path& path, int flags, const std::string& what) {
-    const int fd = open_plain_file(path, O_RDONLY | flags);
-    if (fd < 0) raise_error(error_number_for(errno, path), what);
-    std::string data;
-    struct stat st {};
-    int e = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (e == 0 && static_cast<std::uintmax_t>(st.st_size) > kLargestFile) e = EFBIG;
-    if (e == 0) {
-        data.reserve(static_cast<size_t>(st.st_size));
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                e = n < 0 ? errno : 0;
-                break;
-            }
-            // a file that grows while it is read stops at the same bound
-            if (data.size() + static_cast<size_t>(n) > kLargestFile) {
-                e = EFBIG;
-                break;
-            }
-            data.append(buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    if (e == EFBIG) raise_error(err::out_of_memory, what);
-    if (e != 0) raise_error(err::path_file_access, what);
-    return data;
-}
-
 }  // namespace
-
-int open_plain_file(const fs::path& path, int flags, mode_t mode) {
-    struct stat st {};
-    errno = 0;
-    const int looked = (flags & O_NOFOLLOW) ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
-    if (looked == 0 && !S_ISREG(st.st_mode)) {
-        errno = not_plain_error(st.st_mode);
-        return -1;
-    }
-    if (looked != 0 && (errno != ENOENT || (flags & O_CREAT) == 0)) return -1;
-    // Opened without waiting, in case something else was put at the name meanwhile; a plain
-    // file never waits, so the flag goes again once the file is known to be one.
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd < 0) return -1;
-    int e = 0;
-    if (::fstat(fd, &st) != 0)
-        e = errno != 0 ? errno : EIO;
-    else if (!S_ISREG(st.st_mode))
-        e = not_plain_error(st.st_mode);
-    if (e != 0) {
-        ::close(fd);
-        errno = e;
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
 
 void FileTable::check_free_number(int number, const std::string& what) const {
     if (number < 1 || number > 255) raise_error(err::bad_file_name_or_number, what);
@@ -363,10 +149,10 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
         path = dev->second.is_absolute() ? dev->second : map(dev->second.generic_string());
         if (mode != FileMode::input) f->fallback = path;
     } else if (device_name) {
-        check_name(device, what, false);
+        check_file_name(device, what, false);
         path = map(device);
     } else {
-        check_name(name, what, false);
+        check_file_name(name, what, false);
         path = map(name);
     }
 
@@ -388,7 +174,7 @@ void FileTable::open_file(const std::string& name, FileMode mode, int number) {
 void FileTable::open_scratch_input(const std::string& name, int number) {
     const std::string what = "open_file " + name;
     check_free_number(number, what);
-    check_name(name, what, false);
+    check_file_name(name, what, false);
     auto f = std::make_unique<OpenFile>();
     f->name = name;
     f->data = read_items_file(map(name), O_NOFOLLOW, what);
@@ -447,7 +233,6 @@ void FileTable::open_temp_file(OpenFile& f, const fs::path& first, const std::st
         fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd < 0) e = errno;
     }
-    f.unnamed = fd >= 0;
     if (fd < 0 && unnamed_files_unsupported(e)) {
         e = take_temp_name(f.target, first, f.temp, [&](const fs::path& name) {
             if (const int injected = fault("create")) return injected;
@@ -460,23 +245,19 @@ void FileTable::open_temp_file(OpenFile& f, const fs::path& first, const std::st
     // A full disk, or no file left to make on it, is a full disk (61).
     if (fd < 0) raise_error(write_error_number(e, f.target), what);
     // From now on the temporary file goes with f unless it takes target's place.
-    struct stat st {};
-    e = ::fstat(fd, &st) == 0 ? 0 : (errno != 0 ? errno : EIO);
-    f.temp_device = st.st_dev;
-    f.temp_inode = st.st_ino;
-    if (e == 0) {
-        f.held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (f.held < 0) e = errno != 0 ? errno : EIO;
+    f.held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    e = f.held >= 0 ? 0 : (errno != 0 ? errno : EIO);
+    if (e != 0 && !f.temp.empty()) {
+        ::unlink(f.temp.c_str());   // made a moment ago, exclusively, by this writer
+        f.temp.clear();
     }
     if (e == 0 && f.keep_mode != 0 && ::fchmod(fd, f.keep_mode) != 0) e = errno != 0 ? errno : EIO;
-    if (e == 0) {
-        f.out = ::fdopen(fd, "wb");
-        if (!f.out) e = EIO;
-    }
     if (e != 0) {
         ::close(fd);
         raise_error(error_number_for(e, f.target), what);
     }
+    f.out = stream_for(fd, "wb");
+    if (!f.out) raise_error(error_number_for(errno, f.target), what);
 }
 
 int FileTable::link_temp_file(OpenFile& f) {
@@ -521,7 +302,7 @@ void FileTable::finish_output(OpenFile& f, const std::string& what) {
     const bool closed = std::fclose(f.out) == 0;
     f.out = nullptr;
     if (e == 0) e = injected != 0 ? injected : (closed ? 0 : (errno != 0 ? errno : EIO));
-    if (f.unnamed)
+    if (f.unnamed())
         step("link", [&] {
             errno = link_temp_file(f);
             return errno == 0;
@@ -578,7 +359,7 @@ void FileTable::write_whole_file(const fs::path& path, const std::string& bytes,
 
 void FileTable::write_scratch_file(const std::string& name, const std::string& bytes) {
     const std::string what = "open_file " + name;
-    check_name(name, what, false);
+    check_file_name(name, what, false);
     OpenFile f;
     f.target = map(name);
     f.synced = false;
@@ -589,29 +370,29 @@ void FileTable::write_scratch_file(const std::string& name, const std::string& b
     if (fd < 0) raise_error(error_number_for(errno, f.target), what);
     struct stat st {};
     int e = 0;
-    // A file that its owner keeps from being written stays so, even for a user whom the
-    // system would let write it.
-    if (::fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0)
+    if (::fstat(fd, &st) != 0 || kept_from_writing(st, f.target))
         e = EACCES;
     else if (::ftruncate(fd, 0) != 0)
         e = errno != 0 ? errno : EIO;
-    if (e == 0) {
-        f.out = ::fdopen(fd, "wb");
-        if (!f.out) e = EIO;
-    }
     if (e != 0) {
         ::close(fd);
         raise_error(write_error_number(e, f.target), what);
     }
+    f.out = stream_for(fd, "wb");
+    if (!f.out) raise_error(error_number_for(errno, f.target), what);
     write_and_finish(f, bytes, "close " + name);
 }
 
-void FileTable::write_and_finish(OpenFile& f, const std::string& bytes, const std::string& what) {
-    int e = fault("write");
+void FileTable::write_bytes(OpenFile& f, const std::string& bytes) {
+    if (f.error != 0) return;
+    f.error = fault("write");
     errno = 0;
-    if (e == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
-        e = errno != 0 ? errno : EIO;
-    f.error = e;
+    if (f.error == 0 && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
+        f.error = errno != 0 ? errno : EIO;
+}
+
+void FileTable::write_and_finish(OpenFile& f, const std::string& bytes, const std::string& what) {
+    write_bytes(f, bytes);
     finish_output(f, what);
 }
 
@@ -628,13 +409,7 @@ void FileTable::write_text(int number, const std::string& bytes) {
     OpenFile& f = get(number, "write");
     if (!f.out) raise_error(err::bad_file_mode, "write #" + std::to_string(number));
     // A failed write leaves the file unkept: its close raises the error again.
-    if (f.error == 0) {
-        f.error = fault("write");
-        errno = 0;
-        if (f.error == 0 && !bytes.empty() &&
-            std::fwrite(bytes.data(), 1, bytes.size(), f.out) != bytes.size())
-            f.error = errno != 0 ? errno : EIO;
-    }
+    write_bytes(f, bytes);
     if (f.error != 0)
         raise_error(write_error_number(f.error, f.target.empty() ? fs::path(f.name) : f.target),
                     "write #" + std::to_string(number));
@@ -767,7 +542,7 @@ struct PatternParts {
 };
 
 PatternParts split_pattern(const FileTable& table, const std::string& pattern, const std::string& what) {
-    check_name(pattern, what, true);
+    check_file_name(pattern, what, true);
     std::string s = pattern;
     std::replace(s.begin(), s.end(), '\\', '/');
     if (s.size() >= 2 && s[1] == ':') s.erase(0, 2);
@@ -788,7 +563,7 @@ std::vector<fs::path> matching_files(const PatternParts& p, bool folders_too = f
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
         if (!it->is_regular_file(kind_ec) && !(folders_too && it->is_directory(kind_ec))) continue;
-        if (matches(p.pattern, it->path().filename().string())) found.push_back(it->path());
+        if (name_matches(p.pattern, it->path().filename().string())) found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -826,8 +601,8 @@ std::vector<std::string> FileTable::list_files(const std::string& pattern, bool 
 
 void FileTable::rename_over(const std::string& from, const std::string& to) {
     const std::string what = "rename " + from + " " + to;
-    check_name(from, what, false);
-    check_name(to, what, false);
+    check_file_name(from, what, false);
+    check_file_name(to, what, false);
     const fs::path a = map(from), b = map(to);
     std::error_code ec;
     if (!fs::exists(a, ec)) raise_error(error_number_for(ENOENT, a), what);

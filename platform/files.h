@@ -9,40 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "platform/file_names.h"
+#include "platform/plain_files.h"
 
 namespace qm {
 
 enum class FileMode { input, output };
-
-// No file the programs write is larger: a worksheet of 96 x 512 cells, each cell's text at most
-// 16 KB as typed (the longest that copying other cells' texts may make it), which the moving of
-// references at most doubles, in records of its cell name and brackets, with the sheet's
-// settings.  No file is read that is larger (error 7, before anything is read).
-constexpr std::uintmax_t kLargestFile = 96ull * 512 * (32 * 1024 + 64) + 64 * 1024;
-
-// Opens the file at path with the open(2) flags given (O_NOFOLLOW: a link of that name is
-// refused), never waiting on what stands there: the name is looked at before it is opened, so
-// that a named pipe or a device is never opened, and what was opened is looked at again.  -1
-// with errno set when it cannot be opened or is not a plain file (EISDIR for a folder, ELOOP for
-// a link refused, ENXIO for anything else).  With O_CREAT a missing file is made.
-int open_plain_file(const std::filesystem::path& path, int flags, mode_t mode = 0666);
-
-// Maps a program path ("TAVOLK\\NAME.VCC", "C:\\X\\Y", "/X") to a real path below root:
-// "\\" becomes "/", a drive letter is dropped, a leading "/" means root; "." is skipped and ".."
-// steps back but never above root; an existing component is found by its exact name, else as
-// the one entry whose name matches it ignoring case; new names are kept as built.
-std::filesystem::path map_path(const std::filesystem::path& root, const std::string& name);
-
-// A name that open_file and delete_files take as one file of a folder: not empty, no control
-// character, none of " < > | * ? : \ /.
-bool is_plain_file_name(const std::string& name);
-
-// The run-time error number for an operating-system error (errno) met on path: a missing file
-// 53, a missing folder 76, refused 70, a bad name 64, anything else 75.
-int error_number_for(int os_error, const std::filesystem::path& path);
-// The same for an error met while writing: a full disk, a quota or a file-size limit 61.
-int write_error_number(int os_error, const std::filesystem::path& path);
 
 class FileTable {
 public:
@@ -158,6 +130,9 @@ private:
     std::chrono::milliseconds spooler_time_limit_{std::chrono::seconds(30)};
     int fault(const char* step) const { return fault_hook_ ? fault_hook_(step) : 0; }
     void finish_output(OpenFile& f, const std::string& operation);
+    // Writes bytes into f's open output unless a write failed already; the first failure is
+    // kept in f.error, and the file is not kept.
+    void write_bytes(OpenFile& f, const std::string& bytes);
     // Writes bytes into f's open output, then finishes it (finish_output).
     void write_and_finish(OpenFile& f, const std::string& bytes, const std::string& operation);
     // Makes the temporary file that every output (open_file, write_whole_file) is written into

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/files.h"
+#include "platform/plain_files.h"
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 
@@ -26,19 +26,13 @@ namespace {
 // opened.
 std::FILE* open_appending(const fs::path& path) {
     const int fd = open_plain_file(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW);
-    if (fd < 0) return nullptr;
-    std::FILE* out = ::fdopen(fd, "ab");
-    if (!out) {
-        const int e = errno != 0 ? errno : EIO;
-        ::close(fd);
-        errno = e;
-    }
-    return out;
+    return fd < 0 ? nullptr : stream_for(fd, "ab");
 }
 
 // Appends the bytes of the file from to the file to: 0, or the errno of the first failure.
 int append_file(const fs::path& from, const fs::path& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
+    const int fd = open_plain_file(from, O_RDONLY | O_NOFOLLOW);
+    std::FILE* in = fd < 0 ? nullptr : stream_for(fd, "rb");
     if (!in) return errno != 0 ? errno : EIO;
     std::FILE* out = open_appending(to);
     int e = out ? 0 : errno;
@@ -64,11 +58,11 @@ std::FILE* open_spool_file(fs::path& spool) {
     const int fd = mkstemp(name.data());
     if (fd < 0) return nullptr;
     spool = name;
-    std::FILE* out = fdopen(fd, "wb");
+    std::FILE* out = stream_for(fd, "wb");
     if (!out) {
-        close(fd);
-        std::error_code ignored;
-        fs::remove(spool, ignored);
+        const int e = errno;
+        ::unlink(spool.c_str());   // made a moment ago, exclusively, for this job
+        errno = e;
     }
     return out;
 }
@@ -80,7 +74,7 @@ bool hand_over_print_job(const fs::path& spool, const fs::path& fallback, const 
     const int e = printed ? 0 : append_file(spool, fallback);
     std::error_code ec;
     fs::remove(spool, ec);
-    if (e == ELOOP || e == EISDIR || e == ENXIO) raise_error(err::path_file_access, what);
+    if (refused_as_not_plain(e)) raise_error(err::path_file_access, what);
     return printed || (e == 0 && !lp.started);
 }
 

@@ -1,5 +1,6 @@
 // The file chooser of the name prompts: the worksheet folder's names, browsed with Right.
 #include "core/pure_functions.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 #include "storage/storage.h"
 #include "screen/key_wait.h"

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +9,9 @@
 #include <thread>
 #include <variant>
 
+#include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/plain_files.h"
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "tests/support/error_code.h"

@@ -1,6 +1,7 @@
 // Save and Load through the Storage menu, driven by keys on the headless platform.
 #include "app/main_loop.h"
 #include "platform/number_text.h"
+#include "platform/plain_files.h"
 #include "screen/grid.h"
 #include "tests/support/not_plain.h"
 #include "tests/support/program_run.h"
