@@ -60,6 +60,20 @@ std::function<int(const std::string&)> hook(Temp kind, const std::string& fail_s
     };
 }
 
+// Whether this system makes temporary files without a name: a write that names its file only
+// at the end passes the "link" step.
+bool makes_unnamed_files() {
+    TempFolder dir;
+    FileTable files(dir.path());
+    bool linked = false;
+    files.set_fault_hook([&](const std::string& step) {
+        linked = linked || step == "link";
+        return 0;
+    });
+    files.write_whole_file(dir.path() / "PROBE", "x", "probe");
+    return linked;
+}
+
 // Everything in the folder, by name.
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -82,8 +96,10 @@ TEST(FileCommit, AFailureAtAnyStepKeepsTheOldFile) {
         {Temp::unnamed, "create", EDQUOT, 61},  {Temp::named, "create", ENOSPC, 61},
         {Temp::named, "write", ENOSPC, 61},     {Temp::named, "rename", EACCES, 70},
     };
+    const bool unnamed_files = makes_unnamed_files();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(kind_name(c.kind)) + " " + c.step);
+        if (std::string(c.step) == "link" && !unnamed_files) continue;   // nothing to name here
         TempFolder dir;
         dir.write("NAME.VCC", kOld);
         FileTable files(dir.path());

@@ -26,9 +26,13 @@ public:
     bool plant(Kind kind, const std::filesystem::path& at) {
         switch (kind) {
             case pipe: return make_pipe(at);
-            case link_to_pipe: return make_pipe(elsewhere_.path() / "PIPE") &&
-                                      (std::filesystem::create_symlink(elsewhere_.path() / "PIPE", at), true);
-            case link_to_device: std::filesystem::create_symlink("/dev/zero", at); return true;
+            case link_to_pipe:
+                if (!make_pipe(elsewhere_.path() / "PIPE")) return false;
+                std::filesystem::create_symlink(elsewhere_.path() / "PIPE", at);
+                return true;
+            case link_to_device:
+                std::filesystem::create_symlink("/dev/zero", at);
+                return true;
             case device: return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;   // null
         }
         return false;
